@@ -1,0 +1,129 @@
+// lumivex98: chooses the backends, applies the command line and runs the visualizer.
+#include <unistd.h>
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "app/options.h"
+#include "engine/run.h"
+#include "engine/settings.h"
+#include "output/screen.h"
+#include "platform/headless/headless_clock.h"
+#include "platform/headless/headless_messages.h"
+#include "platform/headless/headless_video.h"
+#include "platform/platform.h"
+#include "platform/posix/posix_system.h"
+#include "platform/sdl/sdl_backends.h"
+
+namespace {
+
+bool quitRequested = false;
+
+// The main window's message handling while the engine pumps messages.
+void mainWindowProcedure(const lv::WindowMessage& message) {
+    switch (message.kind) {
+        case lv::MessageKind::Deactivate:
+            lv::requestStop();
+            break;
+        case lv::MessageKind::Quit:
+            // Keep the request for after the run, and end the run: with its window gone
+            // nobody could press Escape.
+            quitRequested = true;
+            lv::requestStop();
+            break;
+        default:
+            break;
+    }
+}
+
+uint64_t frameHash(const lv::FlippedFrame& frame) {
+    uint64_t hash = 1469598103934665603ull;
+    auto mix = [&hash](const uint8_t* bytes, size_t count) {
+        for (size_t i = 0; i < count; ++i) {
+            hash ^= bytes[i];
+            hash *= 1099511628211ull;
+        }
+    };
+    for (int32_t y = 0; y < frame.height; ++y) {
+        mix(frame.pixels + static_cast<size_t>(y) * frame.pitch, static_cast<size_t>(frame.width));
+    }
+    mix(frame.palette, 768);
+    return hash;
+}
+
+void applySettings(const lv::AppOptions& o) {
+    lv::VisualizerSettings& s = lv::settings;
+    s.videoMode = o.videoMode;
+    if (o.bufferSize) s.bufferSize = *o.bufferSize;
+    s.lockBufferToScreen = (o.unlocked || o.bufferSize) ? 0 : 1;
+    s.noVideo = o.noVideo ? 1 : 0;
+    s.textOnScreen = o.text ? 1 : 0;
+    s.demoMode = o.demo ? 1 : 0;
+    s.frameRateLimit = o.fps == 30 ? 33 : 16;
+    s.use3dfx = o.no3d ? 0 : 1;
+    lv::setFixedSeed(o.seed.has_value(), o.seed.value_or(0));
+    lv::setFrameLimit(o.frames);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    lv::AppOptions options;
+    if (auto exitCode = lv::parseOptions(argc, argv, options)) return *exitCode;
+
+    if (!options.dataDir.empty() && chdir(options.dataDir.c_str()) != 0) {
+        std::fprintf(stderr, "lumivex98: cannot use data directory '%s': %s\n",
+                     options.dataDir.c_str(), std::strerror(errno));
+        return 2;
+    }
+    applySettings(options);
+
+    lv::PosixSystemServices system;
+    lv::HeadlessVideo headlessVideo;
+    lv::HeadlessMessages headlessMessages;
+    lv::HeadlessClock headlessClock;
+    std::unique_ptr<lv::SdlBackends> sdl;
+
+    lv::Platform& p = lv::platform();
+    p.system = &system;
+    if (options.headless) {
+        p.video = &headlessVideo;
+        p.messages = &headlessMessages;
+        p.clock = &headlessClock;
+    } else {
+        std::string error;
+        sdl = lv::createSdlBackends({options.windowed}, error);
+        if (!sdl) {
+            std::fprintf(stderr, "lumivex98: cannot open the display: %s\n", error.c_str());
+            return 1;
+        }
+        p.video = &sdl->video();
+        p.messages = &sdl->messages();
+        p.clock = &sdl->clock();
+    }
+    p.messages->setWindowProcedure(mainWindowProcedure);
+
+    if (options.printFrameHashes) {
+        p.video->setFlipObserver([](const lv::FlippedFrame& frame) {
+            std::printf("frame %" PRId64 " %016" PRIx64 "\n", frame.number, frameHash(frame));
+        });
+    }
+
+    lv::runVisualizer();
+    std::fflush(stdout);
+
+    if (!lv::lastRunError().empty()) {
+        std::fprintf(stderr, "lumivex98: %s\n", lv::lastRunError().c_str());
+        return 1;
+    }
+    if (lv::settings.noVideo == 0 && lv::outputUnavailable()) {
+        std::fprintf(stderr, "lumivex98: cannot open the display in %dx%d with 256 colours\n",
+                     lv::settings.videoMode == 320 ? 320 : lv::settings.videoMode == 800 ? 800 : 640,
+                     lv::settings.videoMode == 320 ? 200 : lv::settings.videoMode == 800 ? 600 : 480);
+        return 1;
+    }
+    (void)quitRequested;  // the program ends after the run either way
+    return 0;
+}

@@ -1,0 +1,40 @@
+#include "app/options.h"
+
+#include <CLI/CLI.hpp>
+
+namespace lv {
+
+std::optional<int> parseOptions(int argc, char** argv, AppOptions& o) {
+    CLI::App app{"Lumivex98: a real-time music visualizer"};
+    app.add_flag("--headless", o.headless, "Run without display or sound hardware, on a virtual clock");
+    app.add_flag("--windowed", o.windowed, "Show the run in a resizable window instead of full screen");
+    app.add_option("--frames", o.frames, "End the run after N frames, as if Escape was pressed")
+        ->check(CLI::NonNegativeNumber);
+    app.add_option("--seed", o.seed, "Seed the random generator with S at every engine start");
+    app.add_flag("--demo", o.demo, "Visualize a made-up signal instead of captured sound");
+    app.add_option("--video-mode", o.videoMode, "Screen mode: 320 (320x200), 640 (640x480), 800 (800x600)")
+        ->check(CLI::IsMember({320, 640, 800}));
+    app.add_option("--buffer-size", o.bufferSize, "Work-buffer size: 320, 640 or 800 (implies --unlocked)")
+        ->check(CLI::IsMember({320, 640, 800}));
+    app.add_flag("--unlocked", o.unlocked, "Let the buffer size differ from the screen size");
+    app.add_flag("--no-video", o.noVideo, "Run without setting a video mode or presenting");
+    app.add_flag("--text", o.text, "Show the status line with the frame rate");
+    app.add_option("--fps", o.fps, "Frame rate limit: 30 or 60")->check(CLI::IsMember({30, 60}));
+    app.add_flag("--no-3d", o.no3d, "Do not try the 3D renderer");
+    app.add_option("--data-dir", o.dataDir, "Load palettes, images and tables from DIR");
+    app.add_flag("--print-frame-hashes", o.printFrameHashes, "Print 'frame N HASH' for every flipped frame");
+    app.add_option("--audio-file", o.audioFile, "Visualize (and on the desktop, play) this audio file");
+    app.add_option("--audio-device", o.audioDevice, "Capture from the device whose name contains NAME");
+    app.add_flag("--list-audio-devices", o.listAudioDevices, "Print the names of the capture devices");
+    app.add_option("--dump-frames", o.dumpFramesDir, "Write displayed frames as indexed PNG files into DIR");
+    app.add_option("--dump-every", o.dumpEvery, "With --dump-frames, write every K-th frame")
+        ->check(CLI::PositiveNumber);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return app.exit(e);
+    }
+    return std::nullopt;
+}
+
+}  // namespace lv

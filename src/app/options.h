@@ -1,0 +1,34 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace lv {
+
+struct AppOptions {
+    bool headless = false;
+    bool windowed = false;
+    int64_t frames = -1;
+    std::optional<uint32_t> seed;
+    bool demo = false;
+    int32_t videoMode = 640;
+    std::optional<int32_t> bufferSize;
+    bool unlocked = false;
+    bool noVideo = false;
+    bool text = false;
+    int32_t fps = 60;
+    bool no3d = false;
+    std::string dataDir;
+    bool printFrameHashes = false;
+    std::string audioFile;
+    std::string audioDevice;
+    bool listAudioDevices = false;
+    std::string dumpFramesDir;
+    int32_t dumpEvery = 1;
+};
+
+// Parses the command line. Returns an exit code when the program should end at once
+// (after --help or an error), or nothing to go on.
+std::optional<int> parseOptions(int argc, char** argv, AppOptions& options);
+
+}  // namespace lv

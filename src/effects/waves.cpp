@@ -1,0 +1,12 @@
+#include "effects/waves.h"
+
+namespace lv {
+
+EffectEntry waveTable[] = {
+    {nullptr, 0, "<BAD>"},
+};
+
+void drawVerticalSpan(int32_t, int32_t, int32_t, int32_t) {}
+void drawHorizontalSpan(int32_t, int32_t, int32_t, int32_t) {}
+
+}  // namespace lv

@@ -1,0 +1,15 @@
+#pragma once
+#include <cstdint>
+
+#include "engine/engine_state.h"
+
+namespace lv {
+
+// One row of the flame, wave or display table. A row without a handler ends the table.
+struct EffectEntry {
+    EffectHandler handler;
+    uint8_t enabled;  // 255: may be chosen, 0: never chosen
+    char name[23];
+};
+
+}  // namespace lv

@@ -1,0 +1,293 @@
+#include "output/screen.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "engine/engine_state.h"
+#include "engine/run.h"
+#include "engine/settings.h"
+#include "output/status_line.h"
+#include "particles3d/renderer3d.h"
+#include "platform/clock.h"
+#include "platform/messages.h"
+#include "platform/platform.h"
+#include "platform/video.h"
+#include "resources/palette.h"
+
+namespace lv {
+
+namespace {
+
+constexpr const char* kStatusStart = "Lumivex98 0.6a - *** fps";
+constexpr uint32_t kForgivenDelayMs = 100;
+
+struct ScreenState {
+    bool firstVersion = false;   // the video object exists
+    bool secondVersion = false;  // its second version is open
+    bool paletteObject = false;
+    PaletteEntry entries[256]{};
+    PaletteEntry shown[256]{};  // what the palette object holds
+    int32_t pendingFirst = 0;
+    int32_t pendingLast = -1;
+    bool unavailable = true;
+    std::string statusText;
+    int32_t statusFrameCount = -1;
+    uint32_t statusPeriodStart = 0;
+    uint32_t pacingTarget = 0;
+    ScreenStats stats;
+};
+
+ScreenState screen;
+
+VideoDevice& video() { return *platform().video; }
+uint32_t now() { return platform().clock->nowMs(); }
+
+void computeSizes() {
+    auto sizeFor = [](int32_t setting, int32_t& width, int32_t& height) {
+        if (setting == 320) {
+            width = 320;
+            height = 200;
+        } else if (setting == 800) {
+            width = 800;
+            height = 600;
+        } else {
+            width = 640;
+            height = 480;
+        }
+    };
+    sizeFor(settings.videoMode, geometry.screenWidth, geometry.screenHeight);
+    if (settings.lockBufferToScreen != 0) {
+        geometry.bufferWidth = geometry.screenWidth;
+        geometry.bufferHeight = geometry.screenHeight;
+        return;
+    }
+    sizeFor(settings.bufferSize, geometry.bufferWidth, geometry.bufferHeight);
+    if (geometry.bufferWidth > geometry.screenWidth) geometry.bufferWidth = geometry.screenWidth;
+    if (geometry.bufferHeight > geometry.screenHeight) geometry.bufferHeight = geometry.screenHeight;
+}
+
+void clearSurface(const LockedSurface& surface) {
+    for (int32_t y = 0; y < geometry.screenHeight; ++y) {
+        std::memset(surface.pixels + static_cast<size_t>(y) * surface.pitch, 0,
+                    static_cast<size_t>(geometry.screenWidth));
+    }
+}
+
+bool failOpen() {
+    closeScreen();
+    if (platform().messages != nullptr) platform().messages->destroyMainWindow();
+    screen.unavailable = true;
+    return false;
+}
+
+// Creates the flipping chain, asking for less each time.
+bool createFlipChain() {
+    return video().createFlipChain(2, true) || video().createFlipChain(1, true) ||
+           video().createFlipChain(1, false);
+}
+
+void copyImage(const LockedSurface& surface, const uint8_t* image, int32_t flipVertical) {
+    const int32_t bw = geometry.bufferWidth;
+    const int32_t bh = geometry.bufferHeight;
+    if (flipVertical == 0 && surface.pitch == bw) {
+        std::memcpy(surface.pixels, image, static_cast<size_t>(bw) * static_cast<size_t>(bh));
+        ++screen.stats.blockCopies;
+        return;
+    }
+    uint8_t* dest = surface.pixels +
+                    (static_cast<int64_t>(geometry.screenHeight - bh) * surface.pitch) / 2 +
+                    (geometry.screenWidth - bw) / 2;
+    const uint8_t* source = image;
+    int64_t step = bw;
+    if (flipVertical != 0) {
+        source = image + static_cast<size_t>(bh - 1) * bw;
+        step = -step;
+    }
+    for (int32_t row = 0; row < bh; ++row) {
+        std::memcpy(dest, source, static_cast<size_t>(bw));
+        dest += surface.pitch;
+        source += step;
+    }
+    ++screen.stats.rowCopies;
+}
+
+void refreshStatusText() {
+    uint32_t t = now();
+    uint32_t elapsed = t - screen.statusPeriodStart;
+    if (elapsed < 1000) return;
+    char text[128];
+    std::snprintf(text, sizeof text, "Lumivex98 0.6a - %3d fps: F%2d W%3d D%2d PE%d",
+                  static_cast<int32_t>((static_cast<int64_t>(screen.statusFrameCount) * 1000) / elapsed),
+                  engine.statusFlame, engine.statusWave, engine.statusDisplay, screen.pendingLast);
+    screen.statusText.assign(text, std::strlen(text) > 63 ? 63 : std::strlen(text));
+    screen.statusFrameCount = 0;
+    screen.statusPeriodStart = t;
+}
+
+void drawStatusLine() {
+    refreshStatusText();
+    LockedSurface context;
+    if (!video().beginText(context)) return;
+    drawStatusText(context, screen.statusText.c_str(), screen.shown);
+    video().endText();
+}
+
+void uploadPendingPalette() {
+    if (screen.pendingLast < 0) return;
+    if (screen.paletteObject) {
+        int32_t count = screen.pendingLast - screen.pendingFirst + 1;
+        video().setPaletteEntries(screen.pendingFirst, count, screen.entries + screen.pendingFirst);
+        std::memcpy(screen.shown + screen.pendingFirst, screen.entries + screen.pendingFirst,
+                    sizeof(PaletteEntry) * static_cast<size_t>(count));
+        ++screen.stats.paletteUploads;
+    }
+    screen.pendingLast = -1;
+}
+
+// Keeps frames on a fixed schedule: early frames sleep to their slot, a delay of more than
+// 100 ms moves the schedule instead of being caught up.
+void paceFrame() {
+    const uint32_t period = static_cast<uint32_t>(settings.frameRateLimit);
+    if (period == 0) return;
+    uint32_t t = now();
+    int32_t elapsed = static_cast<int32_t>(t - screen.pacingTarget);
+    if (elapsed < static_cast<int32_t>(period)) {
+        platform().clock->sleepMs(static_cast<uint32_t>(static_cast<int32_t>(period) - elapsed));
+    } else if (elapsed > static_cast<int32_t>(period + kForgivenDelayMs)) {
+        screen.pacingTarget = t - period;
+    }
+    screen.pacingTarget += period;
+}
+
+void flipFrame(bool announce) {
+    for (;;) {
+        FlipResult result = video().flip(announce);
+        if (result == FlipResult::StillDrawing) continue;
+        if (result == FlipResult::SurfaceLost) video().restoreSurface();
+        return;
+    }
+}
+
+}  // namespace
+
+bool openScreen() {
+    if (settings.use3dfx != 0) {
+        if (open3dRenderer()) return true;
+        settings.use3dfx = 0;
+    }
+    screen.unavailable = false;
+    if (settings.noVideo != 0) return true;
+    computeSizes();
+
+    VideoDevice& v = video();
+    if (!v.create()) return failOpen();
+    screen.firstVersion = true;
+    if (!v.openSecondVersion()) return failOpen();
+    screen.secondVersion = true;
+    if (!v.takeDisplay()) return failOpen();
+    if (!v.setMode(geometry.screenWidth, geometry.screenHeight, 8)) {
+        v.giveBackDisplay();
+        return failOpen();
+    }
+    if (!createFlipChain() || !v.attachBackBuffer()) {
+        v.restoreMode();
+        v.giveBackDisplay();
+        return failOpen();
+    }
+
+    for (int32_t i = 0; i < 256; ++i) {
+        screen.entries[i] = {outputPalette[3 * i], outputPalette[3 * i + 1], outputPalette[3 * i + 2], 0};
+    }
+    if (!v.createPalette(screen.entries)) return false;
+    if (!v.attachPalette()) {
+        v.releasePalette();
+        return false;
+    }
+    screen.paletteObject = true;
+    std::memcpy(screen.shown, screen.entries, sizeof screen.shown);
+
+    LockedSurface surface;
+    if (v.lock(surface)) {
+        clearSurface(surface);
+        v.unlock();
+        flipFrame(false);
+    }
+    return true;
+}
+
+void closeScreen() {
+    if (settings.use3dfx != 0) {
+        close3dRenderer();
+        return;
+    }
+    VideoDevice& v = video();
+    if (!screen.secondVersion) {
+        // The second version never opened: only the video object itself is to be released.
+        if (screen.firstVersion) v.releaseFirstVersion();
+        screen.firstVersion = false;
+        return;
+    }
+    v.restoreMode();
+    v.releaseSecondVersion();
+    v.giveBackDisplay();
+    v.releaseSurface();
+    if (screen.paletteObject) {
+        v.releasePalette();
+        screen.paletteObject = false;
+    }
+    v.releaseFirstVersion();
+    screen.secondVersion = false;
+    screen.firstVersion = false;
+}
+
+void presentFrame(const uint8_t* image, int32_t flipVertical) {
+    notePresentedFrame();
+    if (settings.use3dfx != 0) {
+        present3dFrame(image, flipVertical);
+        return;
+    }
+    if (screen.statusFrameCount < 0) {
+        screen.statusPeriodStart = screen.pacingTarget = now();
+        screen.statusFrameCount = 0;
+        screen.statusText = kStatusStart;
+    }
+    ++screen.statusFrameCount;
+    if (settings.noVideo != 0 || screen.unavailable) return;
+
+    LockedSurface surface;
+    if (!video().lock(surface)) return;
+    if (geometry.bufferWidth != geometry.screenWidth || geometry.bufferHeight != geometry.screenHeight) {
+        clearSurface(surface);
+        ++screen.stats.surfaceClears;
+    }
+    copyImage(surface, image, flipVertical);
+    video().unlock();
+
+    if (settings.textOnScreen != 0) drawStatusLine();
+    uploadPendingPalette();
+    paceFrame();
+    flipFrame(true);
+}
+
+void setPaletteRange(int32_t first, int32_t last) {
+    if (settings.use3dfx != 0) {
+        set3dPaletteRange(first, last);
+        return;
+    }
+    for (int32_t i = first; i <= last; ++i) {
+        screen.entries[i] = {outputPalette[3 * i], outputPalette[3 * i + 1], outputPalette[3 * i + 2], 0};
+    }
+    screen.pendingFirst = first;
+    screen.pendingLast = last;
+}
+
+const ScreenStats& screenStats() { return screen.stats; }
+const std::string& statusText() { return screen.statusText; }
+bool outputUnavailable() { return screen.unavailable; }
+
+void resetScreenForTests() {
+    closeScreen();
+    screen = ScreenState{};
+}
+
+}  // namespace lv

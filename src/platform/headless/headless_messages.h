@@ -1,0 +1,50 @@
+#pragma once
+#include <array>
+#include <cstddef>
+#include <vector>
+
+#include "platform/messages.h"
+
+namespace lv {
+
+// A scripted message queue and keyboard. A "poll" starts with the first peek after the
+// queue last ran dry; scripted events are keyed by poll number (the first poll is 1).
+class HeadlessMessages : public WindowMessages {
+public:
+    bool peek(WindowMessage& out) override;
+    void destroyMainWindow() override { post({MessageKind::Quit, 0}); }
+
+    void post(const WindowMessage& message) { queue_.push_back(message); }
+    void setKey(int32_t virtualKey, bool down);
+
+    // Script: at the start of poll `pollNumber`, set a key's state or queue a message.
+    void scriptKey(int64_t pollNumber, int32_t virtualKey, bool down);
+    void scriptMessage(int64_t pollNumber, const WindowMessage& message);
+    // Holds a key down for polls first..last inclusive.
+    void scriptKeyHeld(int64_t first, int64_t last, int32_t virtualKey);
+
+    int64_t pollCount() const { return polls_; }
+    void reset();
+
+protected:
+    bool isDeviceKeyDown(int32_t virtualKey) override;
+
+private:
+    struct ScriptEvent {
+        int64_t poll;
+        bool isKey;
+        int32_t key;
+        bool down;
+        WindowMessage message;
+    };
+    void startPoll();
+
+    std::vector<WindowMessage> queue_;
+    size_t queueHead_ = 0;
+    std::vector<ScriptEvent> script_;
+    std::array<bool, 256> keys_{};
+    int64_t polls_ = 0;
+    bool inPump_ = false;
+};
+
+}  // namespace lv

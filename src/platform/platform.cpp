@@ -1,0 +1,10 @@
+#include "platform/platform.h"
+
+namespace lv {
+
+Platform& platform() {
+    static Platform installed;
+    return installed;
+}
+
+}  // namespace lv

@@ -1,0 +1,16 @@
+#pragma once
+// System services the core needs: directory search by wildcard.
+#include <string>
+#include <vector>
+
+namespace lv {
+
+class SystemServices {
+public:
+    virtual ~SystemServices() = default;
+    // Names of the regular files in the current directory whose names match the wildcard
+    // pattern ('*' and '?'), case-insensitively, sorted by name.
+    virtual std::vector<std::string> findFiles(const std::string& pattern) = 0;
+};
+
+}  // namespace lv

@@ -1,0 +1,50 @@
+#pragma once
+// Installs the headless platform and puts the engine back to program-start state.
+#include <gtest/gtest.h>
+
+#include "engine/engine_state.h"
+#include "engine/keys.h"
+#include "engine/run.h"
+#include "engine/settings.h"
+#include "output/screen.h"
+#include "platform/headless/headless_clock.h"
+#include "platform/headless/headless_messages.h"
+#include "platform/headless/headless_video.h"
+#include "platform/platform.h"
+#include "platform/posix/posix_system.h"
+
+namespace lv::test {
+
+class HeadlessTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        resetScreenForTests();
+        resetEngineForTests();
+        resetKeyPoll();
+        setFrameLimit(-1);
+        setFixedSeed(true, 1);
+        settings.use3dfx = 0;
+        Platform& p = platform();
+        p.video = &video;
+        p.messages = &messages;
+        p.clock = &clock;
+        p.system = &system;
+        messages.setWindowProcedure(&HeadlessTest::procedure);
+        clock.set(1000);
+    }
+    void TearDown() override {
+        resetScreenForTests();
+        platform() = Platform{};
+    }
+
+    static void procedure(const WindowMessage& message) {
+        if (message.kind == MessageKind::Deactivate || message.kind == MessageKind::Quit) requestStop();
+    }
+
+    HeadlessVideo video;
+    HeadlessMessages messages;
+    HeadlessClock clock;
+    PosixSystemServices system;
+};
+
+}  // namespace lv::test
