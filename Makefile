@@ -35,8 +35,9 @@ test-asan:
 
 test-tsan:
 	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMI_WERROR=ON -DLUMI_TSAN=ON $(CMAKE_FLAGS)
-	cmake --build $(TSAN_BUILD) -j$(JOBS) --target lumitests_tsan 2>/dev/null || true
-	@if [ -x $(TSAN_BUILD)/lumitests_tsan ]; then cd $(TSAN_BUILD) && TSAN_OPTIONS=halt_on_error=1 ./lumitests_tsan; fi
+	@if ls tests/tsan/*.cpp >/dev/null 2>&1; then \
+	  cmake --build $(TSAN_BUILD) -j$(JOBS) --target lumitests_tsan && \
+	  cd $(TSAN_BUILD) && TSAN_OPTIONS=halt_on_error=1 ./lumitests_tsan; fi
 
 bench: deps
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DLUMI_BENCH=ON $(CMAKE_FLAGS)
