@@ -1,0 +1,52 @@
+// Presenting one 800x600 frame on the headless display: the centred copy into the back
+// surface and the flip, with pacing off.
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "engine/engine_state.h"
+#include "engine/settings.h"
+#include "output/screen.h"
+#include "platform/headless/headless_clock.h"
+#include "platform/headless/headless_messages.h"
+#include "platform/headless/headless_video.h"
+#include "platform/platform.h"
+
+namespace {
+
+void presentHeadless(benchmark::State& state, int32_t pitchPadding, int32_t flip) {
+    lv::HeadlessVideo video;
+    lv::HeadlessMessages messages;
+    lv::HeadlessClock clock;
+    lv::platform() = {&video, &messages, &clock, nullptr, nullptr};
+    video.setPitchPadding(pitchPadding);
+    lv::resetScreenForTests();
+    lv::settings = lv::VisualizerSettings{};
+    lv::settings.use3dfx = 0;
+    lv::settings.videoMode = 800;
+    lv::settings.frameRateLimit = 0;
+    lv::openScreen();
+
+    std::vector<uint8_t> image(800 * 600);
+    for (size_t i = 0; i < image.size(); ++i) image[i] = static_cast<uint8_t>(i * 7);
+    for (auto _ : state) {
+        lv::presentFrame(image.data(), flip);
+        benchmark::ClobberMemory();
+    }
+    state.counters["ns/pixel"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * 800 * 600,
+        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    lv::closeScreen();
+    lv::resetScreenForTests();
+    lv::platform() = lv::Platform{};
+}
+
+void BM_PresentHeadless800x600_Block(benchmark::State& s) { presentHeadless(s, 0, 0); }
+void BM_PresentHeadless800x600_Rows(benchmark::State& s) { presentHeadless(s, 32, 0); }
+void BM_PresentHeadless800x600_Flipped(benchmark::State& s) { presentHeadless(s, 0, 1); }
+
+BENCHMARK(BM_PresentHeadless800x600_Block)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PresentHeadless800x600_Rows)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PresentHeadless800x600_Flipped)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

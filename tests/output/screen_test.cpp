@@ -1,0 +1,353 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "resources/palette.h"
+#include "support/headless_fixture.h"
+
+namespace lv::test {
+namespace {
+
+class ScreenTest : public HeadlessTest {
+protected:
+    void useSizes(int32_t videoMode, int32_t bufferSize, int32_t locked) {
+        settings.videoMode = videoMode;
+        settings.bufferSize = bufferSize;
+        settings.lockBufferToScreen = locked;
+    }
+    std::vector<uint8_t> image(uint8_t value) {
+        return std::vector<uint8_t>(static_cast<size_t>(geometry.bufferWidth) * geometry.bufferHeight, value);
+    }
+    uint8_t shown(int32_t x, int32_t y) const {
+        return video.frontPixels()[static_cast<size_t>(y) * video.pitch() + x];
+    }
+    bool quitPosted() {
+        WindowMessage m;
+        bool quit = false;
+        while (messages.peek(m)) quit = quit || m.kind == MessageKind::Quit;
+        return quit;
+    }
+};
+
+TEST_F(ScreenTest, GeometryFollowsModeBufferAndLock) {
+    const struct {
+        int32_t mode, buffer, locked;
+        int32_t sw, sh, bw, bh;
+    } cases[] = {
+        {320, 800, 1, 320, 200, 320, 200}, {640, 320, 1, 640, 480, 640, 480},
+        {800, 320, 0, 800, 600, 320, 200}, {640, 800, 0, 640, 480, 640, 480},
+        {320, 640, 0, 320, 200, 320, 200}, {800, 640, 0, 800, 600, 640, 480},
+        {123, 456, 0, 640, 480, 640, 480},
+    };
+    for (const auto& c : cases) {
+        useSizes(c.mode, c.buffer, c.locked);
+        ASSERT_TRUE(openScreen());
+        EXPECT_EQ(geometry.screenWidth, c.sw) << c.mode << "/" << c.buffer;
+        EXPECT_EQ(geometry.screenHeight, c.sh);
+        EXPECT_EQ(geometry.bufferWidth, c.bw);
+        EXPECT_EQ(geometry.bufferHeight, c.bh);
+        closeScreen();
+    }
+}
+
+TEST_F(ScreenTest, NoVideoKeepsThePreviousSizesAndSetsNoMode) {
+    useSizes(320, 320, 1);
+    ASSERT_TRUE(openScreen());
+    closeScreen();
+    settings.noVideo = 1;
+    useSizes(800, 800, 1);
+    EXPECT_TRUE(openScreen());
+    EXPECT_EQ(geometry.screenWidth, 320);
+    EXPECT_EQ(geometry.bufferHeight, 200);
+    EXPECT_EQ(video.calls(VideoOp::SetMode), 1);
+    std::vector<uint8_t> pixels = image(5);
+    presentFrame(pixels.data(), 0);
+    EXPECT_EQ(video.flippedFrames(), 0);
+}
+
+TEST_F(ScreenTest, SmallBufferIsCentredOnLargerScreens) {
+    const struct {
+        int32_t mode, column, row;
+    } cases[] = {{800, 240, 200}, {640, 160, 140}};
+    for (const auto& c : cases) {
+        video.setPitchPadding(24);
+        useSizes(c.mode, 320, 0);
+        ASSERT_TRUE(openScreen());
+        std::vector<uint8_t> pixels = image(7);
+        presentFrame(pixels.data(), 0);
+        EXPECT_EQ(shown(c.column, c.row), 7);
+        EXPECT_EQ(shown(c.column + 319, c.row + 199), 7);
+        EXPECT_EQ(shown(c.column - 1, c.row), 0);
+        EXPECT_EQ(shown(c.column, c.row - 1), 0);
+        EXPECT_EQ(shown(c.column + 320, c.row + 199), 0);
+        EXPECT_EQ(shown(c.column, c.row + 200), 0);
+        EXPECT_EQ(shown(0, 0), 0);
+        EXPECT_EQ(screenStats().surfaceClears, 1);
+        closeScreen();
+        resetScreenForTests();
+    }
+}
+
+TEST_F(ScreenTest, EqualSizesWithPlainPitchCopyOneBlockWithoutClearing) {
+    useSizes(320, 320, 1);
+    ASSERT_TRUE(openScreen());
+    std::vector<uint8_t> pixels = image(3);
+    presentFrame(pixels.data(), 0);
+    EXPECT_EQ(screenStats().blockCopies, 1);
+    EXPECT_EQ(screenStats().rowCopies, 0);
+    EXPECT_EQ(screenStats().surfaceClears, 0);
+    EXPECT_EQ(shown(319, 199), 3);
+}
+
+TEST_F(ScreenTest, PaddedPitchAndFlippedFramesCopyRowByRow) {
+    for (int32_t padding : {0, 16}) {
+        video.setPitchPadding(padding);
+        useSizes(320, 320, 1);
+        ASSERT_TRUE(openScreen());
+        std::vector<uint8_t> pixels = image(0);
+        for (int32_t y = 0; y < 200; ++y) pixels[static_cast<size_t>(y) * 320] = static_cast<uint8_t>(y);
+        presentFrame(pixels.data(), 1);
+        EXPECT_EQ(shown(0, 0), 199) << "the last row is shown at the top";
+        EXPECT_EQ(shown(0, 199), 0);
+        EXPECT_EQ(shown(0, 1), 198);
+        presentFrame(pixels.data(), 0);
+        EXPECT_EQ(shown(0, 0), 0);
+        EXPECT_EQ(shown(0, 199), 199);
+        EXPECT_EQ(screenStats().blockCopies, padding == 0 ? 1 : 0);
+        resetScreenForTests();
+    }
+}
+
+TEST_F(ScreenTest, StatusLineShowsStartTextThenRateOncePerSecond) {
+    settings.textOnScreen = 1;
+    settings.frameRateLimit = 0;
+    useSizes(320, 320, 1);
+    ASSERT_TRUE(openScreen());
+    engine.statusFlame = 3;
+    engine.statusWave = 12;
+    engine.statusDisplay = 0;
+    std::vector<uint8_t> pixels = image(1);
+    const uint32_t start = 5000;
+    for (int32_t k = 0; k < 60; ++k) {
+        clock.set(start + static_cast<uint32_t>(k * 1000 / 59));
+        setPaletteRange(0, 255);
+        presentFrame(pixels.data(), 0);
+        if (k < 59) {
+            EXPECT_EQ(statusText(), "Lumivex98 0.6a - *** fps") << k;
+        }
+    }
+    EXPECT_EQ(statusText(), "Lumivex98 0.6a -  60 fps: F 3 W 12 D 0 PE255");
+    EXPECT_EQ(video.calls(VideoOp::TextContext), 60);
+
+    // The text stays until another second has passed.
+    engine.statusFlame = 4;
+    clock.set(start + 1500);
+    presentFrame(pixels.data(), 0);
+    EXPECT_EQ(statusText(), "Lumivex98 0.6a -  60 fps: F 3 W 12 D 0 PE255");
+    clock.set(start + 2000);
+    presentFrame(pixels.data(), 0);
+    EXPECT_EQ(statusText(), "Lumivex98 0.6a -   2 fps: F 4 W 12 D 0 PE-1");
+}
+
+TEST_F(ScreenTest, StatusLineIsSkippedWithoutTextContext) {
+    settings.textOnScreen = 1;
+    useSizes(320, 320, 1);
+    video.failOn(VideoOp::TextContext);
+    ASSERT_TRUE(openScreen());
+    std::vector<uint8_t> pixels = image(9);
+    presentFrame(pixels.data(), 0);
+    EXPECT_EQ(video.flippedFrames(), 1);
+    EXPECT_EQ(shown(0, 0), 9);
+}
+
+TEST_F(ScreenTest, PacingKeepsAFixedScheduleAndForgivesLongDelays) {
+    settings.frameRateLimit = 16;
+    useSizes(320, 320, 1);
+    ASSERT_TRUE(openScreen());
+    std::vector<uint8_t> pixels = image(2);
+    auto presentAfter = [&](uint32_t workMs) {
+        clock.advance(workMs);
+        uint64_t before = clock.totalSlept();
+        presentFrame(pixels.data(), 0);
+        return clock.totalSlept() - before;
+    };
+    EXPECT_EQ(presentAfter(0), 16u) << "an early frame sleeps to its slot";
+    EXPECT_EQ(presentAfter(5), 11u);
+    EXPECT_EQ(presentAfter(20), 0u) << "slightly late: no sleep";
+    EXPECT_EQ(presentAfter(0), 12u) << "and the next sleeps less, keeping the schedule";
+    EXPECT_EQ(presentAfter(200), 0u) << "a 200 ms frame is not slept after";
+    EXPECT_EQ(presentAfter(0), 16u) << "the schedule moved: no catch-up burst";
+    EXPECT_EQ(presentAfter(0), 16u);
+
+    settings.frameRateLimit = 0;
+    EXPECT_EQ(presentAfter(0), 0u);
+}
+
+TEST_F(ScreenTest, PaletteQueuedRangeIsUploadedOnceAtTheNextPresent) {
+    useSizes(320, 320, 1);
+    ASSERT_TRUE(openScreen());
+    outputPalette[3 * 255] = 200;
+    outputPalette[3 * 255 + 2] = 100;
+    setPaletteRange(250, 255);
+    std::vector<uint8_t> pixels = image(0);
+    presentFrame(pixels.data(), 0);
+    EXPECT_EQ(video.calls(VideoOp::SetEntries), 1);
+    EXPECT_EQ(video.shownPalette()[3 * 255], 200);
+    EXPECT_EQ(video.shownPalette()[3 * 255 + 2], 100);
+    presentFrame(pixels.data(), 0);
+    EXPECT_EQ(video.calls(VideoOp::SetEntries), 1) << "nothing pending: no upload";
+}
+
+struct OpenFailure {
+    VideoOp op;
+    bool result;        // what openScreen reports
+    bool unavailable;   // nothing is presented afterwards
+    bool quitRequested; // the main window was destroyed
+};
+
+class ScreenOpenFailureTest : public ScreenTest, public ::testing::WithParamInterface<OpenFailure> {};
+
+TEST_P(ScreenOpenFailureTest, FailsTheWayTheOutputHandlesIt) {
+    const OpenFailure& f = GetParam();
+    useSizes(320, 320, 1);
+    video.failOn(f.op);
+    EXPECT_EQ(openScreen(), f.result);
+    EXPECT_EQ(outputUnavailable(), f.unavailable);
+    EXPECT_EQ(quitPosted(), f.quitRequested);
+    std::vector<uint8_t> pixels = image(4);
+    presentFrame(pixels.data(), 0);
+    EXPECT_EQ(video.flippedFrames(), f.unavailable ? 0 : 1);
+    closeScreen();
+    closeScreen();
+    EXPECT_LE(video.calls(VideoOp::ReleaseFirstVersion), 1);
+    EXPECT_LE(video.calls(VideoOp::ReleaseSecondVersion), 1);
+    EXPECT_LE(video.calls(VideoOp::ReleaseSurface), 1);
+    EXPECT_LE(video.calls(VideoOp::ReleasePalette), 1);
+    if (f.op != VideoOp::Create) {
+        EXPECT_EQ(video.calls(VideoOp::ReleaseFirstVersion), 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryStep, ScreenOpenFailureTest,
+    ::testing::Values(OpenFailure{VideoOp::Create, false, true, true},
+                      OpenFailure{VideoOp::SecondVersion, false, true, true},
+                      OpenFailure{VideoOp::TakeDisplay, false, true, true},
+                      OpenFailure{VideoOp::SetMode, false, true, true},
+                      OpenFailure{VideoOp::BackBuffer, false, true, true},
+                      OpenFailure{VideoOp::PaletteCreate, false, false, false},
+                      OpenFailure{VideoOp::PaletteAttach, false, false, false},
+                      OpenFailure{VideoOp::Lock, true, false, false}));
+
+TEST_F(ScreenTest, FlipChainFallsBackInThreeSteps) {
+    const struct {
+        std::vector<VideoOp> failing;
+        bool opens;
+        int32_t backBuffers;
+    } cases[] = {
+        {{}, true, 2},
+        {{VideoOp::FlipChainTwoBackVideo}, true, 1},
+        {{VideoOp::FlipChainTwoBackVideo, VideoOp::FlipChainOneBackVideo}, true, 1},
+        {{VideoOp::FlipChainTwoBackVideo, VideoOp::FlipChainOneBackVideo, VideoOp::FlipChainOneBack},
+         false, 0},
+    };
+    for (const auto& c : cases) {
+        HeadlessVideo fresh;
+        platform().video = &fresh;
+        for (VideoOp op : c.failing) fresh.failOn(op);
+        useSizes(320, 320, 1);
+        EXPECT_EQ(openScreen(), c.opens);
+        EXPECT_EQ(fresh.calls(VideoOp::FlipChainOneBack), c.failing.size() >= 2 ? 1 : 0);
+        if (c.opens) {
+            EXPECT_EQ(fresh.backBufferCount(), c.backBuffers);
+        } else {
+            EXPECT_FALSE(fresh.modeSet()) << "the desktop mode is given back";
+            EXPECT_TRUE(quitPosted());
+        }
+        closeScreen();
+        resetScreenForTests();
+        platform().video = &video;
+    }
+}
+
+TEST_F(ScreenTest, PaletteFailuresKeepPresentingWithoutUploads) {
+    for (VideoOp op : {VideoOp::PaletteCreate, VideoOp::PaletteAttach}) {
+        HeadlessVideo fresh;
+        platform().video = &fresh;
+        fresh.failOn(op);
+        useSizes(320, 320, 1);
+        EXPECT_FALSE(openScreen());
+        std::vector<uint8_t> pixels = image(6);
+        setPaletteRange(0, 255);
+        presentFrame(pixels.data(), 0);
+        EXPECT_EQ(fresh.flippedFrames(), 1);
+        EXPECT_EQ(fresh.calls(VideoOp::SetEntries), 0);
+        closeScreen();
+        EXPECT_EQ(fresh.calls(VideoOp::ReleasePalette), op == VideoOp::PaletteAttach ? 1 : 0);
+        resetScreenForTests();
+        platform().video = &video;
+    }
+}
+
+TEST_F(ScreenTest, LockFailureSkipsTheWholeFrame) {
+    settings.frameRateLimit = 16;
+    useSizes(320, 320, 1);
+    ASSERT_TRUE(openScreen());
+    video.failOn(VideoOp::Lock);
+    setPaletteRange(0, 255);
+    std::vector<uint8_t> pixels = image(6);
+    presentFrame(pixels.data(), 0);
+    EXPECT_EQ(video.flippedFrames(), 0);
+    EXPECT_EQ(clock.totalSlept(), 0u);
+    EXPECT_EQ(video.calls(VideoOp::SetEntries), 0);
+}
+
+TEST_F(ScreenTest, LostSurfaceIsRestoredAndItsFrameSkipped) {
+    useSizes(320, 320, 1);
+    ASSERT_TRUE(openScreen());
+    std::vector<uint8_t> pixels = image(8);
+    video.queueFlipResult(FlipResult::SurfaceLost);
+    presentFrame(pixels.data(), 0);
+    EXPECT_EQ(video.calls(VideoOp::Restore), 1);
+    EXPECT_EQ(video.flippedFrames(), 0);
+
+    video.queueFlipResult(FlipResult::StillDrawing);
+    video.queueFlipResult(FlipResult::StillDrawing);
+    int32_t flipsBefore = video.calls(VideoOp::Flip);
+    presentFrame(pixels.data(), 0);
+    EXPECT_EQ(video.calls(VideoOp::Flip) - flipsBefore, 3) << "a surface still drawing is flipped again";
+    EXPECT_EQ(video.flippedFrames(), 1);
+    EXPECT_EQ(shown(5, 5), 8);
+}
+
+TEST_F(ScreenTest, ClosingTwiceReleasesEachObjectOnce) {
+    useSizes(320, 320, 1);
+    ASSERT_TRUE(openScreen());
+    closeScreen();
+    closeScreen();
+    for (VideoOp op : {VideoOp::RestoreMode, VideoOp::ReleaseSecondVersion, VideoOp::GiveBackDisplay,
+                       VideoOp::ReleaseSurface, VideoOp::ReleasePalette, VideoOp::ReleaseFirstVersion}) {
+        EXPECT_EQ(video.calls(op), 1) << static_cast<int>(op);
+    }
+}
+
+TEST_F(ScreenTest, OpenClearsTheSurfaceAndShowsIt) {
+    video.setPitchPadding(8);
+    useSizes(640, 640, 1);
+    ASSERT_TRUE(openScreen());
+    EXPECT_EQ(shown(0, 0), 0);
+    EXPECT_EQ(shown(639, 479), 0);
+    EXPECT_EQ(video.flippedFrames(), 0) << "the clearing flip shows no frame";
+}
+
+TEST_F(ScreenTest, A3dRendererThatFailsToOpenFallsBackToThePalettizedOutput) {
+    settings.use3dfx = 1;
+    useSizes(320, 320, 1);
+    EXPECT_TRUE(openScreen());
+    EXPECT_EQ(settings.use3dfx, 0);
+    EXPECT_TRUE(video.modeSet());
+}
+
+}  // namespace
+}  // namespace lv::test
