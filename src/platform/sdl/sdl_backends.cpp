@@ -1,10 +1,117 @@
 #include "platform/sdl/sdl_backends.h"
 
+#include <SDL.h>
+
+#include <string>
+
+#include "platform/sdl/sdl_clock.h"
+#include "platform/sdl/sdl_messages.h"
+#include "platform/sdl/sdl_video.h"
+
 namespace lv {
 
-std::unique_ptr<SdlBackends> createSdlBackends(const SdlOptions&, std::string& error) {
-    error = "the desktop display backend is not available in this build";
-    return nullptr;
+namespace {
+
+constexpr int kInitialWidth = 640;
+constexpr int kInitialHeight = 480;
+
+bool sameName(const char* a, const char* b) { return a != nullptr && b != nullptr && SDL_strcasecmp(a, b) == 0; }
+
+// The drivers that show nothing on a screen.
+bool isInvisibleDriver(const char* name) { return sameName(name, "offscreen") || sameName(name, "dummy"); }
+
+// True when the user named the video driver SDL runs on.
+bool driverAskedFor(const char* name) {
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (asked == nullptr || name == nullptr) return false;
+    auto lower = [](std::string text) {
+        for (char& c : text) c = static_cast<char>(SDL_tolower(static_cast<unsigned char>(c)));
+        return text;
+    };
+    return lower(asked).find(lower(name)) != std::string::npos;
+}
+
+// The software renderer draws into the window's own framebuffer; SDL would otherwise put a
+// hidden accelerated renderer behind that framebuffer, which makes every present far slower.
+SDL_Renderer* createSoftwareRenderer(SDL_Window* window) {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+}
+
+SDL_Renderer* createRenderer(SDL_Window* window, const char* driver, bool vsync) {
+    if (sameName(SDL_GetHint(SDL_HINT_RENDER_DRIVER), "software") || isInvisibleDriver(driver)) {
+        return createSoftwareRenderer(window);
+    }
+    Uint32 flags = SDL_RENDERER_ACCELERATED;
+    if (vsync) flags |= SDL_RENDERER_PRESENTVSYNC;
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, flags);
+    return renderer != nullptr ? renderer : createSoftwareRenderer(window);
+}
+
+// Owns the window and its renderer and the video subsystem's reference taken for them;
+// let go of last, after the texture that lives on the renderer.
+struct WindowHolder {
+    SDL_Window* window;
+    SDL_Renderer* renderer;
+    WindowHolder(SDL_Window* w, SDL_Renderer* r) : window(w), renderer(r) {}
+    ~WindowHolder() {
+        SDL_DestroyRenderer(renderer);
+        SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    WindowHolder(const WindowHolder&) = delete;
+    WindowHolder& operator=(const WindowHolder&) = delete;
+};
+
+class Backends : public SdlBackends {
+public:
+    Backends(SDL_Window* window, SDL_Renderer* renderer, const SdlOptions& options)
+        : holder_(window, renderer), video_(window, renderer, options.windowed), messages_(&video_) {}
+
+    VideoDevice& video() override { return video_; }
+    WindowMessages& messages() override { return messages_; }
+    Clock& clock() override { return clock_; }
+    SDL_Window* window() override { return holder_.window; }
+    SDL_Renderer* renderer() override { return holder_.renderer; }
+
+private:
+    WindowHolder holder_;
+    SdlVideo video_;
+    SdlMessages messages_;
+    SdlClock clock_;
+};
+
+}  // namespace
+
+std::unique_ptr<SdlBackends> createSdlBackends(const SdlOptions& options, std::string& error) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+        error = asked != nullptr && *asked != '\0'
+                    ? std::string("the video driver \"") + asked + "\" cannot be used (" + SDL_GetError() + ")"
+                    : std::string("no display found (") + SDL_GetError() + ")";
+        return nullptr;
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (isInvisibleDriver(driver) && !driverAskedFor(driver)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        error = "no display found (SDL_VIDEODRIVER=offscreen renders without one)";
+        return nullptr;
+    }
+    SDL_Window* window = SDL_CreateWindow("Lumivex98", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kInitialWidth,
+                                          kInitialHeight, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+    if (window == nullptr) {
+        error = std::string("cannot create the window: ") + SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    SDL_Renderer* renderer = createRenderer(window, driver, options.vsync);
+    if (renderer == nullptr) {
+        error = std::string("cannot create a renderer for the window: ") + SDL_GetError();
+        SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    return std::make_unique<Backends>(window, renderer, options);
 }
 
 }  // namespace lv

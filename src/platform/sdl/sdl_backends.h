@@ -2,6 +2,9 @@
 #include <memory>
 #include <string>
 
+struct SDL_Window;
+struct SDL_Renderer;
+
 namespace lv {
 
 class VideoDevice;
@@ -15,13 +18,21 @@ struct SdlBackends {
     virtual VideoDevice& video() = 0;
     virtual WindowMessages& messages() = 0;
     virtual Clock& clock() = 0;
+
+    // The one window and its renderer, shared with the menu views.
+    virtual SDL_Window* window() = 0;
+    virtual SDL_Renderer* renderer() = 0;
 };
 
 struct SdlOptions {
     bool windowed = false;  // keep a resizable window instead of fullscreen-desktop
+    bool vsync = true;      // let the present wait for the display's refresh
 };
 
-// Initialises SDL's video; null with `error` set when that fails.
+// Initialises SDL's video, creates the (hidden) window and its renderer; null with `error`
+// set when that fails. Without a display SDL would fall back to its offscreen driver and
+// show nothing: that driver (or the dummy one) is used only when asked for by name with
+// SDL_VIDEODRIVER.
 std::unique_ptr<SdlBackends> createSdlBackends(const SdlOptions& options, std::string& error);
 
 }  // namespace lv

@@ -1,0 +1,37 @@
+#pragma once
+#include <SDL.h>
+
+#include <array>
+#include <cstdint>
+
+#include "platform/messages.h"
+
+namespace lv {
+
+class SdlVideo;
+
+// SDL's events as the program's window messages, and SDL's keyboard state under the
+// virtual-key codes the program reads.
+class SdlMessages : public WindowMessages {
+public:
+    explicit SdlMessages(SdlVideo* video);
+
+    // Pumps SDL's events and returns the next one that means something to the program.
+    bool peek(WindowMessage& out) override;
+    void destroyMainWindow() override { quitQueued_ = true; }
+
+protected:
+    bool isDeviceKeyDown(int32_t virtualKey) override;
+
+private:
+    bool translate(const SDL_Event& event, WindowMessage& out);
+    void mapKeys();
+
+    SdlVideo* video_;
+    bool quitQueued_ = false;
+    const Uint8* keyboard_ = nullptr;
+    int keyboardSize_ = 0;
+    std::array<SDL_Scancode, 256> scancodes_{};  // by virtual-key code
+};
+
+}  // namespace lv

@@ -1,0 +1,91 @@
+#pragma once
+#include <SDL.h>
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "platform/video.h"
+
+namespace lv {
+
+// The 8-bit display on the one SDL window. The surfaces are memory of our own (a front and
+// a back one); a flip turns the back surface into ARGB through a 256-entry table, uploads it
+// to a streaming texture and presents it scaled to the window, letterboxed, always at 4:3.
+class SdlVideo : public VideoDevice {
+public:
+    SdlVideo(SDL_Window* window, SDL_Renderer* renderer, bool windowed);
+    ~SdlVideo() override;
+    SdlVideo(const SdlVideo&) = delete;
+    SdlVideo& operator=(const SdlVideo&) = delete;
+
+    bool create() override;
+    bool openSecondVersion() override;
+    void releaseSecondVersion() override;
+    void releaseFirstVersion() override;
+    bool takeDisplay() override;
+    void giveBackDisplay() override;
+    bool setMode(int32_t width, int32_t height, int32_t bitsPerPixel) override;
+    void restoreMode() override;
+    bool createFlipChain(int32_t backBuffers, bool demandVideoMemory) override;
+    bool attachBackBuffer() override;
+    void releaseSurface() override;
+    bool createPalette(const PaletteEntry* entries256) override;
+    bool attachPalette() override;
+    void releasePalette() override;
+    void setPaletteEntries(int32_t first, int32_t count, const PaletteEntry* entries) override;
+    bool lock(LockedSurface& out) override;
+    void unlock() override;
+    bool beginText(LockedSurface& out) override;
+    void endText() override;
+    FlipResult flip(bool announce = true) override;
+    bool restoreSurface() override;
+    void setCursorVisible(bool visible) override;
+
+    // The renderer lost its textures or targets: the next flip reports a lost surface.
+    void markSurfaceLost() { lost_ = surface_; }
+
+    // What the display shows now (for tests and tools).
+    const uint8_t* frontPixels() const { return front_.data(); }
+    const std::array<uint8_t, 768>& shownPalette() const { return shownPalette_; }
+    int32_t width() const { return width_; }
+    int32_t height() const { return height_; }
+
+private:
+    bool createTexture();
+    void destroyTexture();
+    void rebuildColours(int32_t first, int32_t count);
+    bool upload(const uint8_t* pixels);
+
+    SDL_Window* window_;
+    SDL_Renderer* renderer_;
+    bool windowed_;
+
+    bool created_ = false;
+    bool secondVersion_ = false;
+    bool displayTaken_ = false;
+    bool wasShown_ = false;  // the window's state before the display was taken
+    int32_t savedWidth_ = 0;
+    int32_t savedHeight_ = 0;
+    bool modeSet_ = false;
+    bool surface_ = false;
+    bool backBuffer_ = false;
+    bool paletteObject_ = false;
+    bool paletteAttached_ = false;
+    bool locked_ = false;
+    bool lost_ = false;
+
+    int32_t width_ = 0;
+    int32_t height_ = 0;
+    int32_t pitch_ = 0;
+    std::vector<uint8_t> front_;
+    std::vector<uint8_t> back_;
+    SDL_Texture* texture_ = nullptr;
+
+    std::array<PaletteEntry, 256> entries_{};
+    std::array<uint32_t, 256> colours_{};  // ARGB of each index as shown
+    std::array<uint8_t, 768> shownPalette_{};
+    int64_t flipped_ = 0;
+};
+
+}  // namespace lv
