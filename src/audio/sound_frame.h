@@ -14,4 +14,15 @@ int32_t updateSoundFrame();
 // 1 when the last analysed sound frame was loud.
 extern int32_t loudFlag;
 
+// Writes the made-up demo signal over the whole sound frame.
+void writeDemoSignal();
+// Peak-to-peak range of each channel of a sound frame.
+void soundFrameRanges(const uint8_t* frame, int32_t& left, int32_t& right);
+// The demo signal's current slopes.
+float demoVelocity(int32_t channel);
+
+// Closes capture and puts the sound frame, the loud flag and the demo signal back to their
+// program-start state. For tests.
+void resetSoundForTests();
+
 }  // namespace lv

@@ -1,0 +1,45 @@
+#include "platform/headless/headless_wavein.h"
+
+#include "platform/clock.h"
+#include "platform/platform.h"
+
+namespace lv {
+
+bool HeadlessWaveIn::useFile(const std::string& path, std::string& error) {
+    if (!file_.open(path, error)) return false;
+    source_ = Source::File;
+    return true;
+}
+
+int32_t HeadlessWaveIn::openDevice(const WaveFormat&) {
+    if (source_ == Source::None) return kWaveInNoDevice;
+    if (source_ == Source::File) {
+        clock_ = platform().clock;
+        if (clock_ == nullptr) return kWaveInNoDevice;
+    }
+    return kWaveInOk;
+}
+
+int32_t HeadlessWaveIn::startDevice() {
+    if (source_ == Source::File) {
+        startMs_ = clock_->nowMs();
+        framesDue_ = 0;
+    }
+    return kWaveInOk;
+}
+
+void HeadlessWaveIn::poll() {
+    if (source_ != Source::File || !isStarted()) return;
+    const uint32_t elapsedMs = clock_->nowMs() - startMs_;
+    const uint64_t due = static_cast<uint64_t>(elapsedMs) * AudioFileSource::kRate / 1000;
+    constexpr uint32_t kChunkFrames = sizeof(chunk_) / 2;
+    while (framesDue_ < due) {
+        uint64_t left = due - framesDue_;
+        uint32_t frames = left < kChunkFrames ? static_cast<uint32_t>(left) : kChunkFrames;
+        file_.readU8(chunk_, frames);
+        deliver(chunk_, 2 * frames);
+        framesDue_ += frames;
+    }
+}
+
+}  // namespace lv

@@ -1,0 +1,46 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "audio/audio_file.h"
+#include "platform/wavein.h"
+
+namespace lv {
+
+class Clock;
+
+// Sound input without a sound card. Its source is one of:
+// - nothing (the default): opening fails as it does on a machine without an input device;
+// - an audio file, recorded in step with the installed clock: at every poll the device
+//   records the sample frames that are due by the clock's time since start(), so a run on
+//   the virtual clock always sees the same sound. After the file ends it records silence;
+// - a script: the test calls deliver() or completeBlock(), from any one thread.
+class HeadlessWaveIn : public QueuedWaveInDevice {
+public:
+    // Records from this file from now on; false with `error` set when it cannot be read.
+    bool useFile(const std::string& path, std::string& error);
+    // Accepts sound from deliver() and completeBlock() only.
+    void useScript() { source_ = Source::Script; }
+
+    void poll() override;
+
+    // Sample frames recorded from the file so far.
+    uint64_t framesRecorded() const { return framesDue_; }
+
+protected:
+    int32_t openDevice(const WaveFormat& format) override;
+    int32_t startDevice() override;
+    void closeDevice() override {}
+
+private:
+    enum class Source { None, File, Script };
+
+    Source source_ = Source::None;
+    AudioFileSource file_;
+    Clock* clock_ = nullptr;
+    uint32_t startMs_ = 0;
+    uint64_t framesDue_ = 0;
+    uint8_t chunk_[2048]{};
+};
+
+}  // namespace lv

@@ -1,0 +1,240 @@
+#include "platform/sdl/sdl_wavein.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "audio/audio_file.h"
+
+namespace lv {
+
+namespace {
+
+constexpr int kDeviceBufferFrames = 512;  // small, so blocks complete at an even pace
+constexpr auto kWatchPeriod = std::chrono::milliseconds(250);
+constexpr uint32_t kReopenPeriodMs = 1000;
+constexpr int kFailuresBeforeRestart = 2;  // failed opens before the audio driver is restarted
+
+bool startSdlAudio() {
+    SDL_SetHint(SDL_HINT_AUDIO_INCLUDE_MONITORS, "1");
+    return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+}
+
+std::string lowered(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+bool nameHolds(const std::string& name, const std::string& part) {
+    return lowered(name).find(lowered(part)) != std::string::npos;
+}
+
+// The full name of the first capture device whose name holds `part` in any case.
+bool findCaptureDevice(const std::string& part, std::string& name) {
+    const int count = SDL_GetNumAudioDevices(1);
+    for (int i = 0; i < count; ++i) {
+        const char* candidate = SDL_GetAudioDeviceName(i, 1);
+        if (candidate != nullptr && nameHolds(candidate, part)) {
+            name = candidate;
+            return true;
+        }
+    }
+    return false;
+}
+
+class SdlWaveIn : public QueuedWaveInDevice {
+public:
+    explicit SdlWaveIn(const SdlWaveInOptions& options) : options_(options) {
+        audioStarted_ = startSdlAudio();
+        const char* driver = audioStarted_ ? SDL_GetCurrentAudioDriver() : nullptr;
+        if (driver != nullptr) driverName_ = driver;
+        if (!audioStarted_) lastError_ = SDL_GetError();
+    }
+
+    ~SdlWaveIn() override {
+        close();
+        stopWatching();
+        closeStream();
+        if (audioStarted_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+
+    bool openFile(std::string& error) { return file_.open(options_.audioFile, error); }
+
+    std::string errorText(int32_t result) const override {
+        std::string text = QueuedWaveInDevice::errorText(result);
+        if (result == kWaveInNoDevice && !lastError_.empty()) text += " (" + lastError_ + ")";
+        return text;
+    }
+
+protected:
+    int32_t openDevice(const WaveFormat&) override {
+        if (!audioStarted_) return kWaveInNoDevice;
+        return openStream() ? kWaveInOk : kWaveInNoDevice;
+    }
+
+    int32_t startDevice() override {
+        SDL_PauseAudioDevice(device_, 0);
+        startWatching();
+        return kWaveInOk;
+    }
+
+    void closeDevice() override {
+        stopWatching();
+        closeStream();
+    }
+
+private:
+    bool playsFile() const { return !options_.audioFile.empty(); }
+
+    bool openStream() {
+        SDL_AudioSpec want{};
+        SDL_AudioSpec have{};
+        want.freq = AudioFileSource::kRate;
+        want.channels = 2;
+        want.samples = kDeviceBufferFrames;
+        want.userdata = this;
+        if (playsFile()) {
+            want.format = AUDIO_S16SYS;
+            want.callback = &SdlWaveIn::playbackCallback;
+            device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+        } else {
+            std::string name;
+            if (!options_.deviceName.empty() && !findCaptureDevice(options_.deviceName, name)) {
+                lastError_ = "no capture device matches '" + options_.deviceName + "'";
+                return false;
+            }
+            want.format = AUDIO_U8;
+            want.callback = &SdlWaveIn::captureCallback;
+            device_ = SDL_OpenAudioDevice(name.empty() ? nullptr : name.c_str(), 1, &want, &have, 0);
+        }
+        if (device_ == 0) {
+            lastError_ = SDL_GetError();
+            return false;
+        }
+        return true;
+    }
+
+    void closeStream() {
+        if (device_ != 0) SDL_CloseAudioDevice(device_);
+        device_ = 0;
+    }
+
+    static void SDLCALL captureCallback(void* self, Uint8* stream, int length) {
+        static_cast<SdlWaveIn*>(self)->deliver(stream, static_cast<uint32_t>(length));
+    }
+
+    // Plays the next piece of the file and records the same piece, so what is seen and what
+    // is heard stay together.
+    static void SDLCALL playbackCallback(void* self, Uint8* stream, int length) {
+        auto* wave = static_cast<SdlWaveIn*>(self);
+        auto* samples = reinterpret_cast<int16_t*>(stream);
+        uint32_t frames = static_cast<uint32_t>(length) / 4;
+        wave->file_.readS16(samples, frames);
+        constexpr uint32_t kPieceFrames = sizeof(recorded_) / 2;
+        while (frames > 0) {
+            const uint32_t n = std::min(frames, kPieceFrames);
+            for (uint32_t i = 0; i < 2 * n; ++i) wave->recorded_[i] = AudioFileSource::toU8(samples[i]);
+            wave->deliver(wave->recorded_, 2 * n);
+            samples += 2 * n;
+            frames -= n;
+        }
+    }
+
+    void startWatching() {
+        stopWatching();
+        stopRequested_ = false;
+        watcher_ = std::thread([this] { watch(); });
+    }
+
+    void stopWatching() {
+        if (!watcher_.joinable()) return;
+        {
+            std::lock_guard<std::mutex> lock(watchMutex_);
+            stopRequested_ = true;
+        }
+        watchWake_.notify_all();
+        watcher_.join();
+    }
+
+    // Runs while recording: notices a device that was lost and opens it again once it is
+    // back, restarting the audio driver when the sound server itself went away.
+    void watch() {
+        uint32_t lastAttempt = 0;
+        int failures = 0;
+        std::unique_lock<std::mutex> lock(watchMutex_);
+        while (!watchWake_.wait_for(lock, kWatchPeriod, [this] { return stopRequested_; })) {
+            if (device_ != 0 && SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED) {
+                closeStream();
+                failures = 0;
+                lastAttempt = SDL_GetTicks();
+            }
+            if (device_ != 0 || SDL_GetTicks() - lastAttempt < kReopenPeriodMs) continue;
+            lastAttempt = SDL_GetTicks();
+            if (failures >= kFailuresBeforeRestart || SDL_GetCurrentAudioDriver() == nullptr) {
+                SDL_AudioQuit();
+                if (SDL_AudioInit(driverName_.empty() ? nullptr : driverName_.c_str()) != 0) {
+                    ++failures;
+                    continue;
+                }
+            }
+            if (openStream()) {
+                failures = 0;
+                SDL_PauseAudioDevice(device_, 0);
+            } else {
+                ++failures;
+            }
+        }
+    }
+
+    SdlWaveInOptions options_;
+    bool audioStarted_ = false;
+    std::string driverName_;
+    std::string lastError_;
+    SDL_AudioDeviceID device_ = 0;
+    AudioFileSource file_;
+    uint8_t recorded_[4096]{};
+
+    std::thread watcher_;
+    std::mutex watchMutex_;
+    std::condition_variable watchWake_;
+    bool stopRequested_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<WaveInDevice> createSdlWaveIn(const SdlWaveInOptions& options, std::string& error) {
+    auto wave = std::make_unique<SdlWaveIn>(options);
+    if (!options.audioFile.empty() && !wave->openFile(error)) return nullptr;
+    return wave;
+}
+
+bool listSdlCaptureDevices(std::vector<std::string>& names, std::string& error) {
+    names.clear();
+    if (!startSdlAudio()) {
+        error = SDL_GetError();
+        return false;
+    }
+    const int count = SDL_GetNumAudioDevices(1);
+    for (int i = 0; i < count; ++i) {
+        const char* name = SDL_GetAudioDeviceName(i, 1);
+        if (name != nullptr) names.emplace_back(name);
+    }
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return true;
+}
+
+bool sdlCaptureDeviceMatches(const std::vector<std::string>& names, const std::string& part) {
+    for (const std::string& name : names) {
+        if (nameHolds(name, part)) return true;
+    }
+    return false;
+}
+
+}  // namespace lv

@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "audio/capture.h"
+#include "audio/sound_frame.h"
+#include "engine/random.h"
+#include "support/headless_fixture.h"
+
+namespace lv::test {
+namespace {
+
+// A full capture block without a rise through the centre in its first pairs, whose left
+// and right channels have the given peak-to-peak ranges.
+std::vector<uint8_t> blockWithRanges(int left, int right) {
+    std::vector<uint8_t> block(kCaptureBlockBytes);
+    for (int i = 0; i < kCaptureBlockBytes; i += 2) {
+        block[i] = 20;
+        block[i + 1] = 30;
+    }
+    block[2 * 500] = static_cast<uint8_t>(20 + left);
+    block[2 * 900 + 1] = static_cast<uint8_t>(30 + right);
+    return block;
+}
+
+class SoundFrameTest : public HeadlessTest {
+protected:
+    void SetUp() override {
+        HeadlessTest::SetUp();
+        waveIn.useScript();
+    }
+    // Runs the step once so capture opens, then completes one block with these ranges.
+    void openAndFeed(int left, int right) {
+        if (!captureIsOpen()) {
+            ASSERT_EQ(updateSoundFrame(), -1);
+        }
+        const std::vector<uint8_t> block = blockWithRanges(left, right);
+        ASSERT_TRUE(waveIn.completeBlock(block.data(), kCaptureBlockBytes));
+    }
+};
+
+TEST_F(SoundFrameTest, QuietAndLoudFollowTheChannelRanges) {
+    const struct {
+        int left, right;
+        int32_t result;
+        int32_t loud;
+    } cases[] = {
+        {0, 0, 0, 0},     {4, 4, 0, 0},     {5, 0, 1, 0},     {0, 5, 1, 0},   {4, 5, 1, 0},
+        {220, 0, 1, 0},   {221, 0, 1, 1},   {0, 221, 1, 1},   {220, 220, 1, 0}, {235, 225, 1, 1},
+    };
+    for (const auto& c : cases) {
+        openAndFeed(c.left, c.right);
+        EXPECT_EQ(updateSoundFrame(), c.result) << "ranges " << c.left << ", " << c.right;
+        EXPECT_EQ(loudFlag, c.loud) << "ranges " << c.left << ", " << c.right;
+    }
+}
+
+TEST_F(SoundFrameTest, RangesOfEachChannel) {
+    std::vector<uint8_t> frame(kSoundFrameBytes, 128);
+    frame[0] = 3;        // left, first pair
+    frame[2047] = 250;   // right, last pair
+    frame[1000] = 140;   // left
+    frame[1] = 100;      // right
+    int32_t left = -1;
+    int32_t right = -1;
+    soundFrameRanges(frame.data(), left, right);
+    EXPECT_EQ(left, 140 - 3);
+    EXPECT_EQ(right, 250 - 100);
+}
+
+TEST_F(SoundFrameTest, NoSoundYetGivesMinusOneAndKeepsTheLoudFlag) {
+    loudFlag = 1;
+    EXPECT_EQ(updateSoundFrame(), -1) << "capture just opened";
+    EXPECT_EQ(updateSoundFrame(), -1);
+    EXPECT_EQ(loudFlag, 1);
+    EXPECT_TRUE(captureIsOpen());
+}
+
+TEST_F(SoundFrameTest, FailedOpenGivesMinusOneForeverAndIsNotRetried) {
+    HeadlessWaveIn silent;
+    platform().waveIn = &silent;
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(updateSoundFrame(), -1);
+    platform().waveIn = &waveIn;
+    EXPECT_EQ(updateSoundFrame(), -1);
+    EXPECT_FALSE(captureIsOpen());
+}
+
+TEST_F(SoundFrameTest, LoudFlagNeverRisesWhenLoudCountingIsOff) {
+    openAndFeed(235, 235);
+    EXPECT_EQ(updateSoundFrame(), 1);
+    EXPECT_EQ(loudFlag, 1);
+    engineConstants.loudFramesPerChange = 0;
+    EXPECT_EQ(updateSoundFrame(), 1);
+    EXPECT_EQ(loudFlag, 0) << "cleared on every analysed frame";
+}
+
+TEST_F(SoundFrameTest, DemoModeWritesTheDemoSignalWithoutOpeningCapture) {
+    settings.demoMode = 1;
+    loudFlag = 1;
+    for (int frame = 0; frame < 20; ++frame) {
+        EXPECT_EQ(updateSoundFrame(), 1);
+        EXPECT_EQ(soundFrame[0], 144);
+        EXPECT_EQ(soundFrame[1], 112);
+    }
+    EXPECT_FALSE(captureIsOpen());
+    EXPECT_EQ(loudFlag, 1);
+}
+
+TEST_F(SoundFrameTest, DemoSignalMovesSmoothlyAndBouncesWithinTheByteRange) {
+    seedRnd(7);
+    bool reachedBothLimits[2][2] = {{false, false}, {false, false}};
+    for (int frame = 0; frame < 200; ++frame) {
+        writeDemoSignal();
+        for (int i = 1; i < kSoundFrameBytes / 2; ++i) {
+            for (int c = 0; c < 2; ++c) {
+                // The clamped velocity moves a sample by at most 2 (a bounce lands on 0 or 255).
+                ASSERT_LE(std::abs(soundFrame[2 * i + c] - soundFrame[2 * i - 2 + c]), 2)
+                    << "frame " << frame << " pair " << i;
+            }
+        }
+        for (int c = 0; c < 2; ++c) {
+            const float v = demoVelocity(c);
+            ASSERT_GE(v, -2.0f);
+            ASSERT_LE(v, 2.0f);
+            ASSERT_EQ(v * 2, std::floor(v * 2)) << "velocities move in halves";
+            if (v == -2.0f) reachedBothLimits[c][0] = true;
+            if (v == 2.0f) reachedBothLimits[c][1] = true;
+        }
+    }
+    for (int c = 0; c < 2; ++c) {
+        EXPECT_TRUE(reachedBothLimits[c][0] && reachedBothLimits[c][1]) << "channel " << c;
+    }
+}
+
+TEST_F(SoundFrameTest, DemoSignalPairOneByHandAndFourDrawsPerPair) {
+    bool sawHalfStepUp = false;
+    bool sawHalfStepDown = false;
+    for (uint32_t seed = 1; seed <= 40; ++seed) {
+        // Pair 1 from the draws in their order: left test and step, right test and step.
+        seedRnd(seed);
+        const int leftTest = rnd() % 256;
+        const int leftStep = rnd() % 4;
+        const int rightTest = rnd() % 256;
+        const int rightStep = rnd() % 4;
+        for (int i = 4; i < 4 * 1023; ++i) rnd();
+        const uint32_t stateAfterOneFrame = rndState();
+
+        const float left = (leftTest > 144 ? 1.0f : -1.0f) * static_cast<float>(leftStep) / 2;
+        const float right = (rightTest > 112 ? 1.0f : -1.0f) * static_cast<float>(rightStep) / 2;
+        // Truncation toward zero: 144.5 gives 144 and 143.5 gives 143.
+        const int expectedLeft = static_cast<int>(144.0f + left);
+        sawHalfStepUp |= left == 0.5f || left == 1.5f;
+        sawHalfStepDown |= left == -0.5f || left == -1.5f;
+
+        resetSoundForTests();
+        seedRnd(seed);
+        writeDemoSignal();
+        EXPECT_EQ(soundFrame[2], expectedLeft) << "seed " << seed;
+        EXPECT_EQ(soundFrame[3], static_cast<int>(112.0f + right)) << "seed " << seed;
+        EXPECT_EQ(rndState(), stateAfterOneFrame) << "seed " << seed;
+    }
+    EXPECT_TRUE(sawHalfStepUp && sawHalfStepDown) << "the seeds cover fractional steps both ways";
+}
+
+TEST_F(SoundFrameTest, LeavingDemoModeKeepsTheDemoSignalUntilABlockCompletes) {
+    openAndFeed(50, 50);
+    EXPECT_EQ(updateSoundFrame(), 1);
+    settings.demoMode = 1;
+    updateSoundFrame();
+    const std::vector<uint8_t> demo(soundFrame, soundFrame + kSoundFrameBytes);
+    // A block completes while the demo signal is shown; it never reaches the sound frame.
+    const std::vector<uint8_t> old = blockWithRanges(10, 10);
+    ASSERT_TRUE(waveIn.completeBlock(old.data(), kCaptureBlockBytes));
+    updateSoundFrame();
+    const std::vector<uint8_t> lastDemo(soundFrame, soundFrame + kSoundFrameBytes);
+    EXPECT_NE(lastDemo, demo);
+
+    settings.demoMode = 0;
+    EXPECT_EQ(updateSoundFrame(), 1);
+    EXPECT_EQ(std::vector<uint8_t>(soundFrame, soundFrame + kSoundFrameBytes), lastDemo);
+    const std::vector<uint8_t> fresh = blockWithRanges(3, 3);
+    ASSERT_TRUE(waveIn.completeBlock(fresh.data(), kCaptureBlockBytes));
+    EXPECT_EQ(updateSoundFrame(), 0);
+    EXPECT_EQ(std::vector<uint8_t>(soundFrame, soundFrame + kSoundFrameBytes),
+              std::vector<uint8_t>(fresh.begin(), fresh.begin() + kSoundFrameBytes));
+}
+
+}  // namespace
+}  // namespace lv::test

@@ -1,0 +1,171 @@
+// Sound input through SDL, on its dummy audio driver: capture gives silence, playback of a
+// file runs at the real rate.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "../audio/audio_files.h"
+#include "audio/capture.h"
+#include "audio/sound_frame.h"
+#include "engine/settings.h"
+#include "platform/platform.h"
+#include "platform/sdl/sdl_wavein.h"
+#include "sdl_test_env.h"
+
+namespace lv {
+namespace {
+
+// Blocks handed back by the device, collected from its thread.
+struct Received {
+    std::mutex mutex;
+    std::condition_variable arrived;
+    std::vector<std::vector<uint8_t>> blocks;
+
+    // Waits until `count` blocks arrived; the limit only keeps a broken backend from hanging.
+    bool waitFor(size_t count) {
+        std::unique_lock<std::mutex> lock(mutex);
+        return arrived.wait_for(lock, std::chrono::seconds(10), [&] { return blocks.size() >= count; });
+    }
+};
+Received* received = nullptr;
+
+void collect(WaveInMessage message, WaveBlock* block) {
+    if (message != WaveInMessage::Data) return;
+    std::lock_guard<std::mutex> lock(received->mutex);
+    received->blocks.emplace_back(block->data, block->data + block->bytesRecorded);
+    received->arrived.notify_all();
+}
+
+class SdlWaveInTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { test::useOffscreenDisplay(); }
+    void SetUp() override {
+        received = &received_;
+        for (auto& block : blocks_) {
+            block.header.data = block.data;
+            block.header.bufferLength = sizeof block.data;
+        }
+    }
+    void TearDown() override {
+        if (device_) device_->close();
+        received = nullptr;
+    }
+    // Opens the device, queues every block and starts recording.
+    void openAndStart(const SdlWaveInOptions& options) {
+        std::string error;
+        device_ = createSdlWaveIn(options, error);
+        ASSERT_TRUE(device_) << error;
+        ASSERT_EQ(device_->open(WaveFormat{}, collect), kWaveInOk) << device_->errorText(kWaveInNoDevice);
+        for (auto& block : blocks_) {
+            ASSERT_EQ(device_->prepare(block.header), kWaveInOk);
+            ASSERT_EQ(device_->add(block.header), kWaveInOk);
+        }
+        ASSERT_EQ(device_->start(), kWaveInOk);
+    }
+
+    struct TestBlock {
+        WaveBlock header;
+        uint8_t data[2000];
+    };
+    TestBlock blocks_[4];
+    Received received_;
+    std::unique_ptr<WaveInDevice> device_;
+};
+
+TEST_F(SdlWaveInTest, CaptureDeliversFullBlocksOfSilence) {
+    openAndStart({});
+    ASSERT_TRUE(received_.waitFor(3));
+    std::lock_guard<std::mutex> lock(received_.mutex);
+    for (const auto& block : received_.blocks) EXPECT_EQ(block, std::vector<uint8_t>(2000, 128));
+}
+
+TEST_F(SdlWaveInTest, DeviceIsChosenByAnyPartOfItsNameInAnyCase) {
+    std::vector<std::string> names;
+    std::string error;
+    ASSERT_TRUE(listSdlCaptureDevices(names, error)) << error;
+    ASSERT_FALSE(names.empty());
+    EXPECT_TRUE(sdlCaptureDeviceMatches(names, "AUDIO CAPTURE"));
+    EXPECT_FALSE(sdlCaptureDeviceMatches(names, "no such device"));
+
+    openAndStart({"AUDIO CAPTURE", ""});
+    EXPECT_TRUE(received_.waitFor(1));
+}
+
+TEST_F(SdlWaveInTest, NoMatchingDeviceFailsToOpen) {
+    std::string error;
+    device_ = createSdlWaveIn({"no such device", ""}, error);
+    ASSERT_TRUE(device_);
+    EXPECT_EQ(device_->open(WaveFormat{}, collect), kWaveInNoDevice);
+    EXPECT_NE(device_->errorText(kWaveInNoDevice).find("no such device"), std::string::npos);
+}
+
+TEST_F(SdlWaveInTest, AudioFileIsPlayedAndRecordedAsItPlays) {
+    const std::string path = (std::filesystem::temp_directory_path() / "lumivex98-sdl-wavein.wav").string();
+    auto sample = [](int frame, int channel) { return static_cast<uint8_t>(channel == 0 ? frame : 255 - frame / 3); };
+    ASSERT_TRUE(test::writeU8Wav(path, 44100 / 4, sample));
+    openAndStart({"", path});
+    ASSERT_TRUE(received_.waitFor(4));
+    std::filesystem::remove(path);
+    std::lock_guard<std::mutex> lock(received_.mutex);
+    int frame = 0;
+    for (size_t b = 0; b < 4; ++b) {
+        for (size_t i = 0; i < 2000; i += 2, ++frame) {
+            ASSERT_EQ(received_.blocks[b][i], sample(frame, 0)) << "frame " << frame;
+            ASSERT_EQ(received_.blocks[b][i + 1], sample(frame, 1)) << "frame " << frame;
+        }
+    }
+}
+
+TEST_F(SdlWaveInTest, UnreadableAudioFileIsReported) {
+    std::string error;
+    EXPECT_FALSE(createSdlWaveIn({"", "/nonexistent/song.flac"}, error));
+    EXPECT_FALSE(error.empty());
+}
+
+class SdlSoundFrameTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { test::useOffscreenDisplay(); }
+    void SetUp() override {
+        resetSoundForTests();
+        settings = VisualizerSettings{};
+    }
+    void TearDown() override {
+        resetSoundForTests();
+        platform() = Platform{};
+    }
+};
+
+TEST_F(SdlSoundFrameTest, CaptureOpensAndTheStepSeesQuietSound) {
+    std::string error;
+    auto device = createSdlWaveIn({}, error);
+    ASSERT_TRUE(device) << error;
+    platform().waveIn = device.get();
+    EXPECT_EQ(updateSoundFrame(), -1);
+    ASSERT_TRUE(captureIsOpen()) << captureErrorText();
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    int32_t result = -1;
+    while (result == -1 && std::chrono::steady_clock::now() < limit) result = updateSoundFrame();
+    EXPECT_EQ(result, 0) << "the dummy driver records silence";
+    resetSoundForTests();
+}
+
+TEST_F(SdlSoundFrameTest, WithoutACaptureDeviceEveryStepHasNoSoundAndNothingIsSaid) {
+    std::string error;
+    auto device = createSdlWaveIn({"no such device", ""}, error);
+    ASSERT_TRUE(device);
+    platform().waveIn = device.get();
+    ::testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStdout();
+    for (int i = 0; i < 50; ++i) EXPECT_EQ(updateSoundFrame(), -1);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_FALSE(captureIsOpen());
+}
+
+}  // namespace
+}  // namespace lv
