@@ -1,0 +1,87 @@
+// Each flame and each display mode over an 800x600 buffer, reported per frame and per pixel.
+// Display modes run with no video, so the figure is the building of the image only.
+#include <benchmark/benchmark.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "effects/display_modes.h"
+#include "effects/flames.h"
+#include "engine/engine_state.h"
+#include "engine/settings.h"
+#include "output/screen.h"
+#include "platform/headless/headless_clock.h"
+#include "platform/platform.h"
+
+namespace lv {
+namespace {
+
+constexpr int32_t kWidth = 800;
+constexpr int32_t kHeight = 600;
+
+std::vector<uint8_t> workBuffer(static_cast<size_t>(kWidth) * kHeight);
+std::vector<uint8_t> secondBuffer(workBuffer.size());
+HeadlessClock benchClock;
+
+void useBuffers(int32_t xDivisor, int32_t yDivisor) {
+    geometry.screenWidth = geometry.bufferWidth = kWidth;
+    geometry.screenHeight = geometry.bufferHeight = kHeight;
+    geometry.workWidth = kWidth / xDivisor;
+    geometry.workHeight = kHeight / yDivisor;
+    engine.workBuffer = workBuffer.data();
+    engine.secondBuffer = secondBuffer.data();
+    std::mt19937 random(42);
+    for (auto& b : workBuffer) b = static_cast<uint8_t>(random() % 4 == 0 ? random() : 0);
+}
+
+void perPixel(benchmark::State& state, int64_t pixels) {
+    state.counters["ns/pixel"] = benchmark::Counter(
+        static_cast<double>(pixels) * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void flameBench(benchmark::State& state, int32_t row) {
+    buildDecayTable();
+    useBuffers(1, 1);
+    const EffectHandler flame = flameTable[row].handler;
+    int32_t frame = 0;
+    for (auto _ : state) {
+        flame();
+        // Keep the picture lit, as a wave would, so the flame never settles on zeros.
+        if (++frame % 16 == 0) {
+            for (int32_t x = 0; x < kWidth; x += 3) workBuffer[static_cast<size_t>(kHeight - 10) * kWidth + x] = 255;
+        }
+        benchmark::ClobberMemory();
+    }
+    perPixel(state, static_cast<int64_t>(kWidth) * kHeight);
+}
+
+void displayBench(benchmark::State& state, int32_t row) {
+    settings.noVideo = 1;
+    settings.use3dfx = 0;
+    platform().clock = &benchClock;
+    useBuffers(displayDivisors[row][0], displayDivisors[row][1]);
+    const EffectHandler display = displayTable[row].handler;
+    for (auto _ : state) {
+        display();
+        benchmark::ClobberMemory();
+    }
+    perPixel(state, static_cast<int64_t>(kWidth) * kHeight);
+}
+
+const bool registered = [] {
+    for (int32_t row = 0; flameTable[row].handler != nullptr; ++row) {
+        benchmark::RegisterBenchmark((std::string("BM_Flame/\"") + flameTable[row].name + "\"").c_str(),
+                                     flameBench, row)
+            ->Unit(benchmark::kMicrosecond);
+    }
+    for (int32_t row = 0; displayTable[row].handler != nullptr; ++row) {
+        benchmark::RegisterBenchmark((std::string("BM_Display/\"") + displayTable[row].name + "\"").c_str(),
+                                     displayBench, row)
+            ->Unit(benchmark::kMicrosecond);
+    }
+    return true;
+}();
+
+}  // namespace
+}  // namespace lv
