@@ -4,18 +4,25 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "app/frame_export.h"
 #include "app/options.h"
+#include "audio/capture.h"
 #include "engine/run.h"
 #include "engine/settings.h"
 #include "output/screen.h"
 #include "platform/headless/headless_clock.h"
 #include "platform/headless/headless_messages.h"
 #include "platform/headless/headless_video.h"
+#include "platform/headless/headless_wavein.h"
 #include "platform/platform.h"
 #include "platform/posix/posix_system.h"
 #include "platform/sdl/sdl_backends.h"
+#include "platform/sdl/sdl_wavein.h"
 
 namespace {
 
@@ -67,11 +74,65 @@ void applySettings(const lv::AppOptions& o) {
     lv::setFrameLimit(o.frames);
 }
 
+int listAudioDevices() {
+    std::vector<std::string> names;
+    std::string error;
+    if (!lv::listSdlCaptureDevices(names, error)) {
+        std::fprintf(stderr, "lumivex98: cannot list the capture devices: %s\n", error.c_str());
+        return 1;
+    }
+    for (const std::string& name : names) std::printf("%s\n", name.c_str());
+    return 0;
+}
+
+// Sound input: an audio file or nothing on the headless platform, a capture device (or the
+// file, played aloud) on the desktop. False when the audio file cannot be read.
+bool installWaveIn(const lv::AppOptions& options, lv::HeadlessWaveIn& headless,
+                   std::unique_ptr<lv::WaveInDevice>& desktop) {
+    std::string error;
+    if (options.headless) {
+        if (!options.audioFile.empty() && !headless.useFile(options.audioFile, error)) {
+            std::fprintf(stderr, "lumivex98: cannot read the audio file '%s': %s\n", options.audioFile.c_str(),
+                         error.c_str());
+            return false;
+        }
+        lv::platform().waveIn = &headless;
+        return true;
+    }
+    desktop = lv::createSdlWaveIn({options.audioDevice, options.audioFile}, error);
+    if (!desktop) {
+        std::fprintf(stderr, "lumivex98: cannot read the audio file '%s': %s\n", options.audioFile.c_str(),
+                     error.c_str());
+        return false;
+    }
+    std::vector<std::string> names;
+    if (options.audioFile.empty() && !options.audioDevice.empty() && lv::listSdlCaptureDevices(names, error) &&
+        !lv::sdlCaptureDeviceMatches(names, options.audioDevice)) {
+        std::fprintf(stderr, "lumivex98: no capture device matches '%s' (see --list-audio-devices)\n",
+                     options.audioDevice.c_str());
+    }
+    lv::platform().waveIn = desktop.get();
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     lv::AppOptions options;
     if (auto exitCode = lv::parseOptions(argc, argv, options)) return *exitCode;
+    if (options.listAudioDevices) return listAudioDevices();
+    // Before --data-dir changes the directory, so a relative name means where we started.
+    if (!options.audioFile.empty()) options.audioFile = std::filesystem::absolute(options.audioFile).string();
+
+    // Also before --data-dir: the exporter keeps the frame directory as an absolute path.
+    lv::FrameExporter frameExporter;
+    if (!options.dumpFramesDir.empty()) {
+        std::string error;
+        if (!frameExporter.open(options.dumpFramesDir, options.dumpEvery, error)) {
+            std::fprintf(stderr, "lumivex98: %s\n", error.c_str());
+            return 1;
+        }
+    }
 
     if (!options.dataDir.empty() && chdir(options.dataDir.c_str()) != 0) {
         std::fprintf(stderr, "lumivex98: cannot use data directory '%s': %s\n",
@@ -104,18 +165,31 @@ int main(int argc, char** argv) {
         p.clock = &sdl->clock();
     }
     p.messages->setWindowProcedure(mainWindowProcedure);
+    lv::HeadlessWaveIn headlessWaveIn;
+    std::unique_ptr<lv::WaveInDevice> desktopWaveIn;
+    if (!installWaveIn(options, headlessWaveIn, desktopWaveIn)) return 2;
 
-    if (options.printFrameHashes) {
-        p.video->setFlipObserver([](const lv::FlippedFrame& frame) {
-            std::printf("frame %" PRId64 " %016" PRIx64 "\n", frame.number, frameHash(frame));
+    if (options.printFrameHashes || frameExporter.active()) {
+        const bool printHashes = options.printFrameHashes;
+        p.video->setFlipObserver([printHashes, &frameExporter](const lv::FlippedFrame& frame) {
+            if (printHashes) {
+                std::printf("frame %" PRId64 " %016" PRIx64 "\n", frame.number, frameHash(frame));
+            }
+            // A frame that cannot be written ends the run; the error is reported after it.
+            if (frameExporter.active() && !frameExporter.write(frame)) lv::requestStop();
         });
     }
 
     lv::runVisualizer();
+    lv::closeSoundCapture();
     std::fflush(stdout);
 
     if (!lv::lastRunError().empty()) {
         std::fprintf(stderr, "lumivex98: %s\n", lv::lastRunError().c_str());
+        return 1;
+    }
+    if (!frameExporter.error().empty()) {
+        std::fprintf(stderr, "lumivex98: %s\n", frameExporter.error().c_str());
         return 1;
     }
     if (lv::settings.noVideo == 0 && lv::outputUnavailable()) {

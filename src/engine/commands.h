@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/effect_entry.h"
+
 namespace lv {
 
 // Selection: the first enabled row at or after `number` (cyclically) of each table.
@@ -11,6 +13,10 @@ int32_t selectDisplay(int32_t number);  // caller stores the result; sets the wo
 int32_t flameCount();
 int32_t waveCount();
 int32_t displayCount();
+
+// The selection rule on any table ending in a row without a handler. `rowCount` caches the
+// number of rows (negative: not counted yet). When every row is disabled, the start row.
+int32_t selectRow(const EffectEntry* table, int32_t& rowCount, int32_t number);
 
 void dispatchCommand(int32_t command);
 void changeEverything();

@@ -1,10 +1,43 @@
 #include "engine/images.h"
 
+#include <algorithm>
+#include <cstring>
+
+#include "engine/engine_state.h"
+#include "engine/random.h"
+#include "resources/palette.h"
+
 namespace lv {
 
 ImageSlot imageSlots[kImageSlots];
 int32_t imageCount = 0;
 uint8_t* imagePalettes = nullptr;
+
+namespace {
+
+// Smallest piece a flash pastes, in each direction, unless the image or the work area clips it.
+constexpr int32_t kMinPiece = 50;
+
+// Copies `rows` rows of `columns` bytes from the image (rows image-width apart) to the work
+// buffer (rows `stride` apart).
+void copyRows(const ImageSlot& image, uint32_t fromX, uint32_t fromY, uint8_t* to, int32_t stride,
+              int32_t columns, int32_t rows) {
+    for (int32_t i = 0; i < rows; ++i) {
+        const uint8_t* src = image.pixels + (static_cast<size_t>(fromY) + i) * image.width + fromX;
+        std::memcpy(to + static_cast<size_t>(i) * stride, src, static_cast<size_t>(columns));
+    }
+}
+
+// Copies image `index`'s palette into the image palette slot.
+void useImagePalette(int32_t index) {
+    if (imagePalettes == nullptr || imagePaletteSlot < 0 || imagePaletteSlot >= kPaletteSlots) return;
+    std::memcpy(paletteArray[imagePaletteSlot], imagePalettes + static_cast<size_t>(index) * kPaletteBytes,
+                kPaletteBytes);
+}
+
+int32_t flameHoldFrames() { return rnd() % 90 + 30; }
+
+}  // namespace
 
 void freeImages() {
     for (ImageSlot& slot : imageSlots) {
@@ -14,6 +47,78 @@ void freeImages() {
     imageCount = 0;
     delete[] imagePalettes;
     imagePalettes = nullptr;
+}
+
+void flashPiece(const ImageSlot& image) {
+    const int32_t workWidth = geometry.workWidth;
+    const int32_t workHeight = geometry.workHeight;
+    if (image.width == 0 || image.height == 0 || workWidth <= kMinPiece || workHeight <= kMinPiece) return;
+
+    const uint32_t sx = static_cast<uint32_t>(rnd()) % image.width;
+    const uint32_t sy = static_cast<uint32_t>(rnd()) % image.height;
+    const int32_t dx = rnd() % (workWidth - kMinPiece);
+    const int32_t dy = rnd() % (workHeight - kMinPiece);
+    int64_t w = rnd() % (workWidth - kMinPiece) + kMinPiece;
+    int64_t h = rnd() % (workHeight - kMinPiece) + kMinPiece;
+
+    // The clip keeps the piece off the image's last column and row, as it always has.
+    if (sx + w >= image.width) w = static_cast<int64_t>(image.width) - 1 - sx;
+    if (sy + h >= image.height) h = static_cast<int64_t>(image.height) - 1 - sy;
+    if (dx + w >= workWidth) w = workWidth - 1 - dx;
+    if (dy + h >= workHeight) h = workHeight - 1 - dy;
+    if (w % 2 != 0) --w;
+
+    uint8_t* to = engine.workBuffer + static_cast<size_t>(dy) * workWidth + dx;
+    copyRows(image, sx, sy, to, workWidth, static_cast<int32_t>(w), static_cast<int32_t>(h));
+}
+
+void flashWhole(const ImageSlot& image) {
+    // Rows bufferWidth apart even when the work area is narrower: the image lands sheared
+    // in a halved work area.
+    const int32_t columns = static_cast<int32_t>(std::min<uint32_t>(geometry.bufferWidth, image.width));
+    const int32_t rows = static_cast<int32_t>(std::min<uint32_t>(geometry.bufferHeight, image.height));
+    copyRows(image, 0, 0, engine.workBuffer, geometry.bufferWidth, columns, rows);
+}
+
+void flashImage() {
+    if (imageCount <= 0) return;
+    engine.flameHold = flameHoldFrames();
+    engine.changedThisTurn = 0;
+    engine.changePending = 0;
+    engine.imageIndex = rnd() % imageCount;
+    const ImageSlot& image = imageSlots[engine.imageIndex];
+    const int32_t mode = rnd() % 2;
+    if (engine.workBuffer != nullptr && image.pixels != nullptr) {
+        if (mode == 0) {
+            flashPiece(image);
+        } else {
+            flashWhole(image);
+        }
+    }
+    engine.imagePending = 1;
+    useImagePalette(engine.imageIndex);
+    if (rnd() % 3 != 0) {
+        setPalette(imagePaletteSlot);
+        engine.imagePending = 0;
+    }
+    // Pending still: one flash in three keeps it for the next turn that ends without a key.
+    if (engine.imagePending != 0 && rnd() % 3 == 0) setPalette(imagePaletteSlot);
+    if (engine.imagePending == 0 && rnd() % 3 == 0) setPalette(engine.savedPalette);
+}
+
+void showNextImage() {
+    if (imageCount <= 0) return;
+    engine.imageIndex = (engine.imageIndex + 1) % imageCount;
+    const ImageSlot& image = imageSlots[engine.imageIndex];
+    if (engine.workBuffer != nullptr && image.pixels != nullptr) {
+        const int32_t columns = static_cast<int32_t>(std::min<uint32_t>(geometry.workWidth, image.width));
+        const int32_t rows = static_cast<int32_t>(std::min<uint32_t>(geometry.workHeight, image.height));
+        copyRows(image, 0, 0, engine.workBuffer, geometry.workWidth, columns, rows);
+    }
+    useImagePalette(engine.imageIndex);
+    if (rnd() % 2 != 0) setPalette(imagePaletteSlot);
+    engine.flameHold = flameHoldFrames();
+    engine.changedThisTurn = 1;
 }
 
 }  // namespace lv

@@ -2,6 +2,8 @@
 // Installs the headless platform and puts the engine back to program-start state.
 #include <gtest/gtest.h>
 
+#include "audio/sound_frame.h"
+#include "effects/waves.h"
 #include "engine/engine_state.h"
 #include "engine/keys.h"
 #include "engine/run.h"
@@ -10,6 +12,7 @@
 #include "platform/headless/headless_clock.h"
 #include "platform/headless/headless_messages.h"
 #include "platform/headless/headless_video.h"
+#include "platform/headless/headless_wavein.h"
 #include "platform/platform.h"
 #include "platform/posix/posix_system.h"
 
@@ -21,6 +24,8 @@ protected:
         resetScreenForTests();
         resetEngineForTests();
         resetKeyPoll();
+        resetSoundForTests();
+        resetWaveStateForTests();
         setFrameLimit(-1);
         setFixedSeed(true, 1);
         settings.use3dfx = 0;
@@ -29,11 +34,13 @@ protected:
         p.messages = &messages;
         p.clock = &clock;
         p.system = &system;
+        p.waveIn = &waveIn;
         messages.setWindowProcedure(&HeadlessTest::procedure);
         clock.set(1000);
     }
     void TearDown() override {
         resetScreenForTests();
+        resetSoundForTests();  // closes capture while the device still exists
         platform() = Platform{};
     }
 
@@ -45,6 +52,7 @@ protected:
     HeadlessMessages messages;
     HeadlessClock clock;
     PosixSystemServices system;
+    HeadlessWaveIn waveIn;  // no source: opening capture fails until a test gives it one
 };
 
 }  // namespace lv::test

@@ -1,0 +1,74 @@
+#include "app/frame_export.h"
+
+#include <png.h>
+
+#include <cerrno>
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+namespace lv {
+
+namespace {
+
+constexpr size_t kFileNameRoom = 32;  // "/frame-" + digits + ".png" + terminator
+
+}  // namespace
+
+bool FrameExporter::open(const std::string& directory, int32_t every, std::string& error) {
+    active_ = false;
+    error_.clear();
+    if (every < 1) {
+        error = "--dump-every must be at least 1";
+        return false;
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(directory, ec);
+    if (ec || !std::filesystem::is_directory(directory, ec)) {
+        error = "cannot create the frame directory '" + directory + "'" + (ec ? ": " + ec.message() : "");
+        return false;
+    }
+    const std::string probe = directory + "/.lumivex98-write-test";
+    FILE* file = std::fopen(probe.c_str(), "wb");
+    if (file == nullptr) {
+        error = "cannot write into the frame directory '" + directory + "': " + std::strerror(errno);
+        return false;
+    }
+    std::fclose(file);
+    std::remove(probe.c_str());
+
+    // Kept absolute: the program may change its directory before the run.
+    std::filesystem::path absolute = std::filesystem::absolute(directory, ec);
+    directory_ = ec ? directory : absolute.string();
+    every_ = every;
+    written_ = 0;
+    path_.assign(directory_.size() + kFileNameRoom, '\0');
+    active_ = true;
+    return true;
+}
+
+bool FrameExporter::write(const FlippedFrame& frame) {
+    if (!active_) return false;
+    if (frame.number % every_ != 0) return true;
+
+    std::snprintf(path_.data(), path_.size(), "%s/frame-%06" PRId64 ".png", directory_.c_str(), frame.number);
+
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(frame.width);
+    image.height = static_cast<png_uint_32>(frame.height);
+    image.format = PNG_FORMAT_RGB_COLORMAP;
+    image.colormap_entries = 256;
+    if (png_image_write_to_file(&image, path_.data(), 0, frame.pixels, frame.pitch, frame.palette) == 0) {
+        error_ = std::string("cannot write '") + path_.data() + "': " + image.message;
+        active_ = false;
+        return false;
+    }
+    ++written_;
+    return true;
+}
+
+}  // namespace lv

@@ -1,0 +1,34 @@
+#pragma once
+// Writes displayed frames as indexed PNG files (8 bits per pixel, with their palette).
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/video.h"
+
+namespace lv {
+
+class FrameExporter {
+public:
+    // Makes `directory` (and its parents) if missing and checks that a file can be written
+    // there. `every` K writes frames K, 2K, 3K... False with a message when it cannot be used.
+    bool open(const std::string& directory, int32_t every, std::string& error);
+
+    bool active() const { return active_; }
+    // Writes the frame as frame-NNNNNN.png when its number is due. On a failed write,
+    // remembers the message, stops exporting and returns false.
+    bool write(const FlippedFrame& frame);
+
+    const std::string& error() const { return error_; }
+    int64_t framesWritten() const { return written_; }
+
+private:
+    bool active_ = false;
+    int32_t every_ = 1;
+    int64_t written_ = 0;
+    std::string directory_;
+    std::vector<char> path_;  // reused for every file name
+    std::string error_;
+};
+
+}  // namespace lv

@@ -1,0 +1,404 @@
+#include "engine/commands.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <vector>
+
+#include "effects/display_modes.h"
+#include "effects/flames.h"
+#include "effects/waves.h"
+#include "engine/images.h"
+#include "engine/random.h"
+#include "resources/palette.h"
+#include "support/headless_fixture.h"
+#include "support/pcx_builder.h"
+#include "support/startup_temp_dir.h"
+
+namespace lv::test {
+namespace {
+
+void anEffect() {}
+
+int32_t selectRowOf(const EffectEntry* table, int32_t number) {
+    int32_t rows = -1;
+    return selectRow(table, rows, number);
+}
+
+TEST(SelectRowTest, FirstEnabledRowAtOrAfterTheNumberCyclically) {
+    const EffectEntry table[] = {{anEffect, 255, "a"}, {anEffect, 0, "b"},     {anEffect, 0, "c"},
+                                 {anEffect, 255, "d"}, {nullptr, 0, "<BAD>"}};
+    int32_t rows = -1;
+    const struct {
+        int32_t number;
+        int32_t row;
+    } cases[] = {{0, 0},  {1, 3},  {2, 3},  {3, 3},  {4, 0},       {5, 3},
+                 {-1, 3}, {-2, 3}, {-4, 0}, {-5, 3}, {INT_MAX, 3}, {INT_MIN, 0}};
+    for (const auto& c : cases) EXPECT_EQ(selectRow(table, rows, c.number), c.row) << c.number;
+    EXPECT_EQ(rows, 4) << "rows are counted up to the terminating row";
+}
+
+TEST(SelectRowTest, AllRowsDisabledGiveTheStartRow) {
+    const EffectEntry table[] = {{anEffect, 0, "a"}, {anEffect, 0, "b"}, {anEffect, 0, "c"}, {nullptr, 0, "<BAD>"}};
+    int32_t rows = -1;
+    for (int32_t number : {0, 1, 2, 5, -1}) {
+        EXPECT_EQ(selectRow(table, rows, number), ((number % 3) + 3) % 3) << number;
+    }
+}
+
+class CommandsTest : public HeadlessTest {
+protected:
+    void SetUp() override {
+        HeadlessTest::SetUp();
+        settings.videoMode = 320;
+        settings.frameRateLimit = 0;
+    }
+    void TearDown() override {
+        stopEngine();
+        HeadlessTest::TearDown();
+    }
+    void start() {
+        ASSERT_TRUE(openScreen());
+        ASSERT_TRUE(startEngine());
+    }
+    // Runs one turn and returns the frames it presented.
+    int64_t turn() {
+        int64_t before = presentedFrameCount();
+        EXPECT_FALSE(runKeyLoopTurn());
+        return presentedFrameCount() - before;
+    }
+
+    ScopedTempDir dir;
+};
+
+TEST_F(CommandsTest, ShippedTablesWrapAndSkipDisabledRows) {
+    ASSERT_EQ(flameCount(), 13);
+    ASSERT_EQ(waveCount(), 28);
+    ASSERT_EQ(displayCount(), 8);
+    engine.flameIndex = 12;
+    dispatchCommand(7);
+    EXPECT_EQ(engine.flameIndex, 0) << "F on the last flame wraps to the first";
+    engine.waveIndex = 22;
+    dispatchCommand(6);
+    EXPECT_EQ(engine.waveIndex, 0) << "W skips the five disabled waves";
+    engine.displayIndex = 4;
+    dispatchCommand(10);
+    EXPECT_EQ(engine.displayIndex, 0) << "D skips the three disabled display modes";
+    EXPECT_EQ(engine.displayHandler, displayTable[0].handler);
+    for (int32_t n = 0; n < 64; ++n) {
+        EXPECT_LT(selectWave(n), 23) << n;
+        EXPECT_LT(selectDisplay(n), 5) << n;
+    }
+}
+
+TEST_F(CommandsTest, DisplaySelectionSizesTheWorkArea) {
+    geometry.bufferWidth = 640;
+    geometry.bufferHeight = 480;
+    for (int32_t row = 0; row < displayCount(); ++row) {
+        if (displayTable[row].enabled == 0) continue;
+        EXPECT_EQ(selectDisplay(row), row);
+        EXPECT_EQ(geometry.workWidth, 640 / displayDivisors[row][0]) << row;
+        EXPECT_EQ(geometry.workHeight, 480 / displayDivisors[row][1]) << row;
+    }
+}
+
+TEST_F(CommandsTest, EachCommandAndWhetherItCountsAsAChange) {
+    paletteCount = 9;
+    const struct {
+        int32_t command;
+        bool changes;
+    } cases[] = {{1, false}, {6, true}, {7, true},   {8, true},   {9, false},
+                 {10, true}, {12, true}, {13, true}, {16, true}, {18, false}};
+    for (const auto& c : cases) {
+        engine.changedThisTurn = 0;
+        dispatchCommand(c.command);
+        EXPECT_EQ(engine.changedThisTurn, c.changes ? 1 : 0) << "command " << c.command;
+    }
+
+    engine.colourScheme = 9;
+    dispatchCommand(13);
+    EXPECT_EQ(engine.colourScheme, 0);
+    engine.paletteIndex = 8;
+    dispatchCommand(8);
+    EXPECT_EQ(engine.paletteIndex, 0);
+    dispatchCommand(16);
+    EXPECT_EQ(engine.translationIndex, 0) << "no tables loaded: index 0 stays";
+    engine.quit = 0;
+    dispatchCommand(1);
+    EXPECT_EQ(engine.quit, 1);
+}
+
+TEST_F(CommandsTest, LockTogglesAndDecidesThePendingChange) {
+    dispatchCommand(9);
+    EXPECT_EQ(engine.changePending, 1);
+    dispatchCommand(12);
+    EXPECT_EQ(engine.lock, 1);
+    EXPECT_EQ(engine.changePending, 0) << "locking cancels a pending change";
+    dispatchCommand(12);
+    EXPECT_EQ(engine.lock, 0);
+    EXPECT_EQ(engine.changePending, 1) << "unlocking asks for a change";
+}
+
+TEST_F(CommandsTest, SpaceAndLockThroughTurns) {
+    start();
+    messages.setKey(kKeySpace, true);
+    EXPECT_EQ(turn(), 0);  // the burst ends at its first poll
+    EXPECT_EQ(engine.changePending, 1);
+    messages.setKey(kKeySpace, false);
+    EXPECT_EQ(turn(), 0) << "a change of everything runs no frames";
+    EXPECT_EQ(engine.changePending, 0);
+    engine.interludeKind = 0;  // keep the next turn a plain burst
+
+    // L goes down at the 4th poll of the next burst, up at the 5th, down again at the 7th.
+    const int64_t poll = messages.pollCount();
+    messages.scriptKey(poll + 4, kKeyL, true);
+    messages.scriptKey(poll + 5, kKeyL, false);
+    messages.scriptKey(poll + 7, kKeyL, true);
+    EXPECT_EQ(turn(), 3) << "the turn after the change runs frames";
+    EXPECT_EQ(engine.lock, 1);
+    EXPECT_EQ(engine.changePending, 0);
+    EXPECT_EQ(turn(), 2);
+    EXPECT_EQ(engine.lock, 0);
+    EXPECT_EQ(engine.changePending, 1) << "unlocking makes the next turn change everything";
+    messages.setKey(kKeyL, false);
+    EXPECT_EQ(turn(), 0);
+}
+
+TEST_F(CommandsTest, BurstEndingByItselfIsFollowedByAChangeOfEverythingUnlessLocked) {
+    engineConstants.minFramesPerBurst = 5;
+    engineConstants.extraFramesPerBurst = 1;
+    start();
+    EXPECT_EQ(turn(), 5);
+    EXPECT_EQ(engine.changePending, 1);
+    EXPECT_EQ(turn(), 0);
+    engine.interludeKind = 0;
+    EXPECT_EQ(turn(), 5);
+    EXPECT_EQ(engine.changePending, 1);
+
+    engine.lock = 1;
+    engine.changePending = 0;
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(turn(), 5) << "locked: bursts follow each other";
+        EXPECT_EQ(engine.changePending, 0);
+    }
+}
+
+TEST_F(CommandsTest, ChangeEverythingDrawsInOrder) {
+    paletteCount = 9;
+    ASSERT_GT(waveCount(), 0);
+    ASSERT_GT(displayCount(), 0);
+    for (uint32_t seed = 1; seed <= 40; ++seed) {
+        seedRnd(seed);
+        std::vector<int32_t> draws;
+        for (int i = 0; i < 10; ++i) draws.push_back(rnd());
+        seedRnd(seed);
+        engine.changedThisTurn = 0;
+        changeEverything();
+
+        EXPECT_EQ(engine.colourScheme, draws[0] % 10);
+        EXPECT_EQ(engine.paletteIndex, draws[1] % 9);
+        EXPECT_EQ(engine.flameIndex, selectRowOf(flameTable, draws[2]));
+        EXPECT_EQ(engine.waveIndex, selectRowOf(waveTable, draws[3] % waveCount()));
+        EXPECT_EQ(engine.displayIndex, selectRowOf(displayTable, draws[4] % displayCount()));
+        size_t next = 5;
+        int32_t interlude = draws[next++] % 2 != 0 ? draws[next++] % 4 : 0;
+        EXPECT_EQ(engine.interludeKind, interlude) << seed;
+        // With no tables loaded the count is 1: a fifth of the time rnd() % 1 is drawn too.
+        if (draws[next++] % 5 == 0) ++next;
+        EXPECT_EQ(engine.translationIndex, 0);
+        EXPECT_EQ(engine.changedThisTurn, 1);
+        seedRnd(seed);
+        for (size_t i = 0; i < next; ++i) rnd();
+        EXPECT_EQ(rnd(), draws[next]) << "changeEverything made " << next << " draws, seed " << seed;
+    }
+}
+
+class ImageCommandsTest : public CommandsTest {
+protected:
+    // Image 0: w x h, pixel = x (columns identify themselves); image 1: pixel = y.
+    void startWithImages(uint16_t w0, uint16_t h0, uint16_t w1, uint16_t h1) {
+        std::vector<uint8_t> columns(static_cast<size_t>(w0) * h0);
+        for (size_t i = 0; i < columns.size(); ++i) columns[i] = static_cast<uint8_t>(i % w0);
+        std::vector<uint8_t> rows(static_cast<size_t>(w1) * h1);
+        for (size_t i = 0; i < rows.size(); ++i) rows[i] = static_cast<uint8_t>(i / w1);
+        writeBytes("a.pcx", pcxFile(pcxOfSize(w0, h0), pcxEncode(columns), true, 1));
+        writeBytes("b.pcx", pcxFile(pcxOfSize(w1, h1), pcxEncode(rows), true, 2));
+        start();
+        ASSERT_EQ(imageCount, 2);
+        ASSERT_EQ(paletteCount, 10);
+    }
+
+    struct Box {
+        int32_t x0 = INT_MAX, y0 = INT_MAX, x1 = -1, y1 = -1;
+        bool empty() const { return x1 < 0; }
+        int32_t w() const { return x1 - x0 + 1; }
+        int32_t h() const { return y1 - y0 + 1; }
+    };
+    // Where pixels differ from the sentinel 255, in the work area.
+    Box changed() const {
+        Box b;
+        for (int32_t y = 0; y < geometry.workHeight; ++y) {
+            for (int32_t x = 0; x < geometry.workWidth; ++x) {
+                if (engine.workBuffer[y * geometry.workWidth + x] == 255) continue;
+                b.x0 = std::min(b.x0, x);
+                b.y0 = std::min(b.y0, y);
+                b.x1 = std::max(b.x1, x);
+                b.y1 = std::max(b.y1, y);
+            }
+        }
+        return b;
+    }
+    void fillSentinel() {
+        std::memset(engine.workBuffer, 255, static_cast<size_t>(geometry.bufferWidth) * geometry.bufferHeight);
+    }
+    uint8_t work(int32_t x, int32_t y) const { return engine.workBuffer[y * geometry.workWidth + x]; }
+};
+
+TEST_F(ImageCommandsTest, PieceIsAtLeast50EachWayUnlessClippedAndOfEvenWidth) {
+    startWithImages(200, 150, 300, 199);
+    selectDisplay(0);
+    ASSERT_EQ(geometry.workWidth, 320);
+    int unclipped = 0;
+    int clipped = 0;
+    for (int trial = 0; trial < 600; ++trial) {
+        const bool across = trial % 2 == 0;  // image 0 tells columns, image 1 rows
+        const ImageSlot& image = imageSlots[across ? 0 : 1];
+        fillSentinel();
+        flashPiece(image);
+        Box b = changed();
+        if (b.empty()) continue;
+        const int32_t source = work(b.x0, b.y0);
+        for (int32_t y = b.y0; y <= b.y1; ++y) {
+            for (int32_t x = b.x0; x <= b.x1; ++x) {
+                ASSERT_EQ(work(x, y), across ? source + (x - b.x0) : source + (y - b.y0)) << trial;
+            }
+        }
+        EXPECT_EQ(b.w() % 2, 0) << "even width, trial " << trial;
+        EXPECT_LE(b.x1, geometry.workWidth - 2) << "stays off the work area's last column";
+        EXPECT_LE(b.y1, geometry.workHeight - 2);
+        const int32_t size = across ? b.w() : b.h();
+        const int32_t limit = across ? static_cast<int32_t>(image.width) : static_cast<int32_t>(image.height);
+        const bool clippedByImage = source + size >= limit - 2;
+        const bool clippedByWork = across ? b.x1 >= geometry.workWidth - 3 : b.y1 >= geometry.workHeight - 2;
+        EXPECT_LE(source + size, limit - 1) << "stays off the image's last column or row";
+        if (clippedByImage || clippedByWork) {
+            ++clipped;
+        } else {
+            ++unclipped;
+            EXPECT_GE(size, 50) << "trial " << trial;
+        }
+    }
+    EXPECT_GT(unclipped, 20);
+    EXPECT_GT(clipped, 100);
+}
+
+TEST_F(ImageCommandsTest, WholeFlashIsShearedInAHalvedWorkAreaAndXLandsUpright) {
+    startWithImages(100, 60, 100, 60);
+    geometry.workWidth = geometry.bufferWidth / displayDivisors[4][0];
+    geometry.workHeight = geometry.bufferHeight / displayDivisors[4][1];
+    ASSERT_EQ(geometry.workWidth, 160);
+
+    fillSentinel();
+    flashWhole(imageSlots[1]);  // pixel = y
+    for (int32_t r = 0; r < 60; ++r) {
+        EXPECT_EQ(work(0, 2 * r), r) << "image row " << r << " lands at work row " << 2 * r;
+        EXPECT_EQ(work(99, 2 * r), r);
+        EXPECT_EQ(work(0, 2 * r + 1), 255);
+    }
+
+    fillSentinel();
+    engine.imageIndex = 0;
+    dispatchCommand(18);  // the next image: image 1
+    EXPECT_EQ(engine.imageIndex, 1);
+    EXPECT_EQ(engine.changedThisTurn, 1);
+    EXPECT_GE(engine.flameHold, 30);
+    EXPECT_LT(engine.flameHold, 120);
+    for (int32_t r = 0; r < 60; ++r) {
+        EXPECT_EQ(work(0, r), r) << "upright";
+        EXPECT_EQ(work(99, r), r);
+        EXPECT_EQ(work(100, r), 255);
+    }
+    EXPECT_EQ(work(0, 60), 255);
+    std::vector<uint8_t> palette = pcxPalette(2);
+    EXPECT_EQ(std::memcmp(paletteArray[imagePaletteSlot], palette.data(), kPaletteBytes), 0);
+
+    dispatchCommand(18);
+    EXPECT_EQ(engine.imageIndex, 0) << "wraps";
+}
+
+TEST_F(ImageCommandsTest, WholeFlashIsClippedToTheBuffer) {
+    startWithImages(400, 150, 300, 199);
+    fillSentinel();
+    flashWhole(imageSlots[0]);
+    EXPECT_EQ(engine.workBuffer[319], 319 % 256);
+    EXPECT_EQ(engine.workBuffer[149 * 320], 0);
+    EXPECT_EQ(engine.workBuffer[150 * 320], 255);
+}
+
+TEST_F(ImageCommandsTest, FlashChoosesAPaletteAndKeepsImagePendingOneTimeInThree) {
+    startWithImages(100, 60, 100, 60);
+    int pending = 0;
+    for (int trial = 0; trial < 300; ++trial) {
+        engine.savedPalette = 3;
+        engine.paletteIndex = 3;
+        engine.changedThisTurn = 1;
+        engine.changePending = 1;
+        engine.imagePending = 1;
+        dispatchCommand(0);
+        EXPECT_EQ(engine.changedThisTurn, 0);
+        EXPECT_EQ(engine.changePending, 0) << "the flash replaces the change of everything";
+        EXPECT_GE(engine.flameHold, 30);
+        EXPECT_LT(engine.flameHold, 120);
+        EXPECT_TRUE(engine.paletteIndex == 3 || engine.paletteIndex == imagePaletteSlot);
+        std::vector<uint8_t> palette = pcxPalette(static_cast<uint8_t>(engine.imageIndex + 1));
+        EXPECT_EQ(std::memcmp(paletteArray[imagePaletteSlot], palette.data(), kPaletteBytes), 0);
+        if (engine.imagePending != 0) ++pending;
+    }
+    EXPECT_GT(pending, 60);
+    EXPECT_LT(pending, 140);
+}
+
+TEST_F(ImageCommandsTest, NoImagesMeansNoFlashNoScheduleAndXDoesNothing) {
+    start();
+    ASSERT_EQ(imageCount, 0);
+    engine.imagePending = 1;
+    const uint32_t state = rndState();
+    dispatchCommand(18);
+    EXPECT_EQ(engine.changedThisTurn, 0);
+    engine.changedThisTurn = 1;
+    dispatchCommand(0);
+    EXPECT_EQ(engine.flameHold, 0);
+    EXPECT_EQ(rndState(), state) << "nothing drew a random number";
+    for (int i = 0; i < 10; ++i) {
+        engine.imagePending = 0;
+        imageCountdownStep();
+        EXPECT_EQ(engine.imagePending, 0);
+    }
+}
+
+TEST_F(ImageCommandsTest, CountdownSchedulesAnImageWhileUnlocked) {
+    startWithImages(100, 60, 100, 60);
+    const struct {
+        int32_t countdown;
+        int32_t lock;
+        int32_t pending;
+    } cases[] = {{3, 0, 0}, {2, 0, 0}, {1, 0, 1}, {0, 0, 1}, {1, 1, 0}, {-4, 0, 1}};
+    for (const auto& c : cases) {
+        engine.imageCountdown = c.countdown;
+        engine.lock = c.lock;
+        engine.imagePending = 0;
+        imageCountdownStep();
+        EXPECT_EQ(engine.imagePending, c.pending) << c.countdown << " lock " << c.lock;
+        if (c.countdown > 1) {
+            EXPECT_EQ(engine.imageCountdown, c.countdown - 1);
+        } else {
+            EXPECT_GE(engine.imageCountdown, 0);
+            EXPECT_LT(engine.imageCountdown, 5);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace lv::test

@@ -1,0 +1,192 @@
+#include "engine/startup.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "effects/flames.h"
+#include "effects/waves.h"
+#include "engine/images.h"
+#include "resources/palette.h"
+#include "support/headless_fixture.h"
+#include "support/pcx_builder.h"
+#include "support/startup_temp_dir.h"
+
+namespace lv::test {
+namespace {
+
+// A palette file whose entry i is (i, seed, 255 - i).
+std::string mapText(int seed) {
+    std::string text;
+    for (int i = 0; i < 256; ++i) {
+        text += std::to_string(i) + " " + std::to_string(seed % 256) + " " + std::to_string(255 - i) + "\n";
+    }
+    return text;
+}
+
+std::string numbered(const char* stem, int n, const char* extension) {
+    char name[64];
+    std::snprintf(name, sizeof name, "%s%03d.%s", stem, n, extension);
+    return name;
+}
+
+// A 2x1 image whose pixels are (n, n + 1), with palette seed n.
+void writeImage(const std::string& name, int n) {
+    PcxHeaderFields h = pcxOfSize(2, 1);
+    writeBytes(name, pcxFile(h, {static_cast<uint8_t>(n), static_cast<uint8_t>(n + 1)}, true,
+                             static_cast<uint8_t>(n)));
+}
+
+class StartupTest : public HeadlessTest {
+protected:
+    void SetUp() override {
+        HeadlessTest::SetUp();
+        geometry.bufferWidth = 320;
+        geometry.bufferHeight = 200;
+    }
+    void TearDown() override {
+        failWorkBufferAllocation(false);
+        failImagePaletteAllocation(false);
+        stopEngine();
+        HeadlessTest::TearDown();
+    }
+
+    ScopedTempDir dir;
+};
+
+TEST_F(StartupTest, NoFilesGiveNinePalettesAndNoImages) {
+    ASSERT_TRUE(loadStartupResources());
+    EXPECT_EQ(paletteCount, 9);
+    EXPECT_EQ(imageCount, 0);
+    EXPECT_EQ(imagePaletteSlot, 9);
+    for (int slot = 0; slot < 8; ++slot) {
+        EXPECT_EQ(std::memcmp(paletteArray[slot], builtInPalettes[slot], kPaletteBytes), 0) << slot;
+    }
+    uint8_t generated[kPaletteBytes];
+    buildGeneratedPalette(generated);
+    EXPECT_EQ(std::memcmp(paletteArray[8], generated, kPaletteBytes), 0);
+    EXPECT_EQ(std::memcmp(paletteArray[9], generated, kPaletteBytes), 0) << "the image slot starts as a copy";
+    ASSERT_NE(engine.workBuffer, nullptr);
+    ASSERT_NE(engine.secondBuffer, nullptr);
+    EXPECT_EQ(engine.workBuffer[320 * 200 - 1], 0);
+    EXPECT_NE(imagePalettes, nullptr);
+    EXPECT_EQ(decayTable[1020], 254) << "the decay table is built";
+    EXPECT_EQ(sineTable[40], 127) << "the sine table is built";
+}
+
+TEST_F(StartupTest, FortyImagesLoadTheFirstThirtyTwoAndRejectedFilesTakeNoSlot) {
+    for (int n = 0; n < 40; ++n) writeImage(numbered("img", n, "pcx"), n);
+    // Sorted between img002 and img003: rejected, so img003 still takes slot 3.
+    std::vector<uint8_t> bad = pcxFile(pcxOfSize(2, 1), {1, 2});
+    bad[0] = 11;
+    writeBytes("IMG002x.PCX", bad);
+    // A version 3 file keeps the palette the slot already holds (img004's is not read yet).
+    PcxHeaderFields old = pcxOfSize(2, 1);
+    old.version = 3;
+    writeBytes("img003.pcx", pcxFile(old, {3, 4}, true, 99));
+
+    ASSERT_TRUE(loadStartupResources());
+    ASSERT_EQ(imageCount, 32);
+    EXPECT_EQ(paletteCount, 10) << "the image palette slot counts once an image is loaded";
+    for (int k = 0; k < 32; ++k) {
+        ASSERT_EQ(imageSlots[k].width, 2u);
+        ASSERT_EQ(imageSlots[k].height, 1u);
+        EXPECT_EQ(imageSlots[k].pixels[0], k) << "slot " << k;
+        uint8_t seed = static_cast<uint8_t>(k == 3 ? 2 : k);
+        std::vector<uint8_t> expected = pcxPalette(seed);
+        EXPECT_EQ(std::memcmp(imagePalettes + k * kPaletteBytes, expected.data(), kPaletteBytes), 0) << k;
+    }
+    EXPECT_EQ(imageSlots[31].pixels[1], 32);
+}
+
+TEST_F(StartupTest, PaletteFilesFillTheSlotsUpTo255) {
+    for (int n = 0; n < 300; ++n) writeText(numbered("pal", n, "map"), mapText(n));
+    writeText("pal000x.map", "1 2 3\nthis is no palette\n");  // fails: its slot goes to pal001
+    ASSERT_TRUE(loadStartupResources());
+    EXPECT_EQ(paletteCount, 256);
+    EXPECT_EQ(imageCount, 0);
+    // Without images the first palette file overwrites the image palette slot.
+    const struct {
+        int slot;
+        int file;
+    } cases[] = {{9, 0}, {10, 1}, {100, 91}, {255, 246}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(paletteArray[c.slot][3 * 7], 7) << "slot " << c.slot;
+        EXPECT_EQ(paletteArray[c.slot][3 * 7 + 1], c.file % 256) << "slot " << c.slot;
+        EXPECT_EQ(paletteArray[c.slot][3 * 7 + 2], 248) << "slot " << c.slot;
+    }
+}
+
+TEST_F(StartupTest, WithAnImagePaletteFilesStartAtSlot10) {
+    writeImage("picture.pcx", 40);
+    writeText("a.map", mapText(1));
+    writeText("b.MAP", mapText(2));
+    ASSERT_TRUE(loadStartupResources());
+    EXPECT_EQ(imageCount, 1);
+    EXPECT_EQ(paletteCount, 12);
+    std::vector<uint8_t> imagePalette = pcxPalette(40);
+    EXPECT_EQ(std::memcmp(paletteArray[9], imagePalette.data(), kPaletteBytes), 0);
+    EXPECT_EQ(paletteArray[10][1], 1);
+    EXPECT_EQ(paletteArray[11][1], 2);
+}
+
+TEST_F(StartupTest, WaveColourMaps) {
+    buildWaveColourMaps();
+    const struct {
+        int row;
+        int column;
+        int entry;
+    } cases[] = {
+        {0, 128, 0},  {0, 0, 256},   {1, 0, -1},    {1, 128, 255}, {2, 37, 37},   {3, 37, 218},
+        {4, 0, 255},  {4, 128, 127}, {5, 128, 382}, {5, 0, 254},   {6, 255, 254}, {8, 0, 128},
+        {8, 200, 72}, {9, 128, 255}, {9, 0, 127},   {7, 64, 256},  {7, 0, 512},   {7, 255, 508},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(waveColourMaps[c.row][c.column], c.entry) << "row " << c.row << " column " << c.column;
+    }
+    for (int j = 0; j < 256; ++j) {
+        EXPECT_EQ(waveColourMaps[4][j], waveColourMaps[6][j]) << j;
+        bool nearSilence = j > 128 - 64 && j < 128 + 64;
+        if (nearSilence) {
+            EXPECT_EQ(waveColourMaps[7][j], 255) << "row 7, column " << j;
+        } else {
+            EXPECT_GT(waveColourMaps[7][j], 255) << "row 7, column " << j;
+        }
+    }
+}
+
+TEST_F(StartupTest, WorkBufferFailureEndsTheRunWithAMessage) {
+    failWorkBufferAllocation(true);
+    EXPECT_FALSE(loadStartupResources());
+    EXPECT_EQ(engine.workBuffer, nullptr);
+    EXPECT_EQ(engine.secondBuffer, nullptr);
+
+    settings.videoMode = 320;
+    settings.frameRateLimit = 0;
+    runVisualizer();
+    EXPECT_FALSE(lastRunError().empty());
+    EXPECT_EQ(video.flippedFrames(), 0);
+    EXPECT_TRUE(video.cursorVisible());
+
+    failWorkBufferAllocation(false);
+    setFrameLimit(3);
+    runVisualizer();
+    EXPECT_TRUE(lastRunError().empty());
+    EXPECT_EQ(video.flippedFrames(), 3);
+}
+
+TEST_F(StartupTest, ImagePaletteBlockFailureExitsWith111) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            failImagePaletteAllocation(true);
+            loadPalettesAndImages();
+        },
+        ::testing::ExitedWithCode(111), "image palettes");
+}
+
+}  // namespace
+}  // namespace lv::test
