@@ -1,15 +1,133 @@
 #include "effects/waves.h"
 
+#include <cmath>
+#include <cstdlib>
+#include <utility>
+
+#include "effects/wave_state.h"
+#include "effects/waves_canvas.h"
+
 namespace lv {
 
 EffectEntry waveTable[] = {
+    {waveDotHs, 255, "Dot HS"},
+    {waveDotHl, 255, "Dot HL"},
+    {waveLineVw, 255, "Line VW"},
+    {waveSpikeS, 255, "Spike S"},
+    {waveSpikeL, 255, "Spike L"},
+    {waveLineHs, 255, "Line HS"},
+    {waveLineHl, 255, "Line HL"},
+    {waveDotVl, 255, "Dot VL"},
+    {waveSpike, 255, "Spike"},
+    {waveWalking, 255, "Walking"},
+    {waveFalling, 255, "Falling"},
+    {waveLissa, 255, "Lissa"},
+    {waveLineVs, 255, "Line VS"},
+    {waveLineVl, 255, "Line VL"},
+    {waveLineX, 255, "Line X"},
+    {waveLightning1, 255, "Lightning1"},
+    {waveLightning2, 255, "Lightning2"},
+    {waveDotVs, 255, "Dot VS"},
+    {waveFireFlies, 255, "FireFlies"},
+    {waveRingsOfFire, 255, "Rings of Fire"},
+    {waveSpirograph, 255, "Spirograph"},
+    {waveFireWorks, 255, "Fire works"},
+    {waveSpaceWarp, 255, "Space warp"},
+    {waveFenn, 0, "Fenn"},
+    {waveDotVsSmall, 0, "Dot VS"},
+    {waveRediv1, 0, "Rediv 1"},
+    {waveRediv2, 0, "Rediv 2"},
+    {waveOrinTest, 0, "Orin Test"},
     {nullptr, 0, "<BAD>"},
 };
 
-int32_t sineTable[640];
-void buildSineTable() {}
+WaveState waveState;
 
-void drawVerticalSpan(int32_t, int32_t, int32_t, int32_t) {}
-void drawHorizontalSpan(int32_t, int32_t, int32_t, int32_t) {}
+void resetWaveStateForTests() {
+    waveState = WaveState{};
+}
+
+int32_t sineTable[640];
+
+void buildSineTable() {
+    for (int32_t i = 0; i < 640; ++i)
+        sineTable[i] = static_cast<int32_t>(std::sin(i * 0.03927) * 128.0);
+}
+
+double wrappedSine(int32_t angle) {
+    angle %= 320;
+    if (angle < 0) angle += 320;
+    return sineTable[angle] / 128.0;
+}
+
+void drawVerticalSpan(int32_t y1, int32_t y2, int32_t x, int32_t colour) {
+    const WaveCanvas canvas;
+    if (canvas.usable()) canvas.verticalSpan(y1, y2, x, static_cast<uint8_t>(colour));
+}
+
+void drawHorizontalSpan(int32_t x1, int32_t x2, int32_t y, int32_t colour) {
+    const WaveCanvas canvas;
+    if (canvas.usable()) canvas.horizontalSpan(x1, x2, y, static_cast<uint8_t>(colour));
+}
+
+void drawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t colour) {
+    const WaveCanvas canvas;
+    if (!canvas.usable()) return;
+    const int32_t w = canvas.width;
+    const int32_t h = canvas.height;
+    if ((x1 < 0 && x2 < 0) || (x1 >= w && x2 >= w) || (y1 < 0 && y2 < 0) || (y1 >= h && y2 >= h))
+        return;
+    if (!canvas.inside(x1, y1)) {
+        std::swap(x1, x2);
+        std::swap(y1, y2);
+    }
+    const int32_t dx = std::abs(x1 - x2);
+    const int32_t dy = std::abs(y1 - y2);
+    const int32_t sx = x1 <= x2 ? 1 : -1;
+    const int32_t sy = y1 <= y2 ? 1 : -1;
+    const uint8_t c = static_cast<uint8_t>(colour);
+    int32_t x = x1;
+    int32_t y = y1;
+    int32_t e = 0;
+    if (dx > dy) {
+        while (x != x2) {
+            if (e >= dx) {
+                e -= dx;
+                y += sy;
+            }
+            if (!canvas.inside(x, y)) return;
+            canvas.pixels[y * w + x] = c;
+            x += sx;
+            e += dy;
+        }
+    } else {
+        while (y != y2) {
+            if (e >= dy) {
+                e -= dy;
+                x += sx;
+            }
+            if (!canvas.inside(x, y)) return;
+            canvas.pixels[y * w + x] = c;
+            y += sy;
+            e += dx;
+        }
+    }
+}
+
+ChannelLoudness channelLoudness() {
+    int32_t sumL = 0;
+    int32_t sumR = 0;
+    for (int32_t i = 1; i < kSoundPairs; ++i) {
+        const int32_t l = leftSample(i) - 128;
+        const int32_t r = rightSample(i) - 128;
+        sumL += l * l;
+        sumR += r * r;
+    }
+    ChannelLoudness loudness;
+    loudness.rmsL = static_cast<int32_t>(std::sqrt(static_cast<double>(sumL / 1024)));
+    loudness.rmsR = static_cast<int32_t>(std::sqrt(static_cast<double>(sumR / 1024)));
+    loudness.level = (loudness.rmsL + loudness.rmsR) / 2;
+    return loudness;
+}
 
 }  // namespace lv
