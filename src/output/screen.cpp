@@ -220,6 +220,7 @@ void closeScreen() {
         close3dRenderer();
         return;
     }
+    if (platform().video == nullptr) return;
     VideoDevice& v = video();
     if (!screen.secondVersion) {
         // The second version never opened: only the video object itself is to be released.

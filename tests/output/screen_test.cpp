@@ -215,6 +215,7 @@ TEST_P(ScreenOpenFailureTest, FailsTheWayTheOutputHandlesIt) {
     EXPECT_EQ(openScreen(), f.result);
     EXPECT_EQ(outputUnavailable(), f.unavailable);
     EXPECT_EQ(quitPosted(), f.quitRequested);
+    video.failOn(f.op, false);
     std::vector<uint8_t> pixels = image(4);
     presentFrame(pixels.data(), 0);
     EXPECT_EQ(video.flippedFrames(), f.unavailable ? 0 : 1);
