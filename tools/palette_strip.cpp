@@ -2,13 +2,12 @@
 //   palette_strip OUT.png              the eight built-in palettes and the generated one
 //   palette_strip OUT.png A.map ...    the given palette files
 // Each palette is a band 24 pixels high, entry 0 at the left, 3 pixels per entry.
-#include <png.h>
 
-#include <csetjmp>
 #include <cstdint>
 #include <cstdio>
 #include <vector>
 
+#include "preview_png.h"
 #include "resources/palette.h"
 
 namespace {
@@ -17,27 +16,6 @@ constexpr int kEntryWidth = 3;
 constexpr int kBandHeight = 24;
 constexpr int kGap = 4;
 
-bool writeRgbPng(const char* path, int width, int height, const std::vector<uint8_t>& rgb) {
-    std::FILE* file = std::fopen(path, "wb");
-    if (file == nullptr) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
-    if (png == nullptr || info == nullptr || setjmp(png_jmpbuf(png)) != 0) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(file);
-        return false;
-    }
-    png_init_io(png, file);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < height; ++y) {
-        png_write_row(png, const_cast<png_bytep>(rgb.data() + static_cast<size_t>(y) * width * 3));
-    }
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
-    return std::fclose(file) == 0;
-}
 
 }  // namespace
 
@@ -75,7 +53,7 @@ int main(int argc, char** argv) {
             }
         }
     }
-    if (!writeRgbPng(argv[1], width, height, rgb)) {
+    if (!lv::tools::writeRgbPng(argv[1], width, height, rgb)) {
         std::fprintf(stderr, "palette_strip: cannot write '%s'\n", argv[1]);
         return 1;
     }

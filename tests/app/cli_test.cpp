@@ -1,29 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <string>
 
+#include "support/run_program.h"
+
+namespace lv::test {
 namespace {
-
-struct Result {
-    int status = -1;
-    std::string out;
-};
-
-Result runProgram(const std::string& arguments) {
-    Result result;
-    std::string command = std::string(LUMI_BINARY) + " " + arguments + " 2>/dev/null";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return result;
-    char chunk[4096];
-    size_t n = 0;
-    while ((n = fread(chunk, 1, sizeof chunk, pipe)) > 0) result.out.append(chunk, n);
-    int raw = pclose(pipe);
-    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return result;
-}
 
 size_t countLines(const std::string& text) {
     size_t lines = 0;
@@ -32,12 +14,12 @@ size_t countLines(const std::string& text) {
 }
 
 TEST(CommandLine, HeadlessRunIsRepeatableFrameForFrame) {
-    Result first = runProgram("--headless --frames 300 --seed 1 --print-frame-hashes");
-    Result second = runProgram("--headless --frames 300 --seed 1 --print-frame-hashes");
+    ProgramResult first = runProgram("--headless --frames 300 --seed 1 --print-frame-hashes", false);
+    ProgramResult second = runProgram("--headless --frames 300 --seed 1 --print-frame-hashes", false);
     EXPECT_EQ(first.status, 0);
-    EXPECT_EQ(countLines(first.out), 300u);
-    EXPECT_EQ(first.out.rfind("frame 1 ", 0), 0u);
-    EXPECT_EQ(first.out, second.out);
+    EXPECT_EQ(countLines(first.output), 300u);
+    EXPECT_EQ(first.output.rfind("frame 1 ", 0), 0u);
+    EXPECT_EQ(first.output, second.output);
 }
 
 TEST(CommandLine, RejectsBadOptionValues) {
@@ -48,3 +30,4 @@ TEST(CommandLine, RejectsBadOptionValues) {
 }
 
 }  // namespace
+}  // namespace lv::test

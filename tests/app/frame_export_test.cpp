@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <csetjmp>
 #include <cstdint>
@@ -11,28 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "support/run_program.h"
 #include "support/startup_temp_dir.h"
 
 namespace lv::test {
 namespace {
-
-struct Result {
-    int status = -1;
-    std::string output;  // stdout and stderr together
-};
-
-Result runProgram(const std::string& arguments) {
-    Result result;
-    std::string command = std::string(LUMI_BINARY) + " " + arguments + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return result;
-    char chunk[4096];
-    size_t n = 0;
-    while ((n = fread(chunk, 1, sizeof chunk, pipe)) > 0) result.output.append(chunk, n);
-    int raw = pclose(pipe);
-    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return result;
-}
 
 struct IndexedPng {
     bool ok = false;
@@ -95,7 +76,7 @@ std::string frameHash(const IndexedPng& image) {
 TEST(FrameExport, HeadlessRunWritesIndexedPngsOfWhatWasShown) {
     ScopedTempDir dir;
     const std::string out = (dir.path() / "frames" / "run").string();
-    Result run = runProgram("--headless --demo --frames 3 --seed 1 --print-frame-hashes --dump-frames " + out);
+    ProgramResult run = runProgram("--headless --demo --frames 3 --seed 1 --print-frame-hashes --dump-frames " + out);
     ASSERT_EQ(run.status, 0) << run.output;
     for (int n = 1; n <= 3; ++n) {
         char name[32];
@@ -115,7 +96,7 @@ TEST(FrameExport, HeadlessRunWritesIndexedPngsOfWhatWasShown) {
 
 TEST(FrameExport, EveryKthFrameAndUnwritableDirectories) {
     ScopedTempDir dir;
-    Result run = runProgram("--headless --video-mode 320 --frames 5 --seed 1 --dump-every 2 --dump-frames k");
+    ProgramResult run = runProgram("--headless --video-mode 320 --frames 5 --seed 1 --dump-every 2 --dump-frames k");
     ASSERT_EQ(run.status, 0) << run.output;
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator("k")) names.push_back(entry.path().filename());
@@ -128,14 +109,14 @@ TEST(FrameExport, EveryKthFrameAndUnwritableDirectories) {
 
     // A frame that cannot be written ends the run with an error.
     std::filesystem::create_directories("late/frame-000002.png");
-    Result failed = runProgram("--headless --frames 5 --seed 1 --dump-frames late");
+    ProgramResult failed = runProgram("--headless --frames 5 --seed 1 --dump-frames late");
     EXPECT_EQ(failed.status, 1);
     EXPECT_NE(failed.output.find("frame-000002.png"), std::string::npos) << failed.output;
     EXPECT_TRUE(std::filesystem::exists("late/frame-000001.png"));
     EXPECT_FALSE(std::filesystem::exists("late/frame-000003.png")) << "the run ended at the failed frame";
 
     writeText("plain-file", "x");
-    Result blocked = runProgram("--headless --frames 2 --dump-frames plain-file/frames");
+    ProgramResult blocked = runProgram("--headless --frames 2 --dump-frames plain-file/frames");
     EXPECT_EQ(blocked.status, 1);
     EXPECT_NE(blocked.output.find("frame directory"), std::string::npos) << blocked.output;
 }
