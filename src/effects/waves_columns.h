@@ -1,21 +1,28 @@
 #pragma once
-// Painting the spikes of "Spike S" and "Spike L", several of which share a column. The
-// picture is the one drawing them one by one in the given order gives (later over earlier);
-// the painter walks the list backwards and writes each pixel at most once.
+// Painting many short vertical spans, several of which share a column, as drawing them one
+// by one in the given order would (later over earlier). Used by the spike waves.
+//
+// Drawn naively, every span is a loop of unpredictable length down a column: a mispredicted
+// branch per span and one cache line per pixel. The painter instead walks the list
+// backwards to find the part of each span that stays visible, and then writes the rows the
+// spans reach whole, from left to right, giving the pixels no span covers their own value.
 #include <cstdint>
 
 #include "effects/waves_canvas.h"
 
 namespace lv {
 
-// A spike of a - 1 pixels standing on the bottom edge of `column`, in colour cm(a); pixels
-// that would lie above row 0 come back at the bottom of the column.
-struct Spike {
+// Rows `top` to `bottom` (top <= bottom) of `column`, all inside the work area.
+struct ColumnSpan {
     int32_t column;
-    int32_t a;
+    int32_t top;
+    int32_t bottom;
+    uint8_t colour;
 };
 
-// `spikes` in drawing order.
-void paintSpikes(const WaveCanvas& canvas, const Spike* spikes, int32_t count);
+// `spans` in drawing order. Within a column, each span must overlap or adjoin the rows that
+// the later spans of that column cover together, so that those rows stay one unbroken run.
+// Spans standing on the bottom row satisfy this, and so do spans chained end to start.
+void paintColumnSpans(const WaveCanvas& canvas, const ColumnSpan* spans, int32_t count);
 
 }  // namespace lv

@@ -39,6 +39,17 @@ int32_t distanceFromCentre(int32_t sample) {
     return std::abs(128 - sample);
 }
 
+// A spike of height a: a - 1 pixels standing on the bottom edge of `column`, in cm(a).
+// Pixels above row 0 come back at the bottom of the column, over pixels of the same spike, so
+// a spike covers at most the whole column.
+void addSpike(const WaveCanvas& canvas, int32_t column, int32_t a, ColumnSpan* spans,
+              int32_t& count) {
+    const int32_t length = std::min(a - 1, canvas.height);
+    if (length > 0) {
+        spans[count++] = ColumnSpan{column, canvas.height - length, canvas.height - 1, canvas.cm(a)};
+    }
+}
+
 // Each channel in its half of the width, each sample joined to the previous one by a
 // vertical span. `step` draws the span for (sample, previous, column) and returns the next
 // previous value.
@@ -136,25 +147,30 @@ void waveDotVl() {
 void waveSpikeS() {
     const WaveCanvas canvas;
     if (!canvas.usable()) return;
-    Spike spikes[2 * kSoundPairs];
+    ColumnSpan spans[2 * kSoundPairs];
+    int32_t count = 0;
     for (int32_t i = 0; i < kSoundPairs; ++i) {
         const int32_t x = canvas.columnOf(i);
-        spikes[2 * i] = Spike{x / 2, distanceFromCentre(leftSample(i)) / 2};
-        spikes[2 * i + 1] = Spike{(x + canvas.width) / 2, distanceFromCentre(rightSample(i)) / 2};
+        addSpike(canvas, x / 2, distanceFromCentre(leftSample(i)) / 2, spans, count);
+        addSpike(canvas, (x + canvas.width) / 2, distanceFromCentre(rightSample(i)) / 2, spans,
+                 count);
     }
-    paintSpikes(canvas, spikes, 2 * kSoundPairs);
+    paintColumnSpans(canvas, spans, count);
 }
 
 void waveSpikeL() {
     const WaveCanvas canvas;
     if (!canvas.usable()) return;
-    Spike spikes[2 * kSoundPairs];
+    ColumnSpan spans[2 * kSoundPairs];
+    int32_t count = 0;
     for (int32_t i = 0; i < kSoundPairs; ++i) {
-        const int32_t x = canvas.columnOf(i);
-        spikes[i] = Spike{x / 2, distanceFromCentre(leftSample(i))};
-        spikes[kSoundPairs + i] = Spike{(x + canvas.width) / 2, distanceFromCentre(rightSample(i))};
+        addSpike(canvas, canvas.columnOf(i) / 2, distanceFromCentre(leftSample(i)), spans, count);
     }
-    paintSpikes(canvas, spikes, 2 * kSoundPairs);
+    for (int32_t i = 0; i < kSoundPairs; ++i) {
+        addSpike(canvas, (canvas.columnOf(i) + canvas.width) / 2,
+                 distanceFromCentre(rightSample(i)), spans, count);
+    }
+    paintColumnSpans(canvas, spans, count);
 }
 
 void waveLineHs() {
@@ -171,12 +187,31 @@ void waveLineHl() {
     });
 }
 
+// Like "Line HS", with each span joining the sample's distance from the centre to the
+// previous one's. The span of a sample starts where the previous span ended, so the spans of
+// a column hang together.
 void waveSpike() {
-    connectedHorizontal(0, [](const WaveCanvas& canvas, int32_t s, int32_t p, int32_t column) {
-        const int32_t a = distanceFromCentre(s);
-        canvas.verticalSpan(canvas.height - a, canvas.height - p, column, canvas.cm(a));
-        return a;
-    });
+    const WaveCanvas canvas;
+    if (!canvas.usable()) return;
+    const int32_t w = canvas.width;
+    const int32_t h = canvas.height;
+    auto row = [h](int32_t a) { return std::clamp(h - a, 0, h - 1); };
+    ColumnSpan spans[2 * kSoundPairs];
+    int32_t count = 0;
+    int32_t previousRow = row(0);
+    auto join = [&](int32_t column, int32_t sample) {
+        const int32_t a = distanceFromCentre(sample);
+        const int32_t y = row(a);
+        // Top and length rather than min and max: the compiler would pick the ends with one
+        // branch, which follows the music and is mispredicted half the time.
+        const int32_t top = std::min(y, previousRow);
+        const int32_t length = std::abs(y - previousRow);
+        spans[count++] = ColumnSpan{column, top, top + length, canvas.cm(a)};
+        previousRow = y;
+    };
+    for (int32_t i = 0; i < kSoundPairs; ++i) join(canvas.columnOf(i) / 2, leftSample(i));
+    for (int32_t i = 0; i < kSoundPairs; ++i) join((canvas.columnOf(i) + w) / 2, rightSample(i));
+    paintColumnSpans(canvas, spans, count);
 }
 
 void waveLineVs() {
