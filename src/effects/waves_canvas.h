@@ -66,4 +66,20 @@ struct WaveCanvas {
     }
 };
 
+// Two dot traces down the height of the work area, one point per pair on row y_i: each
+// channel's sample at the column `leftColumn` or `rightColumn` gives it, in the sample's colour.
+template <typename LeftColumn, typename RightColumn>
+void verticalDotTraces(LeftColumn leftColumn, RightColumn rightColumn) {
+    const WaveCanvas canvas;
+    if (!canvas.usable()) return;
+    const int32_t centre = canvas.width / 2;
+    for (int32_t i = 0; i < kSoundPairs; ++i) {
+        const int32_t y = canvas.rowOf(i);
+        const int32_t l = leftSample(i);
+        const int32_t r = rightSample(i);
+        canvas.dot(leftColumn(centre, l), y, canvas.cm(l));
+        canvas.dot(rightColumn(centre, r), y, canvas.cm(r));
+    }
+}
+
 }  // namespace lv

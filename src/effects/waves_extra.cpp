@@ -40,16 +40,8 @@ void waveFenn() {
 // "Dot VS" (the narrow one): the two vertical dot traces of the other "Dot VS", at half
 // their reach from the centre column.
 void waveDotVsSmall() {
-    const WaveCanvas canvas;
-    if (!canvas.usable()) return;
-    const int32_t centre = canvas.width / 2;
-    for (int32_t i = 0; i < kSoundPairs; ++i) {
-        const int32_t y = canvas.rowOf(i);
-        const int32_t l = leftSample(i);
-        const int32_t r = rightSample(i);
-        canvas.dot(centre - l / 8, y, canvas.cm(l));
-        canvas.dot(centre + r / 8, y, canvas.cm(r));
-    }
+    verticalDotTraces([](int32_t centre, int32_t l) { return centre - l / 8; },
+                      [](int32_t centre, int32_t r) { return centre + r / 8; });
 }
 
 // "Rediv 1": the average of the two channels as one dot trace across the whole width.

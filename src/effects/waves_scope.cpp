@@ -115,16 +115,8 @@ void waveDotHl() {
 }
 
 void waveLineVw() {
-    const WaveCanvas canvas;
-    if (!canvas.usable()) return;
-    const int32_t centre = canvas.width / 2;
-    for (int32_t i = 0; i < kSoundPairs; ++i) {
-        const int32_t y = canvas.rowOf(i);
-        const int32_t l = leftSample(i);
-        const int32_t r = rightSample(i);
-        canvas.dot(centre - l / 4, y, canvas.cm(l));
-        canvas.dot(centre + r / 4, y, canvas.cm(r));
-    }
+    verticalDotTraces([](int32_t centre, int32_t l) { return centre - l / 4; },
+                      [](int32_t centre, int32_t r) { return centre + r / 4; });
 }
 
 void waveDotVs() {
@@ -132,16 +124,9 @@ void waveDotVs() {
 }
 
 void waveDotVl() {
-    const WaveCanvas canvas;
-    if (!canvas.usable()) return;
-    const int32_t centre = canvas.width / 2;
-    for (int32_t i = 0; i < kSoundPairs; ++i) {
-        const int32_t y = canvas.rowOf(i);
-        const int32_t l = leftSample(i);
-        const int32_t r = rightSample(i);
-        canvas.dot(centre - (l / 2) % centre, y, canvas.cm(l));
-        canvas.dot(centre - (r / 2) % centre, y, canvas.cm(r));
-    }
+    // Both channels left of the centre; the modulo matters only on narrow work areas.
+    auto column = [](int32_t centre, int32_t s) { return centre - (s / 2) % centre; };
+    verticalDotTraces(column, column);
 }
 
 void waveSpikeS() {

@@ -48,21 +48,8 @@ TEST(SelectRowTest, AllRowsDisabledGiveTheStartRow) {
     }
 }
 
-class CommandsTest : public HeadlessTest {
+class CommandsTest : public EngineRunTest {
 protected:
-    void SetUp() override {
-        HeadlessTest::SetUp();
-        settings.videoMode = 320;
-        settings.frameRateLimit = 0;
-    }
-    void TearDown() override {
-        stopEngine();
-        HeadlessTest::TearDown();
-    }
-    void start() {
-        ASSERT_TRUE(openScreen());
-        ASSERT_TRUE(startEngine());
-    }
     // Runs one turn and returns the frames it presented.
     int64_t turn() {
         int64_t before = presentedFrameCount();

@@ -6,21 +6,8 @@
 namespace lv::test {
 namespace {
 
-class RunTest : public HeadlessTest {
+class RunTest : public EngineRunTest {
 protected:
-    void SetUp() override {
-        HeadlessTest::SetUp();
-        settings.videoMode = 320;
-        settings.frameRateLimit = 0;
-    }
-    void TearDown() override {
-        stopEngine();
-        HeadlessTest::TearDown();
-    }
-    void start() {
-        ASSERT_TRUE(openScreen());
-        ASSERT_TRUE(startEngine());
-    }
     int64_t framesOfOneBurst() {
         int64_t before = presentedFrameCount();
         runFrameBurst();

@@ -55,4 +55,22 @@ protected:
     HeadlessWaveIn waveIn;  // no source: opening capture fails until a test gives it one
 };
 
+// A 320x200 run without pacing: start() opens the screen and starts the engine.
+class EngineRunTest : public HeadlessTest {
+protected:
+    void SetUp() override {
+        HeadlessTest::SetUp();
+        settings.videoMode = 320;
+        settings.frameRateLimit = 0;
+    }
+    void TearDown() override {
+        stopEngine();
+        HeadlessTest::TearDown();
+    }
+    void start() {
+        ASSERT_TRUE(openScreen());
+        ASSERT_TRUE(startEngine());
+    }
+};
+
 }  // namespace lv::test
