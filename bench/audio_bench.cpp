@@ -5,8 +5,8 @@
 
 #include "audio/capture.h"
 #include "audio/sound_frame.h"
-#include "engine/random.h"
-#include "engine/settings.h"
+#include "core/random.h"
+#include "core/settings.h"
 #include "platform/headless/headless_wavein.h"
 #include "platform/platform.h"
 
@@ -18,7 +18,7 @@ namespace {
 class OpenCapture {
 public:
     OpenCapture() {
-        resetSoundForTests();
+        resetSoundState();
         settings = VisualizerSettings{};
         device_.useScript();
         platform().waveIn = &device_;
@@ -29,7 +29,7 @@ public:
         updateSoundFrame();
     }
     ~OpenCapture() {
-        resetSoundForTests();
+        resetSoundState();
         platform().waveIn = nullptr;
     }
 

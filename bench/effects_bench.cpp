@@ -8,8 +8,8 @@
 
 #include "effects/display_modes.h"
 #include "effects/flames.h"
-#include "engine/engine_state.h"
-#include "engine/settings.h"
+#include "core/engine_state.h"
+#include "core/settings.h"
 #include "output/screen.h"
 #include "platform/headless/headless_clock.h"
 #include "platform/platform.h"
@@ -58,7 +58,7 @@ void flameBench(benchmark::State& state, int32_t row) {
 
 void displayBench(benchmark::State& state, int32_t row) {
     settings.noVideo = 1;
-    settings.use3dfx = 0;
+    settings.use3dRenderer = 0;
     platform().clock = &benchClock;
     useBuffers(displayDivisors[row][0], displayDivisors[row][1]);
     const EffectHandler display = displayTable[row].handler;

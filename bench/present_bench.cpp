@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "engine/engine_state.h"
-#include "engine/settings.h"
+#include "core/engine_state.h"
+#include "core/settings.h"
 #include "output/screen.h"
 #include "platform/headless/headless_clock.h"
 #include "platform/headless/headless_messages.h"
@@ -22,7 +22,7 @@ void presentHeadless(benchmark::State& state, int32_t pitchPadding, int32_t flip
     video.setPitchPadding(pitchPadding);
     lv::resetScreenForTests();
     lv::settings = lv::VisualizerSettings{};
-    lv::settings.use3dfx = 0;
+    lv::settings.use3dRenderer = 0;
     lv::settings.videoMode = 800;
     lv::settings.frameRateLimit = 0;
     lv::openScreen();

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/run.h"
-#include "engine/settings.h"
+#include "core/settings.h"
 #include "output/screen.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_backends.h"
@@ -29,7 +29,7 @@ void BM_PresentSdl800x600(benchmark::State& state) {
     lv::resetScreenForTests();
     lv::setFrameLimit(-1);
     lv::settings = lv::VisualizerSettings{};
-    lv::settings.use3dfx = 0;
+    lv::settings.use3dRenderer = 0;
     lv::settings.videoMode = 800;
     lv::settings.frameRateLimit = 0;
     for (int32_t i = 0; i < lv::kPaletteBytes; ++i) lv::outputPalette[i] = static_cast<uint8_t>(i * 5);

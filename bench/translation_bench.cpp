@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/engine_state.h"
+#include "core/engine_state.h"
 #include "platform/platform.h"
 #include "platform/posix/posix_system.h"
 #include "resources/translation.h"

@@ -13,8 +13,8 @@
 
 #include "audio/sound_frame.h"
 #include "effects/waves.h"
-#include "engine/engine_state.h"
-#include "engine/random.h"
+#include "core/engine_state.h"
+#include "core/random.h"
 #include "engine/startup.h"
 
 namespace lv {
@@ -52,12 +52,12 @@ void waveBench(benchmark::State& state, int32_t row) {
     buildSineTable();
     buildWaveColourMaps();
     makeFrames();
-    resetWaveStateForTests();
+    effects.waves = WaveState{};
     seedRnd(1);
     const EffectHandler wave = waveTable[row].handler;
     int32_t frame = 0;
     for (auto _ : state) {
-        std::memcpy(soundFrame, frames[frame], kSoundFrameBytes);
+        std::memcpy(sound.frame, frames[frame], kSoundFrameBytes);
         frame = (frame + 1) % kFrames;
         wave();
         benchmark::ClobberMemory();

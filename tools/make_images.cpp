@@ -92,11 +92,9 @@ bool readsBack(const std::filesystem::path& path, const Picture& picture) {
     lv::configureImageLoader("-e0 -c");
     lv::PcxImage image;
     if (!lv::loadImage(path.c_str(), kCheckSlot, image)) return false;
-    const bool same = image.width == kW && image.height == kH &&
-                      std::equal(picture.pixels.begin(), picture.pixels.end(), image.pixels) &&
-                      std::equal(picture.palette.begin(), picture.palette.end(), lv::paletteArray[kCheckSlot]);
-    delete[] image.pixels;
-    return same;
+    return image.width == kW && image.height == kH && image.storedRows == kH &&
+           std::equal(picture.pixels.begin(), picture.pixels.end(), image.pixels.get()) &&
+           std::equal(picture.palette.begin(), picture.palette.end(), lv::resources.paletteArray[kCheckSlot]);
 }
 
 // ---- The pictures ----

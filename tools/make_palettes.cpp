@@ -77,7 +77,7 @@ bool writePalette(const std::filesystem::path& path, const std::vector<uint8_t>&
 bool readsBack(const std::filesystem::path& path, const std::vector<uint8_t>& palette) {
     constexpr int32_t kCheckSlot = lv::kPaletteSlots - 1;
     if (lv::readPaletteFile(path.c_str(), kCheckSlot) != 0) return false;
-    return std::equal(palette.begin(), palette.end(), lv::paletteArray[kCheckSlot]);
+    return std::equal(palette.begin(), palette.end(), lv::resources.paletteArray[kCheckSlot]);
 }
 
 }  // namespace

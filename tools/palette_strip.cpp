@@ -27,15 +27,15 @@ int main(int argc, char** argv) {
     std::vector<const uint8_t*> palettes;
     if (argc == 2) {
         for (const auto& builtIn : lv::builtInPalettes) palettes.push_back(builtIn);
-        lv::buildGeneratedPalette(lv::paletteArray[8]);
-        palettes.push_back(lv::paletteArray[8]);
+        lv::buildGeneratedPalette(lv::resources.paletteArray[8]);
+        palettes.push_back(lv::resources.paletteArray[8]);
     } else {
         for (int i = 2; i < argc && i - 2 < lv::kPaletteSlots; ++i) {
             if (lv::readPaletteFile(argv[i], i - 2) != 0) {
                 std::fprintf(stderr, "palette_strip: cannot read the palette file '%s'\n", argv[i]);
                 return 1;
             }
-            palettes.push_back(lv::paletteArray[i - 2]);
+            palettes.push_back(lv::resources.paletteArray[i - 2]);
         }
     }
 

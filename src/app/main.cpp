@@ -12,8 +12,8 @@
 #include "app/frame_export.h"
 #include "app/options.h"
 #include "audio/capture.h"
+#include "core/settings.h"
 #include "engine/run.h"
-#include "engine/settings.h"
 #include "output/screen.h"
 #include "platform/headless/headless_clock.h"
 #include "platform/headless/headless_messages.h"
@@ -26,18 +26,13 @@
 
 namespace {
 
-bool quitRequested = false;
-
-// The main window's message handling while the engine pumps messages.
+// The main window's message handling while the engine pumps messages. The program ends
+// after its run either way, so a quit request only has to end the run: with its window gone
+// nobody could press Escape.
 void mainWindowProcedure(const lv::WindowMessage& message) {
     switch (message.kind) {
         case lv::MessageKind::Deactivate:
-            lv::requestStop();
-            break;
         case lv::MessageKind::Quit:
-            // Keep the request for after the run, and end the run: with its window gone
-            // nobody could press Escape.
-            quitRequested = true;
             lv::requestStop();
             break;
         default:
@@ -69,7 +64,7 @@ void applySettings(const lv::AppOptions& o) {
     s.textOnScreen = o.text ? 1 : 0;
     s.demoMode = o.demo ? 1 : 0;
     s.frameRateLimit = o.fps == 30 ? 33 : 16;
-    s.use3dfx = o.no3d ? 0 : 1;
+    s.use3dRenderer = o.no3d ? 0 : 1;
     lv::setFixedSeed(o.seed.has_value(), o.seed.value_or(0));
     lv::setFrameLimit(o.frames);
 }
@@ -186,18 +181,17 @@ int main(int argc, char** argv) {
 
     if (!lv::lastRunError().empty()) {
         std::fprintf(stderr, "lumivex98: %s\n", lv::lastRunError().c_str());
-        return 1;
+        return lv::lastRunExitCode();
     }
     if (!frameExporter.error().empty()) {
         std::fprintf(stderr, "lumivex98: %s\n", frameExporter.error().c_str());
         return 1;
     }
     if (lv::settings.noVideo == 0 && lv::outputUnavailable()) {
-        std::fprintf(stderr, "lumivex98: cannot open the display in %dx%d with 256 colours\n",
-                     lv::settings.videoMode == 320 ? 320 : lv::settings.videoMode == 800 ? 800 : 640,
-                     lv::settings.videoMode == 320 ? 200 : lv::settings.videoMode == 800 ? 600 : 480);
+        const lv::ModeSize mode = lv::modeSize(lv::settings.videoMode);
+        std::fprintf(stderr, "lumivex98: cannot open the display in %dx%d with 256 colours\n", mode.width,
+                     mode.height);
         return 1;
     }
-    (void)quitRequested;  // the program ends after the run either way
     return 0;
 }

@@ -20,26 +20,31 @@ struct CaptureSlot {
 };
 
 // Blocks and capture state live for the process. The device thread runs onSoundBlock; the
-// engine thread runs everything else.
-CaptureSlot slots[kCaptureBlocks];
-// 1 once the device filled the block and the callback took it, until the engine queues it
-// again. Set by the callback (release), cleared by the engine.
-std::atomic<int32_t> doneMarks[kCaptureBlocks];
-WaveInDevice* device = nullptr;
-int32_t openFlag = 0;
-int32_t requeueIndex = 0;               // engine: the oldest block not yet queued again
-std::atomic<int32_t> nextBlock{0};      // callback: the block the device fills next
-std::atomic<int32_t> writePosition{0};  // callback: ring position in the captured frame
-std::atomic<int32_t> lastBlockSize{0};  // bytes recorded in the last completed block
-char errorText[256] = "";
+// engine thread runs everything else. Each field names its writer.
+struct CaptureState {
+    CaptureSlot slots[kCaptureBlocks];  // the data: device thread while queued, else engine
+    // 1 once the device filled the block and the callback took it, until the engine queues it
+    // again. Set by the callback (release), cleared by the engine.
+    std::atomic<int32_t> doneMarks[kCaptureBlocks];
+    WaveInDevice* device = nullptr;          // engine: openSoundCapture, closeSoundCapture
+    int32_t openFlag = 0;                    // engine
+    int32_t requeueIndex = 0;                // engine: the oldest block not yet queued again
+    std::atomic<int32_t> nextBlock{0};       // callback: the block the device fills next
+    std::atomic<int32_t> writePosition{0};   // callback: ring position in the captured frame
+    std::atomic<int32_t> lastBlockSize{0};   // callback: bytes recorded in the last completed block
+    std::atomic<int64_t> requeueFailures{0}; // engine: blocks the device would not take back
+    char errorText[256] = "";                // engine: why capture is not running
 
-// The hand-over of sound between the threads. The callback writes the captured frame under
-// the lock and counts it; the engine copies it into soundFrame under the same lock when the
-// count moved. Either side holds the lock for one 2 KB copy at most.
-std::mutex frameMutex;
-uint8_t capturedFrame[kSoundFrameBytes];
-std::atomic<uint32_t> capturedCount{0};
-uint32_t takenCount = 0;  // engine
+    // The hand-over of sound between the threads. The callback writes the captured frame
+    // under the lock and counts it; the engine copies it into sound.frame under the same lock
+    // when the count moved. Either side holds the lock for one 2 KB copy at most.
+    std::mutex frameMutex;
+    uint8_t capturedFrame[kSoundFrameBytes];  // callback, under frameMutex
+    std::atomic<uint32_t> capturedCount{0};   // callback
+    uint32_t takenCount = 0;                  // engine
+};
+
+CaptureState capture;
 
 // Copies shared between the threads. GCC expands memcpy inline where ThreadSanitizer does
 // not check it; under that sanitizer the library's memcpy is called, which it intercepts.
@@ -55,29 +60,29 @@ void copyShared(void* to, const void* from, size_t count) {
 void copyIntoRing(const uint8_t* source, int32_t count) {
     if (count <= 0 || count > kSoundFrameBytes) return;
     static_assert((kSoundFrameBytes & (kSoundFrameBytes - 1)) == 0);
-    int32_t position = writePosition.load(std::memory_order_relaxed) & (kSoundFrameBytes - 1);
+    int32_t position = capture.writePosition.load(std::memory_order_relaxed) & (kSoundFrameBytes - 1);
     if (position + count < kSoundFrameBytes) {
-        copyShared(capturedFrame + position, source, static_cast<size_t>(count));
+        copyShared(capture.capturedFrame + position, source, static_cast<size_t>(count));
         position += count;
     } else {
         const int32_t first = kSoundFrameBytes - position;
-        copyShared(capturedFrame + position, source, static_cast<size_t>(first));
+        copyShared(capture.capturedFrame + position, source, static_cast<size_t>(first));
         const int32_t rest = count - first;
-        copyShared(capturedFrame, source + first, static_cast<size_t>(rest));
+        copyShared(capture.capturedFrame, source + first, static_cast<size_t>(rest));
         position = rest;
     }
-    writePosition.store(position % kSoundFrameBytes, std::memory_order_relaxed);
+    capture.writePosition.store(position % kSoundFrameBytes, std::memory_order_relaxed);
 }
 
 void takeCapturedFrame() {
-    if (capturedCount.load(std::memory_order_acquire) == takenCount) return;
-    std::lock_guard<std::mutex> lock(frameMutex);
-    copyShared(soundFrame, capturedFrame, sizeof capturedFrame);
-    takenCount = capturedCount.load(std::memory_order_relaxed);
+    if (capture.capturedCount.load(std::memory_order_acquire) == capture.takenCount) return;
+    std::lock_guard<std::mutex> lock(capture.frameMutex);
+    copyShared(sound.frame, capture.capturedFrame, sizeof capture.capturedFrame);
+    capture.takenCount = capture.capturedCount.load(std::memory_order_relaxed);
 }
 
 void setErrorText(const std::string& text) {
-    std::snprintf(errorText, sizeof errorText, "%s", text.c_str());
+    std::snprintf(capture.errorText, sizeof capture.errorText, "%s", text.c_str());
 }
 
 }  // namespace
@@ -89,38 +94,67 @@ int32_t findTriggerOffset(const uint8_t* block) {
     return 0;
 }
 
+namespace {
+
+// Ends an open that failed half-way: the device gives every block back, and the reason is kept.
+int32_t failOpen(WaveInDevice& device, int32_t result) {
+    setErrorText(device.errorText(result));
+    device.close();
+    capture.device = nullptr;
+    capture.openFlag = 0;
+    return 1;
+}
+
+// The slot of a block the device handed back; -1 for a block that is not one of ours.
+int32_t slotOf(const WaveBlock* block) {
+    for (int32_t i = 0; i < kCaptureBlocks; ++i) {
+        if (&capture.slots[i].header == block) return i;
+    }
+    return -1;
+}
+
+}  // namespace
+
 int32_t openSoundCapture() {
     WaveInDevice* wanted = platform().waveIn;
-    writePosition.store(0, std::memory_order_relaxed);
-    const int32_t result = wanted != nullptr ? wanted->open(WaveFormat{}, onSoundBlock) : kWaveInNoDevice;
-    if (result != kWaveInOk) {
-        openFlag = 0;
-        setErrorText(wanted != nullptr ? wanted->errorText(result) : "No sound input device is present.");
+    capture.writePosition.store(0, std::memory_order_relaxed);
+    capture.openFlag = 0;
+    if (wanted == nullptr) {
+        setErrorText("No sound input device is present.");
         return 1;
     }
-    device = wanted;
-    nextBlock.store(0, std::memory_order_relaxed);
-    requeueIndex = 0;
+    const int32_t opened = wanted->open(WaveFormat{}, onSoundBlock);
+    if (opened != kWaveInOk) {
+        setErrorText(wanted->errorText(opened));
+        return 1;
+    }
+    capture.device = wanted;
+    capture.nextBlock.store(0, std::memory_order_relaxed);
+    capture.requeueIndex = 0;
+    capture.lastBlockSize.store(0, std::memory_order_relaxed);
     for (int32_t i = 0; i < kCaptureBlocks; ++i) {
-        CaptureSlot& slot = slots[i];
+        CaptureSlot& slot = capture.slots[i];
         slot.header = WaveBlock{};
         slot.header.data = slot.data;
         slot.header.bufferLength = kCaptureBlockBytes;
-        doneMarks[i].store(0, std::memory_order_relaxed);
-        device->prepare(slot.header);
-        device->add(slot.header);
+        capture.doneMarks[i].store(0, std::memory_order_relaxed);
+        int32_t result = wanted->prepare(slot.header);
+        if (result == kWaveInOk) result = wanted->add(slot.header);
+        if (result != kWaveInOk) return failOpen(*wanted, result);
     }
-    openFlag = 1;
-    lastBlockSize.store(0, std::memory_order_relaxed);
-    device->start();
+    const int32_t started = wanted->start();
+    if (started != kWaveInOk) return failOpen(*wanted, started);
+    capture.openFlag = 1;
     return 0;
 }
 
-void onSoundBlock(WaveInMessage message, WaveBlock*) {
+void onSoundBlock(WaveInMessage message, WaveBlock* block) {
     if (message != WaveInMessage::Data) return;
-    // Blocks complete in the order they were queued, which is slot order.
-    const int32_t index = nextBlock.load(std::memory_order_relaxed);
-    const CaptureSlot& slot = slots[index];
+    // Blocks complete in the order they were queued, which is slot order; a block that is not
+    // the one expected is still taken for what it is, and one that is not ours is ignored.
+    const int32_t index = slotOf(block);
+    if (index < 0) return;
+    const CaptureSlot& slot = capture.slots[index];
     const uint32_t length = slot.header.bytesRecorded;
     const int32_t recorded = length < kCaptureBlockBytes ? static_cast<int32_t>(length) : kCaptureBlockBytes;
 
@@ -129,60 +163,69 @@ void onSoundBlock(WaveInMessage message, WaveBlock*) {
     int32_t count = recorded - offset;
     if (count > kSoundFrameBytes) count = kSoundFrameBytes;
     {
-        std::lock_guard<std::mutex> lock(frameMutex);
+        std::lock_guard<std::mutex> lock(capture.frameMutex);
         copyIntoRing(slot.data + offset, count);
-        capturedCount.fetch_add(1, std::memory_order_release);
+        capture.capturedCount.fetch_add(1, std::memory_order_release);
     }
-    lastBlockSize.store(recorded, std::memory_order_release);
-    nextBlock.store(index + 1 == kCaptureBlocks ? 0 : index + 1, std::memory_order_relaxed);
+    capture.lastBlockSize.store(recorded, std::memory_order_release);
+    capture.nextBlock.store(index + 1 == kCaptureBlocks ? 0 : index + 1, std::memory_order_relaxed);
     // Last: once marked, the engine may hand the block back to the device.
-    doneMarks[index].store(1, std::memory_order_release);
+    capture.doneMarks[index].store(1, std::memory_order_release);
 }
 
 int32_t requeueSoundBlocks() {
-    if (openFlag == 0) return 0;
-    device->poll();
+    if (capture.openFlag == 0) return 0;
+    capture.device->poll();
     // Completed blocks form a run in slot order starting at the oldest one; queue them again
     // in that order so the device keeps filling the slots in turn.
     for (int32_t step = 0; step < kCaptureBlocks; ++step) {
-        std::atomic<int32_t>& done = doneMarks[requeueIndex];
+        std::atomic<int32_t>& done = capture.doneMarks[capture.requeueIndex];
         if (done.load(std::memory_order_acquire) == 0) break;
         // Cleared before queueing: the device may fill the block again at once.
         done.store(0, std::memory_order_relaxed);
-        device->add(slots[requeueIndex].header);
-        requeueIndex = requeueIndex + 1 == kCaptureBlocks ? 0 : requeueIndex + 1;
+        const int32_t result = capture.device->add(capture.slots[capture.requeueIndex].header);
+        if (result != kWaveInOk) {
+            // Still ours: marked again so that the next step tries it first.
+            done.store(1, std::memory_order_relaxed);
+            capture.requeueFailures.fetch_add(1, std::memory_order_relaxed);
+            setErrorText(capture.device->errorText(result));
+            break;
+        }
+        capture.requeueIndex = capture.requeueIndex + 1 == kCaptureBlocks ? 0 : capture.requeueIndex + 1;
     }
-    const int32_t size = lastBlockSize.load(std::memory_order_acquire);
+    const int32_t size = capture.lastBlockSize.load(std::memory_order_acquire);
     takeCapturedFrame();
     return size;
 }
 
-void discardCapturedFrames() { takenCount = capturedCount.load(std::memory_order_acquire); }
+void discardCapturedFrames() { capture.takenCount = capture.capturedCount.load(std::memory_order_acquire); }
 
 void closeSoundCapture() {
-    if (openFlag != 0 && device != nullptr) device->close();
-    device = nullptr;
-    openFlag = 0;
-    requeueIndex = 0;
-    nextBlock.store(0, std::memory_order_relaxed);
-    writePosition.store(0, std::memory_order_relaxed);
-    lastBlockSize.store(0, std::memory_order_relaxed);
-    for (auto& done : doneMarks) done.store(0, std::memory_order_relaxed);
+    if (capture.openFlag != 0 && capture.device != nullptr) capture.device->close();
+    capture.device = nullptr;
+    capture.openFlag = 0;
+    capture.requeueIndex = 0;
+    capture.nextBlock.store(0, std::memory_order_relaxed);
+    capture.writePosition.store(0, std::memory_order_relaxed);
+    capture.lastBlockSize.store(0, std::memory_order_relaxed);
+    for (auto& done : capture.doneMarks) done.store(0, std::memory_order_relaxed);
     {
-        std::lock_guard<std::mutex> lock(frameMutex);
-        std::memset(capturedFrame, 0, sizeof capturedFrame);
-        capturedCount.store(0, std::memory_order_relaxed);
+        std::lock_guard<std::mutex> lock(capture.frameMutex);
+        std::memset(capture.capturedFrame, 0, sizeof capture.capturedFrame);
+        capture.capturedCount.store(0, std::memory_order_relaxed);
     }
-    takenCount = 0;
-    errorText[0] = '\0';
+    capture.takenCount = 0;
+    capture.requeueFailures.store(0, std::memory_order_relaxed);
+    capture.errorText[0] = '\0';
 }
 
-const char* captureErrorText() { return errorText; }
-bool captureIsOpen() { return openFlag != 0; }
-int32_t captureNextBlock() { return nextBlock.load(std::memory_order_relaxed); }
-int32_t captureWritePosition() { return writePosition.load(std::memory_order_relaxed); }
+const char* captureErrorText() { return capture.errorText; }
+bool captureIsOpen() { return capture.openFlag != 0; }
+int32_t captureNextBlock() { return capture.nextBlock.load(std::memory_order_relaxed); }
+int32_t captureWritePosition() { return capture.writePosition.load(std::memory_order_relaxed); }
+int64_t captureRequeueFailures() { return capture.requeueFailures.load(std::memory_order_relaxed); }
 bool captureBlockDone(int32_t slot) {
-    return slot >= 0 && slot < kCaptureBlocks && doneMarks[slot].load(std::memory_order_acquire) != 0;
+    return slot >= 0 && slot < kCaptureBlocks && capture.doneMarks[slot].load(std::memory_order_acquire) != 0;
 }
 
 }  // namespace lv

@@ -7,21 +7,17 @@
 #endif
 
 #include "audio/capture.h"
-#include "engine/engine_state.h"
-#include "engine/random.h"
-#include "engine/settings.h"
+#include "core/engine_state.h"
+#include "core/random.h"
+#include "core/settings.h"
 
 namespace lv {
 
-uint8_t soundFrame[kSoundFrameBytes];
-int32_t loudFlag = 0;
+SoundState sound;
 
 namespace {
 
 constexpr int32_t kDemoStepRange = 4;
-
-int32_t capturePending = 1;
-float demoVelocities[2] = {0.0f, 0.0f};
 
 // One velocity step of the demo signal: a random byte above the previous sample pushes the
 // channel up, otherwise down, by 0, 0.5, 1 or 1.5.
@@ -61,19 +57,19 @@ uint8_t nextSample(int32_t previous, float& velocity) {
 }  // namespace
 
 void writeDemoSignal() {
-    float& left = demoVelocities[0];
-    float& right = demoVelocities[1];
-    soundFrame[0] = 144;
-    soundFrame[1] = 112;
+    float& left = sound.demoVelocities[0];
+    float& right = sound.demoVelocities[1];
+    sound.frame[0] = 144;
+    sound.frame[1] = 112;
     for (int32_t i = 1; i < kSoundFrameBytes / 2; ++i) {
-        const int32_t previousLeft = soundFrame[2 * i - 2];
-        const int32_t previousRight = soundFrame[2 * i - 1];
+        const int32_t previousLeft = sound.frame[2 * i - 2];
+        const int32_t previousRight = sound.frame[2 * i - 1];
         stepVelocity(left, previousLeft);
         stepVelocity(right, previousRight);
         clampVelocity(left);
         clampVelocity(right);
-        soundFrame[2 * i] = nextSample(previousLeft, left);
-        soundFrame[2 * i + 1] = nextSample(previousRight, right);
+        sound.frame[2 * i] = nextSample(previousLeft, left);
+        sound.frame[2 * i + 1] = nextSample(previousRight, right);
     }
 }
 
@@ -120,33 +116,30 @@ int32_t updateSoundFrame() {
         discardCapturedFrames();
         return 1;
     }
-    if (capturePending != 0) {
-        capturePending = 0;
+    if (sound.capturePending != 0) {
+        sound.capturePending = 0;
         openSoundCapture();
     }
     if (requeueSoundBlocks() == 0) return -1;
 
-    loudFlag = 0;
+    sound.loudFlag = 0;
     int32_t result = 0;
     int32_t ranges[2];
-    soundFrameRanges(soundFrame, ranges[0], ranges[1]);
+    soundFrameRanges(sound.frame, ranges[0], ranges[1]);
     for (int32_t range : ranges) {
         if (range > engineConstants.quietLevel) result = 1;
-        if (loudFlag == 0 && engineConstants.loudFramesPerChange > 0 && range > engineConstants.loudLevel) {
-            loudFlag = 1;
+        if (sound.loudFlag == 0 && engineConstants.loudFramesPerChange > 0 && range > engineConstants.loudLevel) {
+            sound.loudFlag = 1;
         }
     }
     return result;
 }
 
-float demoVelocity(int32_t channel) { return demoVelocities[channel & 1]; }
+float demoVelocity(int32_t channel) { return sound.demoVelocities[channel & 1]; }
 
-void resetSoundForTests() {
+void resetSoundState() {
     closeSoundCapture();
-    capturePending = 1;
-    loudFlag = 0;
-    demoVelocities[0] = demoVelocities[1] = 0.0f;
-    std::memset(soundFrame, 0, sizeof soundFrame);
+    sound = SoundState{};
 }
 
 }  // namespace lv

@@ -5,14 +5,22 @@ namespace lv {
 
 constexpr int32_t kSoundFrameBytes = 2048;
 
-// The newest 2048 bytes of 8-bit stereo sound as the engine thread sees it: byte 2i is the
-// left and 2i+1 the right sample of pair i; 128 is silence.
-extern uint8_t soundFrame[kSoundFrameBytes];
+// The sound as the engine sees it. Engine-thread state, written by this folder only: the
+// capture thread hands its sound over through capture.cpp's own record.
+struct SoundState {
+    // The newest 2048 bytes of 8-bit stereo sound: byte 2i is the left and 2i+1 the right
+    // sample of pair i; 128 is silence. Written by updateSoundFrame: the demo signal, or the
+    // captured frame that requeueSoundBlocks takes over.
+    uint8_t frame[kSoundFrameBytes]{};
+    int32_t loudFlag = 0;        // updateSoundFrame: 1 when the last analysed frame was loud
+    int32_t capturePending = 1;  // updateSoundFrame: capture opens at the first step outside demo mode
+    float demoVelocities[2]{};   // writeDemoSignal: the demo signal's slopes, left and right
+};
+
+extern SoundState sound;
 
 // 1: the sound frame holds sound (or demo mode is on); 0: quiet; -1: no sound yet.
 int32_t updateSoundFrame();
-// 1 when the last analysed sound frame was loud.
-extern int32_t loudFlag;
 
 // Writes the made-up demo signal over the whole sound frame.
 void writeDemoSignal();
@@ -22,7 +30,7 @@ void soundFrameRanges(const uint8_t* frame, int32_t& left, int32_t& right);
 float demoVelocity(int32_t channel);
 
 // Closes capture and puts the sound frame, the loud flag and the demo signal back to their
-// program-start state. For tests.
-void resetSoundForTests();
+// program-start state.
+void resetSoundState();
 
 }  // namespace lv

@@ -10,7 +10,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "engine/engine_state.h"
+#include "core/engine_state.h"
 #include "output/screen.h"
 
 namespace lv {

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "engine/effect_entry.h"
+#include "core/effect_entry.h"
 
 namespace lv {
 

@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "effects/flame_spans.h"
-#include "engine/engine_state.h"
+#include "core/engine_state.h"
 
 namespace lv {
 
@@ -167,8 +167,6 @@ void flameRightSlow() {
 
 }  // namespace
 
-uint8_t decayTable[1024];
-
 EffectEntry flameTable[] = {
     {flameSlowLeft, 255, "Slow Left"},
     {flameSlowLeft, 255, "Left Subtle"},
@@ -185,9 +183,5 @@ EffectEntry flameTable[] = {
     {flameWeird, 255, "Weird"},
     {nullptr, 0, "<BAD>"},
 };
-
-void buildDecayTable() {
-    for (int32_t s = 0; s < 1024; ++s) decayTable[s] = static_cast<uint8_t>(s < 4 ? 0 : s / 4 - 1);
-}
 
 }  // namespace lv

@@ -94,8 +94,6 @@ struct WaveState {
     SpaceWarpState spaceWarp;
 };
 
-extern WaveState waveState;
-
 // The handlers of the wave table, by row.
 void waveDotHs();        // 0
 void waveDotHl();        // 1

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "effects/effects_state.h"
 #include "effects/wave_state.h"
 #include "effects/waves_canvas.h"
 
@@ -41,23 +42,36 @@ EffectEntry waveTable[] = {
     {nullptr, 0, "<BAD>"},
 };
 
-WaveState waveState;
+EffectsState effects;
 
-void resetWaveStateForTests() {
-    waveState = WaveState{};
-}
-
-int32_t sineTable[640];
+void resetEffectsState() { effects = EffectsState{}; }
 
 void buildSineTable() {
     for (int32_t i = 0; i < 640; ++i)
-        sineTable[i] = static_cast<int32_t>(std::sin(i * 0.03927) * 128.0);
+        effects.sineTable[i] = static_cast<int32_t>(std::sin(i * 0.03927) * 128.0);
+}
+
+void buildWaveColourMaps() {
+    for (int32_t j = 0; j < 256; ++j) {
+        int32_t d = j > 128 ? j - 128 : 128 - j;
+        int32_t(&maps)[kColourSchemes][256] = effects.colourMaps;
+        maps[0][j] = 2 * d;
+        maps[1][j] = 255 - 2 * d;
+        maps[2][j] = j;
+        maps[3][j] = 255 - j;
+        maps[4][j] = d + 127;
+        maps[5][j] = (255 - d) + 127;
+        maps[6][j] = (j > 128 ? j - 128 : 128 - j) + 127;
+        maps[7][j] = d < 64 ? 255 : 4 * d;
+        maps[8][j] = d;
+        maps[9][j] = 255 - d;
+    }
 }
 
 double wrappedSine(int32_t angle) {
     angle %= 320;
     if (angle < 0) angle += 320;
-    return sineTable[angle] / 128.0;
+    return effects.sineTable[angle] / 128.0;
 }
 
 void drawVerticalSpan(int32_t y1, int32_t y2, int32_t x, int32_t colour) {

@@ -1,16 +1,12 @@
 #pragma once
 #include <cstdint>
 
-#include "engine/effect_entry.h"
+#include "core/effect_entry.h"
 
 namespace lv {
 
 // The 28 waves and the terminating row. Rows 23 to 27 are disabled.
 extern EffectEntry waveTable[];
-
-// 640 entries of sin(i * 0.03927) * 128, truncated: four periods of 160 entries.
-extern int32_t sineTable[640];
-void buildSineTable();
 
 // Sine-table entry `angle` (any integer, taken modulo 320) as a fraction, -0.99 to +0.99.
 double wrappedSine(int32_t angle);
@@ -33,9 +29,5 @@ struct ChannelLoudness {
     int32_t level;
 };
 ChannelLoudness channelLoudness();
-
-// Puts every wave's process-lifetime state (counters, spots, rockets, rings...) back to its
-// program-start value.
-void resetWaveStateForTests();
 
 }  // namespace lv

@@ -7,25 +7,25 @@
 #include <utility>
 
 #include "audio/sound_frame.h"
-#include "engine/engine_state.h"
-#include "engine/startup.h"
+#include "core/engine_state.h"
+#include "effects/effects_state.h"
 
 namespace lv {
 
 constexpr int32_t kSoundPairs = kSoundFrameBytes / 2;
 
 inline int32_t leftSample(int32_t pair) {
-    return soundFrame[2 * pair];
+    return sound.frame[2 * pair];
 }
 inline int32_t rightSample(int32_t pair) {
-    return soundFrame[2 * pair + 1];
+    return sound.frame[2 * pair + 1];
 }
 
 struct WaveCanvas {
     uint8_t* pixels = engine.workBuffer;
     int32_t width = geometry.workWidth;
     int32_t height = geometry.workHeight;
-    const int32_t* colours = waveColourMaps[engine.colourScheme];
+    const int32_t* colours = effects.colourMaps[engine.colourScheme];
 
     // Every wave divides by W / 2 or H - 2 somewhere; smaller areas only occur without a
     // buffer, and then nothing is drawn.

@@ -31,8 +31,8 @@ void waveFenn() {
             std::abs(l - 128) + std::abs(rightSample(pair) - 128);  // 0 to 256
         const int32_t length = amplitude * canvas.height / 256;
         const int32_t angle = k * 80 / 31;  // 0 to 80 steps: from pointing right to pointing left
-        const int32_t x = baseX + sineTable[angle + 40] * length / 128;
-        const int32_t y = baseY - sineTable[angle] * length / 128;
+        const int32_t x = baseX + effects.sineTable[angle + 40] * length / 128;
+        const int32_t y = baseY - effects.sineTable[angle] * length / 128;
         drawLine(baseX, baseY, x, y, canvas.cm(l));
     }
 }

@@ -4,7 +4,7 @@
 #include "effects/wave_state.h"
 #include "effects/waves.h"
 #include "effects/waves_canvas.h"
-#include "engine/random.h"
+#include "core/random.h"
 
 namespace lv {
 
@@ -19,8 +19,8 @@ int32_t foldInto(int32_t value, int32_t size) {
 // The ring colour of v = sample + 128 (128 to 383): entries from 256 on run into the next
 // colour scheme's row; the last scheme runs on into the first.
 uint8_t ringColour(int32_t v) {
-    const int32_t row = (engine.colourScheme + v / 256) % 10;
-    return static_cast<uint8_t>(waveColourMaps[row][v % 256]);
+    const int32_t row = (engine.colourScheme + v / 256) % kColourSchemes;
+    return static_cast<uint8_t>(effects.colourMaps[row][v % 256]);
 }
 
 // Byte k of the work area, with k wrapped into it.
@@ -38,7 +38,7 @@ void waveFireFlies() {
     if (!canvas.usable()) return;
     const int32_t w = canvas.width;
     const int32_t h = canvas.height;
-    FireFliesState& s = waveState.fireFlies;
+    FireFliesState& s = effects.waves.fireFlies;
     if (!s.started) {
         s.started = true;
         s.fxL = s.fxR = w / 2;
@@ -62,7 +62,7 @@ void waveRingsOfFire() {
     if (!canvas.usable()) return;
     const int32_t w = canvas.width;
     const int32_t h = canvas.height;
-    RingsState& s = waveState.rings;
+    RingsState& s = effects.waves.rings;
     if (s.firstCall || s.width != w) {
         s.firstCall = false;
         s.width = w;
@@ -75,8 +75,8 @@ void waveRingsOfFire() {
     for (int32_t i = 0; i < kSoundPairs; ++i) {
         if (s.b >= 320) s.b -= 320;
         if (s.a >= 320) s.a -= 320;
-        const int32_t sinA = sineTable[s.a];
-        const int32_t sinB = sineTable[s.b];
+        const int32_t sinA = effects.sineTable[s.a];
+        const int32_t sinB = effects.sineTable[s.b];
 
         int32_t v = leftSample(i) + 128;
         int32_t dx = (sinA * v) >> 9;
@@ -106,7 +106,7 @@ void waveSpirograph() {
     if (!canvas.usable()) return;
     const int32_t w = canvas.width;
     const int32_t h = canvas.height;
-    SpirographState& s = waveState.spirograph;
+    SpirographState& s = effects.waves.spirograph;
     s.colourCounter = (s.colourCounter + 1) % 256;
     s.phase = (s.phase + 1) % 320;
     if (s.countdown <= 0) {
@@ -125,10 +125,10 @@ void waveSpirograph() {
     int32_t xs[320];
     int32_t ys[320];
     for (int32_t j = 0; j < 320; ++j) {
-        xs[j] = static_cast<int32_t>(w / 2 + sineTable[(j + s.phase + 120) % 320] * a +
-                                     sineTable[(j * s.ratio + 120) % 320] * bL / 2);
-        ys[j] = static_cast<int32_t>(h / 2 + sineTable[(j + s.phase) % 320] * a +
-                                     sineTable[(j * s.ratio) % 320] * bR / 2);
+        xs[j] = static_cast<int32_t>(w / 2 + effects.sineTable[(j + s.phase + 120) % 320] * a +
+                                     effects.sineTable[(j * s.ratio + 120) % 320] * bL / 2);
+        ys[j] = static_cast<int32_t>(h / 2 + effects.sineTable[(j + s.phase) % 320] * a +
+                                     effects.sineTable[(j * s.ratio) % 320] * bR / 2);
     }
     const int32_t colour = canvas.cm(s.colourCounter);
     for (int32_t j = 1; j < 320; ++j) drawLine(xs[j - 1], ys[j - 1], xs[j], ys[j], colour);

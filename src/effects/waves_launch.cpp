@@ -5,7 +5,7 @@
 #include "effects/wave_state.h"
 #include "effects/waves.h"
 #include "effects/waves_canvas.h"
-#include "engine/random.h"
+#include "core/random.h"
 
 namespace lv {
 
@@ -102,7 +102,7 @@ int32_t stepLaunchTracker(LaunchTracker& tracker, int32_t level) {
 void waveFireWorks() {
     const WaveCanvas canvas;
     if (!canvas.usable()) return;
-    FireWorksState& s = waveState.fireWorks;
+    FireWorksState& s = effects.waves.fireWorks;
     if (s.firstCall) {
         s.firstCall = false;
         for (Rocket& r : s.rockets) r.age = -1;
@@ -123,7 +123,7 @@ void waveFireWorks() {
 void waveSpaceWarp() {
     const WaveCanvas canvas;
     if (!canvas.usable()) return;
-    SpaceWarpState& s = waveState.spaceWarp;
+    SpaceWarpState& s = effects.waves.spaceWarp;
     if (s.firstCall || s.width != canvas.width) {
         s.firstCall = false;
         s.width = canvas.width;

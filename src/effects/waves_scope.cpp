@@ -87,7 +87,7 @@ void bolt(const WaveCanvas& canvas, int32_t start, int32_t channel, int32_t divi
     const int32_t w = canvas.width;
     int32_t q = start;
     for (int32_t i = 0; i < kSoundPairs; ++i) {
-        const int32_t s = soundFrame[2 * i + channel];
+        const int32_t s = sound.frame[2 * i + channel];
         int32_t n = q + (s - 127) / divisor;
         if (n >= w) n = w - 1;
         if (n < 0) q = 0;
@@ -107,11 +107,11 @@ void lightning(int32_t divisor) {
 }  // namespace
 
 void waveDotHs() {
-    dotTraces(waveState.scope.dotHsCalls, 4, 2);
+    dotTraces(effects.waves.scope.dotHsCalls, 4, 2);
 }
 
 void waveDotHl() {
-    dotTraces(waveState.scope.dotHlCalls, 2, -1);
+    dotTraces(effects.waves.scope.dotHlCalls, 2, -1);
 }
 
 void waveLineVw() {
@@ -232,7 +232,7 @@ void waveLineX() {
 void waveWalking() {
     const WaveCanvas canvas;
     if (!canvas.usable()) return;
-    int32_t& column = waveState.scope.walkingColumn;
+    int32_t& column = effects.waves.scope.walkingColumn;
     column = (column + 1) % canvas.width;
     connectedVertical(canvas, column, 4);
 }
@@ -248,7 +248,7 @@ void waveLightning2() {
 void waveFalling() {
     const WaveCanvas canvas;
     if (!canvas.usable()) return;
-    int32_t& row = waveState.scope.fallingRow;
+    int32_t& row = effects.waves.scope.fallingRow;
     row = (row + 1) % (canvas.height - 2);
     // Pair i + W / 2 must exist; it does for every work area up to 1024 wide.
     const int32_t half = std::min(canvas.width / 2, kSoundPairs / 2);

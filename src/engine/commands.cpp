@@ -1,22 +1,19 @@
 #include "engine/commands.h"
 
+#include "core/engine_state.h"
+#include "core/random.h"
 #include "effects/display_modes.h"
 #include "effects/flames.h"
 #include "effects/waves.h"
-#include "engine/engine_state.h"
 #include "engine/images.h"
-#include "engine/random.h"
-#include "resources/palette.h"
+#include "engine/palette_select.h"
+#include "engine/run_state.h"
+#include "resources/resource_state.h"
 #include "resources/translation.h"
 
 namespace lv {
 
 namespace {
-
-// Row counts of the three tables, counted on first use and kept for the process.
-int32_t flameRows = -1;
-int32_t waveRows = -1;
-int32_t displayRows = -1;
 
 int32_t countRows(const EffectEntry* table, int32_t& rowCount) {
     if (rowCount < 0) {
@@ -29,9 +26,7 @@ int32_t countRows(const EffectEntry* table, int32_t& rowCount) {
 // value % count, or 0 for a table or list that is empty.
 int32_t wrap(int32_t value, int32_t count) { return count > 0 ? value % count : 0; }
 
-constexpr int32_t kColourSchemes = 10;
-
-// Command 0: the burst ended by itself.
+// No command: the burst ended by itself.
 void automaticChanges() {
     if (engine.changedThisTurn != 0) {
         engine.changedThisTurn = 0;
@@ -39,7 +34,7 @@ void automaticChanges() {
     } else if (engine.lock == 0) {
         engine.changePending = 1;
     }
-    if (engine.imagePending != 0 && imageCount > 0) flashImage();
+    if (engine.imagePending != 0 && resources.imageCount > 0) flashImage();
 }
 
 }  // namespace
@@ -58,84 +53,82 @@ int32_t selectRow(const EffectEntry* table, int32_t& rowCount, int32_t number) {
     return k;
 }
 
-int32_t flameCount() { return countRows(flameTable, flameRows); }
-int32_t waveCount() { return countRows(waveTable, waveRows); }
-int32_t displayCount() { return countRows(displayTable, displayRows); }
+int32_t flameCount() { return countRows(flameTable, runState.flameRows); }
+int32_t waveCount() { return countRows(waveTable, runState.waveRows); }
+int32_t displayCount() { return countRows(displayTable, runState.displayRows); }
 
 int32_t selectFlame(int32_t number) {
-    int32_t row = selectRow(flameTable, flameRows, number);
+    int32_t row = selectRow(flameTable, runState.flameRows, number);
     engine.flameHandler = flameTable[row].handler;
     return row;
 }
 
 int32_t selectWave(int32_t number) {
-    int32_t row = selectRow(waveTable, waveRows, number);
+    int32_t row = selectRow(waveTable, runState.waveRows, number);
     engine.waveHandler = waveTable[row].handler;
     engine.waveIndex = row;
     return row;
 }
 
 int32_t selectDisplay(int32_t number) {
-    int32_t row = selectRow(displayTable, displayRows, number);
+    int32_t row = selectRow(displayTable, runState.displayRows, number);
     engine.displayHandler = displayTable[row].handler;
     geometry.workWidth = geometry.bufferWidth / displayDivisors[row][0];
     geometry.workHeight = geometry.bufferHeight / displayDivisors[row][1];
     return row;
 }
 
-void dispatchCommand(int32_t command) {
+void dispatchCommand(Command command) {
     switch (command) {
-        case 0:
+        case Command::None:
             automaticChanges();
             break;
-        case 1:  // Escape
+        case Command::Quit:
             engine.quit = 1;
             break;
-        case 6:  // W
+        case Command::NextWave:
             selectWave(wrap(engine.waveIndex + 1, waveCount()));
             engine.changedThisTurn = 1;
             break;
-        case 7:  // F
+        case Command::NextFlame:
             engine.flameIndex = selectFlame(engine.flameIndex + 1);
             engine.changedThisTurn = 1;
             break;
-        case 8:  // P
-            setPalette(wrap(engine.paletteIndex + 1, paletteCount));
+        case Command::NextPalette:
+            setPalette(wrap(engine.paletteIndex + 1, resources.paletteCount));
             engine.changedThisTurn = 1;
             break;
-        case 9:  // Space
+        case Command::ChangeEverything:
             engine.changePending = 1;
             break;
-        case 10:  // D
+        case Command::NextDisplay:
             engine.displayIndex = selectDisplay(wrap(engine.displayIndex + 1, displayCount()));
             engine.changedThisTurn = 1;
             break;
-        case 12:  // L: unlocking asks for a change at once, locking cancels one
+        case Command::ToggleLock:  // unlocking asks for a change at once, locking cancels one
             engine.lock = engine.lock == 0 ? 1 : 0;
             engine.changePending = engine.lock == 0 ? 1 : 0;
             engine.changedThisTurn = 1;
             break;
-        case 13:  // T
+        case Command::NextColourScheme:
             engine.colourScheme = (engine.colourScheme + 1) % kColourSchemes;
             engine.changedThisTurn = 1;
             break;
-        case 16: {  // A
+        case Command::NextTable: {
             const int32_t tables = translationTableCount();
             if (tables != 0) engine.translationIndex = (engine.translationIndex + 1) % tables;
             engine.changedThisTurn = 1;
             break;
         }
-        case 18:  // X
-            if (imageCount > 0) showNextImage();
-            break;
-        default:
+        case Command::NextImage:
+            if (resources.imageCount > 0) showNextImage();
             break;
     }
 }
 
 void changeEverything() {
     engine.colourScheme = rnd() % kColourSchemes;
-    setPalette(wrap(rnd(), paletteCount));
+    setPalette(wrap(rnd(), resources.paletteCount));
     engine.flameIndex = selectFlame(rnd());
     selectWave(wrap(rnd(), waveCount()));
     engine.displayIndex = selectDisplay(wrap(rnd(), displayCount()));
@@ -149,7 +142,7 @@ void changeEverything() {
 void imageCountdownStep() {
     --engine.imageCountdown;
     if (engine.imageCountdown <= 0) {
-        if (imageCount > 0 && engine.lock == 0) engine.imagePending = 1;
+        if (resources.imageCount > 0 && engine.lock == 0) engine.imagePending = 1;
         engine.imageCountdown = rnd() % 5;
     }
 }

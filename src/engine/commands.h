@@ -1,7 +1,8 @@
 #pragma once
 #include <cstdint>
 
-#include "engine/effect_entry.h"
+#include "core/effect_entry.h"
+#include "engine/keys.h"
 
 namespace lv {
 
@@ -18,7 +19,7 @@ int32_t displayCount();
 // number of rows (negative: not counted yet). When every row is disabled, the start row.
 int32_t selectRow(const EffectEntry* table, int32_t& rowCount, int32_t number);
 
-void dispatchCommand(int32_t command);
+void dispatchCommand(Command command);
 void changeEverything();
 void imageCountdownStep();
 

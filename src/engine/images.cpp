@@ -3,35 +3,38 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/engine_state.h"
-#include "engine/random.h"
-#include "resources/palette.h"
+#include "core/engine_state.h"
+#include "core/random.h"
+#include "engine/palette_select.h"
+#include "resources/resource_state.h"
 
 namespace lv {
-
-ImageSlot imageSlots[kImageSlots];
-int32_t imageCount = 0;
-uint8_t* imagePalettes = nullptr;
 
 namespace {
 
 // Smallest piece a flash pastes, in each direction, unless the image or the work area clips it.
 constexpr int32_t kMinPiece = 50;
 
-// Copies `rows` rows of `columns` bytes from the image (rows image-width apart) to the work
-// buffer (rows `stride` apart).
+// Copies `rows` rows of `columns` bytes from the image to the work buffer (rows `stride`
+// apart). Rows the loader did not decode are 0.
 void copyRows(const ImageSlot& image, uint32_t fromX, uint32_t fromY, uint8_t* to, int32_t stride,
               int32_t columns, int32_t rows) {
     for (int32_t i = 0; i < rows; ++i) {
-        const uint8_t* src = image.pixels + (static_cast<size_t>(fromY) + i) * image.width + fromX;
-        std::memcpy(to + static_cast<size_t>(i) * stride, src, static_cast<size_t>(columns));
+        uint8_t* dest = to + static_cast<size_t>(i) * stride;
+        const uint32_t y = fromY + static_cast<uint32_t>(i);
+        if (y < image.storedRows) {
+            std::memcpy(dest, image.row(y) + fromX, static_cast<size_t>(columns));
+        } else {
+            std::memset(dest, 0, static_cast<size_t>(columns));
+        }
     }
 }
 
 // Copies image `index`'s palette into the image palette slot.
 void useImagePalette(int32_t index) {
-    if (imagePalettes == nullptr || imagePaletteSlot < 0 || imagePaletteSlot >= kPaletteSlots) return;
-    std::memcpy(paletteArray[imagePaletteSlot], imagePalettes + static_cast<size_t>(index) * kPaletteBytes,
+    const int32_t slot = resources.imagePaletteSlot;
+    if (resources.imagePalettes == nullptr || slot < 0 || slot >= kPaletteSlots) return;
+    std::memcpy(resources.paletteArray[slot], resources.imagePalettes.get() + static_cast<size_t>(index) * kPaletteBytes,
                 kPaletteBytes);
 }
 
@@ -40,13 +43,9 @@ int32_t flameHoldFrames() { return rnd() % 90 + 30; }
 }  // namespace
 
 void freeImages() {
-    for (ImageSlot& slot : imageSlots) {
-        delete[] slot.pixels;
-        slot = ImageSlot{};
-    }
-    imageCount = 0;
-    delete[] imagePalettes;
-    imagePalettes = nullptr;
+    for (ImageSlot& slot : resources.imageSlots) slot = ImageSlot{};
+    resources.imageCount = 0;
+    resources.imagePalettes.reset();
 }
 
 void flashPiece(const ImageSlot& image) {
@@ -81,14 +80,14 @@ void flashWhole(const ImageSlot& image) {
 }
 
 void flashImage() {
-    if (imageCount <= 0) return;
+    if (resources.imageCount <= 0) return;
     engine.flameHold = flameHoldFrames();
     engine.changedThisTurn = 0;
     engine.changePending = 0;
-    engine.imageIndex = rnd() % imageCount;
-    const ImageSlot& image = imageSlots[engine.imageIndex];
+    engine.imageIndex = rnd() % resources.imageCount;
+    const ImageSlot& image = resources.imageSlots[engine.imageIndex];
     const int32_t mode = rnd() % 2;
-    if (engine.workBuffer != nullptr && image.pixels != nullptr) {
+    if (engine.workBuffer != nullptr && image.width != 0) {
         if (mode == 0) {
             flashPiece(image);
         } else {
@@ -98,25 +97,25 @@ void flashImage() {
     engine.imagePending = 1;
     useImagePalette(engine.imageIndex);
     if (rnd() % 3 != 0) {
-        setPalette(imagePaletteSlot);
+        setPalette(resources.imagePaletteSlot);
         engine.imagePending = 0;
     }
     // Pending still: one flash in three keeps it for the next turn that ends without a key.
-    if (engine.imagePending != 0 && rnd() % 3 == 0) setPalette(imagePaletteSlot);
+    if (engine.imagePending != 0 && rnd() % 3 == 0) setPalette(resources.imagePaletteSlot);
     if (engine.imagePending == 0 && rnd() % 3 == 0) setPalette(engine.savedPalette);
 }
 
 void showNextImage() {
-    if (imageCount <= 0) return;
-    engine.imageIndex = (engine.imageIndex + 1) % imageCount;
-    const ImageSlot& image = imageSlots[engine.imageIndex];
-    if (engine.workBuffer != nullptr && image.pixels != nullptr) {
+    if (resources.imageCount <= 0) return;
+    engine.imageIndex = (engine.imageIndex + 1) % resources.imageCount;
+    const ImageSlot& image = resources.imageSlots[engine.imageIndex];
+    if (engine.workBuffer != nullptr && image.width != 0) {
         const int32_t columns = static_cast<int32_t>(std::min<uint32_t>(geometry.workWidth, image.width));
         const int32_t rows = static_cast<int32_t>(std::min<uint32_t>(geometry.workHeight, image.height));
         copyRows(image, 0, 0, engine.workBuffer, geometry.workWidth, columns, rows);
     }
     useImagePalette(engine.imageIndex);
-    if (rnd() % 2 != 0) setPalette(imagePaletteSlot);
+    if (rnd() % 2 != 0) setPalette(resources.imagePaletteSlot);
     engine.flameHold = flameHoldFrames();
     engine.changedThisTurn = 1;
 }

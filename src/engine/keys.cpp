@@ -1,5 +1,6 @@
 #include "engine/keys.h"
 
+#include "engine/run_state.h"
 #include "platform/messages.h"
 #include "platform/platform.h"
 
@@ -9,39 +10,38 @@ namespace {
 
 struct KeyBinding {
     int32_t key;
-    int32_t command;
+    Command command;
 };
 
 // Scanned in order: the first key down wins, so Escape beats every other key.
 constexpr KeyBinding kKeyBindings[] = {
-    {kKeyEscape, 1}, {kKeySpace, 9}, {kKeyL, 12}, {kKeyD, 10}, {kKeyF, 7},
-    {kKeyW, 6},      {kKeyP, 8},     {kKeyX, 18}, {kKeyT, 13}, {kKeyA, 16},
+    {kKeyEscape, Command::Quit},      {kKeySpace, Command::ChangeEverything},
+    {kKeyL, Command::ToggleLock},     {kKeyD, Command::NextDisplay},
+    {kKeyF, Command::NextFlame},      {kKeyW, Command::NextWave},
+    {kKeyP, Command::NextPalette},    {kKeyX, Command::NextImage},
+    {kKeyT, Command::NextColourScheme}, {kKeyA, Command::NextTable},
 };
-
-int32_t recordedCommand = 0;
 
 }  // namespace
 
-int32_t pollKeys(bool poll) {
-    if (!poll) return recordedCommand;
+Command pollKeys(bool poll) {
+    if (!poll) return runState.recordedCommand;
 
-    int32_t previous = recordedCommand;
-    recordedCommand = 0;
+    const Command previous = runState.recordedCommand;
+    runState.recordedCommand = Command::None;
     WindowMessages* messages = platform().messages;
-    if (messages == nullptr) return 0;
+    if (messages == nullptr) return Command::None;
 
     WindowMessage message;
     while (messages->peek(message)) messages->dispatch(message);
 
     for (const KeyBinding& binding : kKeyBindings) {
         if (messages->isKeyDown(binding.key)) {
-            recordedCommand = binding.command;
+            runState.recordedCommand = binding.command;
             break;
         }
     }
-    return recordedCommand == previous ? 0 : recordedCommand;
+    return runState.recordedCommand == previous ? Command::None : runState.recordedCommand;
 }
-
-void resetKeyPoll() { recordedCommand = 0; }
 
 }  // namespace lv

@@ -4,39 +4,38 @@
 #include <ctime>
 
 #include "audio/sound_frame.h"
+#include "core/engine_state.h"
+#include "core/random.h"
+#include "core/settings.h"
+#include "effects/effects_state.h"
 #include "engine/commands.h"
-#include "engine/engine_state.h"
 #include "engine/images.h"
 #include "engine/keys.h"
-#include "engine/settings.h"
+#include "engine/palette_select.h"
+#include "engine/run_state.h"
 #include "engine/startup.h"
-#include "engine/random.h"
 #include "engine/text.h"
 #include "output/screen.h"
-#include "particles3d/interlude.h"
-#include "platform/messages.h"
 #include "platform/platform.h"
 #include "platform/video.h"
-#include "resources/palette.h"
 #include "resources/translation.h"
 
 namespace lv {
 
 namespace {
 
-bool fixedSeedEnabled = false;
-uint32_t fixedSeed = 0;
-int64_t frameLimit = -1;
-int64_t framesPresented = 0;
-std::string runError;
-
 void setCursorVisible(bool visible) {
     if (platform().video != nullptr) platform().video->setCursorVisible(visible);
 }
 
+void failRun(const char* message, int32_t exitCode) {
+    runState.runError = message;
+    runState.runExitCode = exitCode;
+}
+
 // The silence message, drawn in two passes at scale 2 once the input has stayed quiet.
 void drawSilenceMessage() {
-    const int32_t* colours = waveColourMaps[engine.colourScheme];
+    const int32_t* colours = effects.colourMaps[engine.colourScheme];
     const char* text = silenceMessage(engine.messageIndex);
     drawText(0, engine.messageRow, 2, colours[0] & 0xFF, text);
     // Counts 511 to 513 would read past the end of the row: they keep its last entry.
@@ -45,39 +44,68 @@ void drawSilenceMessage() {
     drawText(1, engine.messageRow + 1, 2, colours[entry] & 0xFF, text);
 }
 
-}  // namespace
-
-void setFixedSeed(bool enabled, uint32_t seed) {
-    fixedSeedEnabled = enabled;
-    fixedSeed = seed;
-}
-
-void setFrameLimit(int64_t frames) {
-    frameLimit = frames;
-    framesPresented = 0;
-}
-
-void notePresentedFrame() {
-    ++framesPresented;
-    if (frameLimit >= 0 && framesPresented >= frameLimit && platform().messages != nullptr) {
-        platform().messages->injectKeyDown(kKeyEscape);
+// A frame with sound: the wave draws it, and music returning after silence or a long loud
+// stretch ends the burst (budget set to 0).
+void countSoundFrame(int32_t& budget) {
+    if (engine.waveHandler != nullptr) engine.waveHandler();
+    if (engineConstants.musicReturnSilence != 0) {
+        if (engine.silenceCounter > engineConstants.musicReturnSilence) {
+            engine.musicReturned = 1;
+            engine.silenceCounter = 0;
+        } else if (engine.musicReturned != 0) {
+            engine.musicReturned = 0;
+            budget = 0;
+        }
+    }
+    if (engineConstants.loudFramesPerChange > 0 && sound.loudFlag != 0) {
+        if (++engine.loudCounter > engineConstants.loudFramesPerChange) {
+            engine.loudCounter = 0;
+            budget = 0;
+        }
     }
 }
 
-int64_t presentedFrameCount() { return framesPresented; }
+// A quiet frame: count it, and once the quiet has lasted, write a message into the picture.
+void countQuietFrame() {
+    ++engine.silenceCounter;
+    if (engine.silenceCounter > kSilenceShowAfter) drawSilenceMessage();
+    if (engine.silenceCounter > kSilenceRestartAfter) {
+        engine.silenceCounter = 0;
+        engine.messageIndex = rnd() % kSilenceMessageCount;
+        engine.messageRow = rnd() % kSilenceRowRange;
+    }
+}
 
-const std::string& lastRunError() { return runError; }
-void setRunError(const std::string& message) { runError = message; }
+}  // namespace
+
+void setFixedSeed(bool enabled, uint32_t seed) {
+    runState.fixedSeedEnabled = enabled;
+    runState.fixedSeed = seed;
+}
+
+void setFrameLimit(int64_t frames) {
+    runState.frameLimit = frames;
+    runState.framesBeforeLimit = presentedFrameCount();
+}
+
+bool frameLimitReached() {
+    return runState.frameLimit >= 0 &&
+           presentedFrameCount() - runState.framesBeforeLimit >= runState.frameLimit;
+}
+
+const std::string& lastRunError() { return runState.runError; }
+int32_t lastRunExitCode() { return runState.runExitCode; }
 
 void requestStop() { engine.stop = 1; }
 
 void runVisualizer() {
     engine.stop = 0;
-    runError.clear();
+    runState.runError.clear();
+    runState.runExitCode = 0;
     setCursorVisible(false);
     openScreen();
     if (startEngine()) {
-        while (engine.stop == 0) {
+        while (engine.stop == 0 && !frameLimitReached()) {
             if (runKeyLoopTurn()) break;
         }
     }
@@ -87,18 +115,24 @@ void runVisualizer() {
 }
 
 bool startEngine() {
-    seedRnd(fixedSeedEnabled ? fixedSeed : static_cast<uint32_t>(std::time(nullptr)));
+    seedRnd(runState.fixedSeedEnabled ? runState.fixedSeed : static_cast<uint32_t>(std::time(nullptr)));
     int32_t rawWave = rnd();
     int32_t rawFlame = rnd();
     int32_t rawDisplay = rnd() % 255;
 
-    if (!loadStartupResources()) {
-        setRunError("Not enough memory for the picture buffers: the run was ended.");
-        return false;
+    switch (loadStartupResources()) {
+        case StartupResult::Loaded:
+            break;
+        case StartupResult::NoPictureMemory:
+            failRun("Not enough memory for the picture buffers: the run was ended.", 1);
+            return false;
+        case StartupResult::NoImagePaletteMemory:
+            failRun("not enough memory for the image palettes", kImagePaletteExitCode);
+            return false;
     }
     engine.changePending = 0;
     engine.quit = 0;
-    if (paletteCount > 0) engine.paletteIndex %= paletteCount;
+    if (resources.paletteCount > 0) engine.paletteIndex %= resources.paletteCount;
     if (engine.translationIndex >= translationTableCount()) engine.translationIndex = 0;
 
     engine.flameIndex = selectFlame(rawFlame);
@@ -110,7 +144,7 @@ bool startEngine() {
 }
 
 void stopEngine() {
-    freeWorkBuffers();
+    freePictureBuffers();
     freeTranslationTables();
     freeImages();
 }
@@ -122,14 +156,12 @@ bool runKeyLoopTurn() {
     engine.statusWave = engine.waveIndex;
     engine.statusDisplay = engine.displayIndex;
 
-    int32_t command = 0;
+    Command command = Command::None;
     if (engine.changePending == 0) {
-        if (engine.interludeKind != 0) {
-            engine.statusWave = 100 + engine.interludeKind;
-            runParticleInterlude(engine.interludeKind - 1);
-        } else {
-            runFrameBurst();
-        }
+        // Particle interludes run as ordinary bursts until they exist; the status line
+        // already shows their number.
+        if (engine.interludeKind != 0) engine.statusWave = 100 + engine.interludeKind;
+        runFrameBurst();
         imageCountdownStep();
         engine.changedThisTurn = 0;
         engine.changePending = 0;
@@ -152,7 +184,7 @@ void runFrameBurst() {
                     0, static_cast<size_t>(geometry.workWidth) * kBurstClearRows);
     }
 
-    while (pollKeys(true) == 0 && budget > 0 && engine.stop == 0) {
+    while (pollKeys(true) == Command::None && budget > 0 && engine.stop == 0 && !frameLimitReached()) {
         --budget;
         refreshPalette();
         if (engine.translationIndex != 0) applyTranslationTable();
@@ -163,30 +195,9 @@ void runFrameBurst() {
         }
 
         if (updateSoundFrame() != 0) {
-            if (engine.waveHandler != nullptr) engine.waveHandler();
-            if (engineConstants.musicReturnSilence != 0) {
-                if (engine.silenceCounter > engineConstants.musicReturnSilence) {
-                    engine.musicReturned = 1;
-                    engine.silenceCounter = 0;
-                } else if (engine.musicReturned != 0) {
-                    engine.musicReturned = 0;
-                    budget = 0;
-                }
-            }
-            if (engineConstants.loudFramesPerChange > 0 && loudFlag != 0) {
-                if (++engine.loudCounter > engineConstants.loudFramesPerChange) {
-                    engine.loudCounter = 0;
-                    budget = 0;
-                }
-            }
+            countSoundFrame(budget);
         } else {
-            ++engine.silenceCounter;
-            if (engine.silenceCounter > kSilenceShowAfter) drawSilenceMessage();
-            if (engine.silenceCounter > kSilenceRestartAfter) {
-                engine.silenceCounter = 0;
-                engine.messageIndex = rnd() % kSilenceMessageCount;
-                engine.messageRow = rnd() % kSilenceRowRange;
-            }
+            countQuietFrame();
         }
 
         if (engine.displayHandler != nullptr) engine.displayHandler();

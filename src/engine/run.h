@@ -5,9 +5,9 @@
 namespace lv {
 
 // One whole visualizer run: open the screen, start the engine, run key-loop turns until
-// Escape or deactivation, stop the engine and close the screen.
+// Escape, deactivation or the frame limit, stop the engine and close the screen.
 void runVisualizer();
-// Returns false when the run cannot go on (its buffers could not be allocated).
+// Returns false when the run cannot go on; lastRunError and lastRunExitCode say why.
 bool startEngine();
 void stopEngine();
 // One turn: a frame burst (or an interlude) or a change of everything, then one command.
@@ -20,15 +20,17 @@ void requestStop();
 // Seed used at every engine start instead of the clock, when set.
 void setFixedSeed(bool enabled, uint32_t seed);
 
-// Ends the run after this many presented frames (interlude frames included), as if Escape
-// had been pressed. Negative: no limit.
+// Ends the run once this many more frames have been presented (interlude frames included).
+// Negative: no limit.
 void setFrameLimit(int64_t frames);
-// Called by the screen output for every frame presented.
-void notePresentedFrame();
-int64_t presentedFrameCount();
+bool frameLimitReached();
 
-// A message for the user when the last run could not start; empty otherwise.
+// A message for the user when the last run could not start, and the exit status the program
+// should end with for it; empty and 0 otherwise.
 const std::string& lastRunError();
-void setRunError(const std::string& message);
+int32_t lastRunExitCode();
+
+// Exit status when the block of image palettes cannot be allocated.
+constexpr int32_t kImagePaletteExitCode = 111;
 
 }  // namespace lv

@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "engine/engine_state.h"
+#include "core/engine_state.h"
 
 namespace lv {
 

@@ -1,69 +1,43 @@
 #include "output/screen.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
-#include "engine/engine_state.h"
-#include "engine/run.h"
-#include "engine/settings.h"
+#include "core/engine_state.h"
+#include "core/settings.h"
+#include "output/renderer3d.h"
 #include "output/status_line.h"
-#include "particles3d/renderer3d.h"
 #include "platform/clock.h"
 #include "platform/messages.h"
 #include "platform/platform.h"
 #include "platform/video.h"
-#include "resources/palette.h"
+#include "resources/resource_state.h"
 
 namespace lv {
+
+ScreenState screen;
 
 namespace {
 
 constexpr const char* kStatusStart = "Lumivex98 0.6a - *** fps";
 constexpr uint32_t kForgivenDelayMs = 100;
 
-struct ScreenState {
-    bool firstVersion = false;   // the video object exists
-    bool secondVersion = false;  // its second version is open
-    bool paletteObject = false;
-    PaletteEntry entries[256]{};
-    PaletteEntry shown[256]{};  // what the palette object holds
-    int32_t pendingFirst = 0;
-    int32_t pendingLast = -1;
-    bool unavailable = true;
-    std::string statusText;
-    int32_t statusFrameCount = -1;
-    uint32_t statusPeriodStart = 0;
-    uint32_t pacingTarget = 0;
-    ScreenStats stats;
-};
-
-ScreenState screen;
-
 VideoDevice& video() { return *platform().video; }
 uint32_t now() { return platform().clock->nowMs(); }
 
 void computeSizes() {
-    auto sizeFor = [](int32_t setting, int32_t& width, int32_t& height) {
-        if (setting == 320) {
-            width = 320;
-            height = 200;
-        } else if (setting == 800) {
-            width = 800;
-            height = 600;
-        } else {
-            width = 640;
-            height = 480;
-        }
-    };
-    sizeFor(settings.videoMode, geometry.screenWidth, geometry.screenHeight);
+    const ModeSize screenSize = modeSize(settings.videoMode);
+    geometry.screenWidth = screenSize.width;
+    geometry.screenHeight = screenSize.height;
     if (settings.lockBufferToScreen != 0) {
         geometry.bufferWidth = geometry.screenWidth;
         geometry.bufferHeight = geometry.screenHeight;
         return;
     }
-    sizeFor(settings.bufferSize, geometry.bufferWidth, geometry.bufferHeight);
-    if (geometry.bufferWidth > geometry.screenWidth) geometry.bufferWidth = geometry.screenWidth;
-    if (geometry.bufferHeight > geometry.screenHeight) geometry.bufferHeight = geometry.screenHeight;
+    const ModeSize bufferSize = modeSize(settings.bufferSize);
+    geometry.bufferWidth = std::min(bufferSize.width, geometry.screenWidth);
+    geometry.bufferHeight = std::min(bufferSize.height, geometry.screenHeight);
 }
 
 void clearSurface(const LockedSurface& surface) {
@@ -80,10 +54,17 @@ bool failOpen() {
     return false;
 }
 
-// Creates the flipping chain, asking for less each time.
-bool createFlipChain() {
-    return video().createFlipChain(2, true) || video().createFlipChain(1, true) ||
-           video().createFlipChain(1, false);
+// Creates the surfaces, asking for less each time: two back surfaces in the display's memory,
+// then one, then one anywhere.
+bool createSurfaces() {
+    return video().createSurfaces(2, true) || video().createSurfaces(1, true) || video().createSurfaces(1, false);
+}
+
+void copyOutputPalette(int32_t first, int32_t last) {
+    const uint8_t* colours = resources.outputPalette;
+    for (int32_t i = first; i <= last; ++i) {
+        screen.entries[i] = {colours[3 * i], colours[3 * i + 1], colours[3 * i + 2], 0};
+    }
 }
 
 void copyImage(const LockedSurface& surface, const uint8_t* image, int32_t flipVertical) {
@@ -134,7 +115,7 @@ void drawStatusLine() {
 
 void uploadPendingPalette() {
     if (screen.pendingLast < 0) return;
-    if (screen.paletteObject) {
+    if (screen.palette) {
         int32_t count = screen.pendingLast - screen.pendingFirst + 1;
         video().setPaletteEntries(screen.pendingFirst, count, screen.entries + screen.pendingFirst);
         std::memcpy(screen.shown + screen.pendingFirst, screen.entries + screen.pendingFirst,
@@ -163,7 +144,7 @@ void flipFrame(bool announce) {
     for (;;) {
         FlipResult result = video().flip(announce);
         if (result == FlipResult::StillDrawing) continue;
-        if (result == FlipResult::SurfaceLost) video().restoreSurface();
+        if (result == FlipResult::SurfaceLost) video().restoreSurfaces();
         return;
     }
 }
@@ -171,39 +152,23 @@ void flipFrame(bool announce) {
 }  // namespace
 
 bool openScreen() {
-    if (settings.use3dfx != 0) {
+    if (settings.use3dRenderer != 0) {
         if (open3dRenderer()) return true;
-        settings.use3dfx = 0;
+        settings.use3dRenderer = 0;
     }
     screen.unavailable = false;
     if (settings.noVideo != 0) return true;
     computeSizes();
 
     VideoDevice& v = video();
-    if (!v.create()) return failOpen();
-    screen.firstVersion = true;
-    if (!v.openSecondVersion()) return failOpen();
-    screen.secondVersion = true;
-    if (!v.takeDisplay()) return failOpen();
-    if (!v.setMode(geometry.screenWidth, geometry.screenHeight, 8)) {
-        v.giveBackDisplay();
-        return failOpen();
-    }
-    if (!createFlipChain() || !v.attachBackBuffer()) {
-        v.restoreMode();
-        v.giveBackDisplay();
-        return failOpen();
-    }
+    if (!v.acquire()) return failOpen();
+    screen.acquired = true;
+    if (!v.setMode(geometry.screenWidth, geometry.screenHeight, 8) || !createSurfaces()) return failOpen();
 
-    for (int32_t i = 0; i < 256; ++i) {
-        screen.entries[i] = {outputPalette[3 * i], outputPalette[3 * i + 1], outputPalette[3 * i + 2], 0};
-    }
+    // Without a palette the surfaces still show frames, in whatever colours the display has.
+    copyOutputPalette(0, 255);
     if (!v.createPalette(screen.entries)) return false;
-    if (!v.attachPalette()) {
-        v.releasePalette();
-        return false;
-    }
-    screen.paletteObject = true;
+    screen.palette = true;
     std::memcpy(screen.shown, screen.entries, sizeof screen.shown);
 
     LockedSurface surface;
@@ -216,34 +181,19 @@ bool openScreen() {
 }
 
 void closeScreen() {
-    if (settings.use3dfx != 0) {
+    if (settings.use3dRenderer != 0) {
         close3dRenderer();
         return;
     }
-    if (platform().video == nullptr) return;
-    VideoDevice& v = video();
-    if (!screen.secondVersion) {
-        // The second version never opened: only the video object itself is to be released.
-        if (screen.firstVersion) v.releaseFirstVersion();
-        screen.firstVersion = false;
-        return;
-    }
-    v.restoreMode();
-    v.releaseSecondVersion();
-    v.giveBackDisplay();
-    v.releaseSurface();
-    if (screen.paletteObject) {
-        v.releasePalette();
-        screen.paletteObject = false;
-    }
-    v.releaseFirstVersion();
-    screen.secondVersion = false;
-    screen.firstVersion = false;
+    if (platform().video == nullptr || !screen.acquired) return;
+    video().release();
+    screen.acquired = false;
+    screen.palette = false;
 }
 
 void presentFrame(const uint8_t* image, int32_t flipVertical) {
-    notePresentedFrame();
-    if (settings.use3dfx != 0) {
+    ++screen.framesPresented;
+    if (settings.use3dRenderer != 0) {
         present3dFrame(image, flipVertical);
         return;
     }
@@ -271,22 +221,21 @@ void presentFrame(const uint8_t* image, int32_t flipVertical) {
 }
 
 void setPaletteRange(int32_t first, int32_t last) {
-    if (settings.use3dfx != 0) {
+    if (settings.use3dRenderer != 0) {
         set3dPaletteRange(first, last);
         return;
     }
-    for (int32_t i = first; i <= last; ++i) {
-        screen.entries[i] = {outputPalette[3 * i], outputPalette[3 * i + 1], outputPalette[3 * i + 2], 0};
-    }
+    copyOutputPalette(first, last);
     screen.pendingFirst = first;
     screen.pendingLast = last;
 }
 
+int64_t presentedFrameCount() { return screen.framesPresented; }
 const ScreenStats& screenStats() { return screen.stats; }
 const std::string& statusText() { return screen.statusText; }
 bool outputUnavailable() { return screen.unavailable; }
 
-void resetScreenForTests() {
+void resetScreenState() {
     closeScreen();
     screen = ScreenState{};
 }

@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/video.h"
+
 namespace lv {
 
 // Takes over the display for a run. True when the output is usable (also with no video or
@@ -15,17 +17,40 @@ void presentFrame(const uint8_t* image, int32_t flipVertical);
 // Queues output-palette entries first..last for upload at the next present.
 void setPaletteRange(int32_t first, int32_t last);
 
-// Introspection for tests and tools.
+// Frames handed to presentFrame since program start, whether or not a display showed them.
+int64_t presentedFrameCount();
+
+// Counts of what the present did, for tests and tools.
 struct ScreenStats {
     int64_t blockCopies = 0;
     int64_t rowCopies = 0;
     int64_t surfaceClears = 0;
     int64_t paletteUploads = 0;
 };
+
+// The screen output's state. Engine-thread state, written only by screen.cpp.
+struct ScreenState {
+    bool acquired = false;  // openScreen: the display is ours until closeScreen
+    bool palette = false;   // openScreen: the display took our palette
+    PaletteEntry entries[256]{};  // setPaletteRange: the colours queued for upload
+    PaletteEntry shown[256]{};    // uploadPendingPalette: what the display's palette holds
+    int32_t pendingFirst = 0;     // setPaletteRange: the range queued for upload
+    int32_t pendingLast = -1;     // setPaletteRange, uploadPendingPalette (-1: nothing queued)
+    bool unavailable = true;      // openScreen: no display for this run
+    std::string statusText;       // presentFrame: the status line
+    int32_t statusFrameCount = -1;  // presentFrame: frames in this status period (-1: first frame to come)
+    uint32_t statusPeriodStart = 0;  // presentFrame
+    uint32_t pacingTarget = 0;       // paceFrame: the time the next frame is due
+    int64_t framesPresented = 0;     // presentFrame
+    ScreenStats stats;               // presentFrame
+};
+
+extern ScreenState screen;
+
 const ScreenStats& screenStats();
 const std::string& statusText();
 bool outputUnavailable();
-// Back to program-start state (status line, pacing, stats). For tests.
-void resetScreenForTests();
+// Closes the screen if open and puts the output back to its program-start state.
+void resetScreenState();
 
 }  // namespace lv

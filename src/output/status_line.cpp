@@ -1,6 +1,6 @@
 #include "output/status_line.h"
 
-#include "engine/text.h"
+#include "core/font.h"
 
 namespace lv {
 

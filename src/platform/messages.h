@@ -32,45 +32,30 @@ struct WindowMessage {
 
 using WindowProcedure = void (*)(const WindowMessage&);
 
+// The main window's message queue and the keyboard, as the engine's message pump sees them.
+// Everything is called on the engine (user-interface) thread.
 class WindowMessages {
 public:
     virtual ~WindowMessages() = default;
 
-    // Removes the next waiting message; false when the queue is empty.
+    // Removes the next waiting message and puts it in `out`. Called by the pump until it
+    // returns false, which means the queue is empty for now (never an error).
     virtual bool peek(WindowMessage& out) = 0;
     // Asks the application to end: queues a Quit message, as destroying the main window does.
+    // Called when the display cannot be opened for a run.
     virtual void destroyMainWindow() = 0;
+    // True while the key with this virtual-key code is held down at this moment, whatever the
+    // queue holds. Unknown codes are never down.
+    virtual bool isKeyDown(int32_t virtualKey) = 0;
 
-    // True while the key is down at this moment.
-    bool isKeyDown(int32_t virtualKey) {
-        return isInjected(virtualKey) || isDeviceKeyDown(virtualKey);
-    }
-
-    // Hands the message to the main window's procedure.
+    // Hands the message to the main window's procedure (none installed: dropped).
     void dispatch(const WindowMessage& message) {
         if (procedure_ != nullptr) procedure_(message);
     }
     void setWindowProcedure(WindowProcedure procedure) { procedure_ = procedure; }
 
-    // Holds a key down on behalf of the program (used to end a run after a frame count).
-    void injectKeyDown(int32_t virtualKey) { setInjected(virtualKey, true); }
-    void releaseInjectedKeys() { injected_[0] = injected_[1] = injected_[2] = injected_[3] = 0; }
-
-protected:
-    virtual bool isDeviceKeyDown(int32_t virtualKey) = 0;
-
 private:
-    bool isInjected(int32_t key) const {
-        return key >= 0 && key < 256 && ((injected_[key >> 6] >> (key & 63)) & 1u) != 0;
-    }
-    void setInjected(int32_t key, bool down) {
-        if (key < 0 || key >= 256) return;
-        uint64_t bit = uint64_t{1} << (key & 63);
-        injected_[key >> 6] = down ? (injected_[key >> 6] | bit) : (injected_[key >> 6] & ~bit);
-    }
-
     WindowProcedure procedure_ = nullptr;
-    uint64_t injected_[4] = {0, 0, 0, 0};
 };
 
 }  // namespace lv

@@ -36,40 +36,55 @@ struct FlippedFrame {
 
 using FlipObserver = std::function<void(const FlippedFrame&)>;
 
+// The 8-bit full-screen display a run draws on. The screen output drives it through one run:
+// acquire, setMode, createSurfaces, createPalette, then per frame lock/unlock, the text
+// context, setPaletteEntries and flip; release at the end. Everything is called on the engine
+// thread. A failed step leaves what earlier steps took in place: release gives it all back.
 class VideoDevice {
 public:
     virtual ~VideoDevice() = default;
 
-    virtual bool create() = 0;             // the video object, first version
-    virtual bool openSecondVersion() = 0;  // the interface everything else goes through
-    virtual void releaseSecondVersion() = 0;
-    virtual void releaseFirstVersion() = 0;
-
-    virtual bool takeDisplay() = 0;       // exclusive full-screen cooperation with the main window
-    virtual void giveBackDisplay() = 0;   // normal cooperation again (first version)
+    // Takes the display for a run, full screen and exclusively, so that the modes below can
+    // be set. Called once at the start of a run. False when the display cannot be had (no
+    // display, or another program holds it): the run goes on without video.
+    virtual bool acquire() = 0;
+    // Sets the screen to width x height at bitsPerPixel (always 8). Called after acquire.
+    // False when the mode is not available: the run goes on without video.
     virtual bool setMode(int32_t width, int32_t height, int32_t bitsPerPixel) = 0;
-    virtual void restoreMode() = 0;
-
-    virtual bool createFlipChain(int32_t backBuffers, bool demandVideoMemory) = 0;
-    virtual bool attachBackBuffer() = 0;
-    virtual void releaseSurface() = 0;  // the primary surface; its back buffers go with it
-
+    // Creates the visible surface and `backBuffers` surfaces to draw into, flipped in turn.
+    // `fastMemoryOnly` asks for surfaces in the display's own memory. Called after setMode,
+    // asking for less after each failure. False when surfaces of this kind cannot be made;
+    // nothing is left half-made.
+    virtual bool createSurfaces(int32_t backBuffers, bool fastMemoryOnly) = 0;
+    // Creates the 256-entry palette with these colours and attaches it to the surfaces.
+    // Called after createSurfaces. False when the display cannot take a palette: the surfaces
+    // stay usable, and setPaletteEntries is never called.
     virtual bool createPalette(const PaletteEntry* entries256) = 0;
-    virtual bool attachPalette() = 0;
-    virtual void releasePalette() = 0;
+    // Changes `count` palette entries from `first` on; shown from the next flip on.
     virtual void setPaletteEntries(int32_t first, int32_t count, const PaletteEntry* entries) = 0;
+    // Gives back everything acquire and the later steps took: palette, surfaces, mode and the
+    // display. Called at the end of a run and after a failed open; harmless when nothing was
+    // taken.
+    virtual void release() = 0;
 
+    // Locks the back surface for drawing; `out` describes it. False when it cannot be locked
+    // now (the frame is then skipped). Every successful lock is followed by one unlock.
     virtual bool lock(LockedSurface& out) = 0;
     virtual void unlock() = 0;
-    // A drawing context on the back buffer: the caller draws its text into `out`.
+    // A drawing context on the back surface for text, described in `out`; not while locked.
+    // False when none can be had (the text is then left out). Followed by one endText.
     virtual bool beginText(LockedSurface& out) = 0;
     virtual void endText() = 0;
 
-    // Shows the back buffer. `announce` false for a flip that shows no frame (the clear
-    // after the mode is set): observers are not told of it.
+    // Shows the back surface. `announce` false for a flip that shows no frame (the clear
+    // after the mode is set): observers are not told of it. StillDrawing: try again at once.
+    // SurfaceLost: the surfaces' memory was taken away (call restoreSurfaces; the frame is
+    // lost). Error: the frame is lost.
     virtual FlipResult flip(bool announce = true) = 0;
-    virtual bool restoreSurface() = 0;
+    // Gets lost surfaces back. False when they are still unavailable; the next flip says so.
+    virtual bool restoreSurfaces() = 0;
 
+    // Shows or hides the mouse pointer over the display. Called at the start and end of a run.
     virtual void setCursorVisible(bool visible) = 0;
 
     // Called after every successful flip with what the display now shows.

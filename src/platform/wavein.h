@@ -53,23 +53,34 @@ enum class WaveInMessage : int32_t {
 // Called on the device's thread. It must not call back into the device.
 using WaveInCallback = void (*)(WaveInMessage message, WaveBlock* block);
 
+// A sound input device. The engine thread calls every method; the device calls the callback
+// on a thread of its own (or, for a device without one, from poll()). Results are the
+// WaveInResult codes above, kWaveInOk on success.
 class WaveInDevice {
 public:
     virtual ~WaveInDevice() = default;
 
-    // Opens the device for `format` with `callback` for its messages. Recording waits for
-    // start().
+    // Opens the device for `format` with `callback` for its messages. Called once, before
+    // anything else; recording waits for start(). kWaveInNoDevice: there is no device or it
+    // cannot be opened now; kWaveInBadFormat: it cannot record this format;
+    // kWaveInAlreadyOpen: opened twice. On failure the device stays closed.
     virtual int32_t open(const WaveFormat& format, WaveInCallback callback) = 0;
-    // Stops recording and takes every queued block back without filling it.
+    // Stops recording and takes every queued block back without filling it. The callback is
+    // not called for Data after close returns. Harmless on a closed device.
     virtual void close() = 0;
+    // Readies a block for the queue. kWaveInNotOpen, kWaveInBadBlock (no data area) or
+    // kWaveInStillQueued (the device holds it): the block is not ready.
     virtual int32_t prepare(WaveBlock& block) = 0;
-    // Appends a prepared block to the queue. The device fills queued blocks in queue order.
+    // Appends a prepared block to the queue; the device fills queued blocks in queue order.
+    // kWaveInNotOpen, kWaveInNotPrepared or kWaveInStillQueued: the block stays the caller's.
     virtual int32_t add(WaveBlock& block) = 0;
+    // Starts recording into the queued blocks. kWaveInNotOpen, or a backend's own failure:
+    // nothing is recorded.
     virtual int32_t start() = 0;
-    // The device's text for a result code.
+    // The device's text for a result code, for the user.
     virtual std::string errorText(int32_t result) const = 0;
     // Gives a device without a thread of its own the chance to record what is due by now,
-    // on the caller's thread. Devices with their own thread do nothing here.
+    // on the caller's thread. Called once per frame. Devices with their own thread do nothing.
     virtual void poll() {}
 };
 

@@ -1,18 +1,12 @@
 #include "resources/palette.h"
 
+#include <cctype>
+#include <cerrno>
 #include <cstdio>
-#include <cstring>
+#include <cstdlib>
 #include <string>
 
-#include "engine/engine_state.h"
-#include "output/screen.h"
-
 namespace lv {
-
-uint8_t paletteArray[kPaletteSlots][kPaletteBytes];
-int32_t paletteCount = 1;
-int32_t imagePaletteSlot = 9;
-uint8_t outputPalette[kPaletteBytes];
 
 namespace {
 
@@ -24,6 +18,26 @@ void storeEntry(uint8_t* palette, int32_t entry, uint32_t red, uint32_t green, u
     palette[3 * entry] = static_cast<uint8_t>(red % 256);
     palette[3 * entry + 1] = static_cast<uint8_t>(green % 256);
     palette[3 * entry + 2] = static_cast<uint8_t>(blue % 256);
+}
+
+// Reads one decimal number after optional blanks and sign. A negative number wraps the way an
+// unsigned read does (-1 is 4294967295). False when there is no number or it does not fit in
+// 32 bits.
+bool readNumber(const char*& p, uint32_t& out) {
+    while (std::isspace(static_cast<unsigned char>(*p))) ++p;
+    if (*p != '+' && *p != '-' && !std::isdigit(static_cast<unsigned char>(*p))) return false;
+    char* end = nullptr;
+    errno = 0;
+    const long long value = std::strtoll(p, &end, 10);
+    if (end == p || errno == ERANGE || value > 0xFFFFFFFFLL || value < -0xFFFFFFFFLL) return false;
+    p = end;
+    out = static_cast<uint32_t>(value);
+    return true;
+}
+
+bool readEntry(const char* line, uint32_t& red, uint32_t& green, uint32_t& blue) {
+    const char* p = line;
+    return readNumber(p, red) && readNumber(p, green) && readNumber(p, blue);
 }
 
 }  // namespace
@@ -43,7 +57,7 @@ int32_t readPaletteFile(const char* name, int32_t slot) {
     std::FILE* file = std::fopen(path.c_str(), "r");
     if (file == nullptr) return 1;
 
-    uint8_t* palette = paletteArray[slot];
+    uint8_t* palette = resources.paletteArray[slot];
     char line[kLinePiece + 1];
     int32_t result = 0;
     for (int32_t entry = 0; entry < 256; ++entry) {
@@ -53,10 +67,10 @@ int32_t readPaletteFile(const char* name, int32_t slot) {
             result = 1;
             break;
         }
-        unsigned red = 0;
-        unsigned green = 0;
-        unsigned blue = 0;
-        if (std::sscanf(line, "%u %u %u", &red, &green, &blue) < 3) {
+        uint32_t red = 0;
+        uint32_t green = 0;
+        uint32_t blue = 0;
+        if (!readEntry(line, red, green, blue)) {
             result = 1;
             break;
         }
@@ -64,19 +78,6 @@ int32_t readPaletteFile(const char* name, int32_t slot) {
     }
     std::fclose(file);
     return result;
-}
-
-void setPalette(int32_t index) {
-    if (index >= 0 && paletteCount > 0) engine.paletteIndex = index % paletteCount;
-    refreshPalette();
-}
-
-void refreshPalette() {
-    // The index is always reduced modulo the count; the mask only keeps a stray value from
-    // reading outside the array.
-    const int32_t slot = engine.paletteIndex & (kPaletteSlots - 1);
-    std::memcpy(outputPalette, paletteArray[slot], kPaletteBytes);
-    setPaletteRange(0, 255);
 }
 
 }  // namespace lv

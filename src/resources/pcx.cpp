@@ -3,9 +3,11 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <new>
+#include <utility>
 
-#include "resources/palette.h"
+#include "resources/resource_state.h"
 
 namespace lv {
 
@@ -14,13 +16,6 @@ namespace {
 constexpr size_t kHeaderBytes = 128;
 constexpr uint8_t kManufacturer = 10;
 constexpr uint32_t kRunMarker = 192;  // bytes at or above this start a run of (byte & 63)
-
-struct LoaderOptions {
-    bool readPalettes = true;
-    bool centre = false;  // kept for completeness: it does not change the stored image
-};
-
-LoaderOptions loaderOptions;
 
 uint32_t le16(const uint8_t* p) { return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8); }
 
@@ -108,7 +103,7 @@ uint32_t rowsToDecode(uint32_t height, uint32_t minY) {
 }  // namespace
 
 void configureImageLoader(const char* options) {
-    loaderOptions = LoaderOptions{};
+    resources.imageLoaderReadsPalettes = true;
     if (options == nullptr) return;
     const char* p = options;
     while (*p != '\0') {
@@ -122,14 +117,12 @@ void configureImageLoader(const char* options) {
             for (const char* d = token + 2; d < p && std::isdigit(static_cast<unsigned char>(*d)); ++d) {
                 if (value < 1000) value = value * 10 + static_cast<uint32_t>(*d - '0');
             }
-            loaderOptions.readPalettes = value != 255;
-        } else if (letter == 'c') {
-            loaderOptions.centre = true;
+            resources.imageLoaderReadsPalettes = value != 255;
         }
     }
 }
 
-bool imageLoaderReadsPalettes() { return loaderOptions.readPalettes; }
+bool imageLoaderReadsPalettes() { return resources.imageLoaderReadsPalettes; }
 
 bool loadImage(const char* fileName, int32_t paletteSlot, PcxImage& out) {
     out = PcxImage{};
@@ -161,19 +154,20 @@ bool loadImage(const char* fileName, int32_t paletteSlot, PcxImage& out) {
     const bool eightBit = bitsPerPixel * planes == 8;
 
     uint8_t palette[kPaletteBytes];
-    const bool havePalette = loaderOptions.readPalettes && (version == 2 || version == 5) && eightBit &&
+    const bool havePalette = resources.imageLoaderReadsPalettes && (version == 2 || version == 5) && eightBit &&
                              readTrailingPalette(file, palette);
 
-    const size_t bytes = static_cast<size_t>(width) * height;
-    uint8_t* pixels = new (std::nothrow) uint8_t[bytes]();  // what is not decoded stays 0
-    if (pixels == nullptr) return false;
-
-    if (eightBit) {
+    // Only the decoded rows are kept: a header may name 16384 rows, of which 200 at most decode.
+    const uint32_t rows = eightBit ? rowsToDecode(height, minY) : 0;
+    const size_t bytes = static_cast<size_t>(width) * rows;
+    std::unique_ptr<uint8_t[]> pixels;
+    if (bytes > 0) {
+        pixels.reset(new (std::nothrow) uint8_t[bytes]());  // what is not decoded stays 0
+        if (pixels == nullptr) return false;
         ByteReader reader(file);
         PixelStream stream(reader, encoding == 1);
-        const uint32_t rows = rowsToDecode(height, minY);
         for (uint32_t r = 0; r < rows; ++r) {
-            uint8_t* row = pixels + static_cast<size_t>(r) * width;
+            uint8_t* row = pixels.get() + static_cast<size_t>(r) * width;
             for (uint32_t i = 0; i < bytesPerLine; ++i) {
                 uint8_t v = stream.next();
                 if (i < width) row[i] = v;
@@ -182,11 +176,12 @@ bool loadImage(const char* fileName, int32_t paletteSlot, PcxImage& out) {
     }
 
     if (havePalette && paletteSlot >= 0 && paletteSlot < kPaletteSlots) {
-        std::memcpy(paletteArray[paletteSlot], palette, kPaletteBytes);
+        std::memcpy(resources.paletteArray[paletteSlot], palette, kPaletteBytes);
     }
     out.width = width;
     out.height = height;
-    out.pixels = pixels;
+    out.storedRows = rows;
+    out.pixels = std::move(pixels);
     return true;
 }
 

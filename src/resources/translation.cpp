@@ -2,11 +2,14 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <new>
+#include <utility>
 #include <string>
 #include <vector>
 
-#include "engine/engine_state.h"
+#include "core/engine_state.h"
+#include "resources/resource_state.h"
 #include "platform/platform.h"
 #include "platform/system.h"
 
@@ -22,39 +25,23 @@ constexpr int32_t kBlockValues = 256;
 constexpr float kInverseGridWidth = 0.003125f;
 constexpr float kInverseGridHeight = 0.005f;
 
-uint16_t* tables[kMaxTranslationTables] = {};
-int32_t tablesLoaded = 0;
-
-// The converted map: one source index per buffer pixel, for the table and size it was built for.
-uint32_t* map = nullptr;
-size_t mapCapacity = 0;
-bool mapBuilt = false;
-int32_t mapTable = 0;
-int32_t mapWidth = 0;
-int32_t mapHeight = 0;
-int64_t mapBuilds = 0;
-bool failMapAllocation = false;
-
-uint16_t staging[kTranslationTableValues];
+TranslationMap& map() { return resources.map; }
 
 bool allocateMap(size_t entries) {
-    delete[] map;
-    map = nullptr;
-    mapCapacity = 0;
-    mapBuilt = false;
-    if (failMapAllocation || entries == 0) return false;
-    map = new (std::nothrow) uint32_t[entries];
-    if (map == nullptr) return false;
-    mapCapacity = entries;
+    map() = TranslationMap{};
+    if (resources.failMapAllocation || entries == 0) return false;
+    map().entries.reset(new (std::nothrow) uint32_t[entries]);
+    if (map().entries == nullptr) return false;
+    map().capacity = entries;
     return true;
 }
 
 // Fills the staging table from a file: 256 blocks of 256 values, short reads accepted, every
 // value the file does not reach left at 0. A trailing odd byte is ignored.
-bool readTable(const std::string& name) {
+bool readTable(const std::string& name, uint16_t* staging) {
     std::FILE* file = std::fopen(name.c_str(), "rb");
     if (file == nullptr) return false;
-    std::memset(staging, 0, sizeof staging);
+    std::memset(staging, 0, kTranslationTableValues * sizeof *staging);
     uint8_t block[kBlockValues * 2];
     for (int32_t b = 0; b < kReadBlocks; ++b) {
         size_t got = std::fread(block, 1, sizeof block, file);
@@ -71,13 +58,12 @@ bool readTable(const std::string& name) {
 void loadTableFiles() {
     if (platform().system == nullptr) return;
     for (const std::string& name : platform().system->findFiles("*.tab")) {
-        if (tablesLoaded >= kMaxTranslationTables) break;
-        // The plain name: a name padded with blanks would not open on this file system.
-        if (!readTable(name)) continue;
-        uint16_t* table = new (std::nothrow) uint16_t[kTranslationTableValues];
+        if (resources.tablesLoaded >= kMaxTranslationTables) break;
+        std::unique_ptr<uint16_t[]> table(new (std::nothrow) uint16_t[kTranslationTableValues]);
         if (table == nullptr) break;
-        std::memcpy(table, staging, sizeof staging);
-        tables[tablesLoaded++] = table;
+        // The plain name: a name padded with blanks would not open on this file system.
+        if (!readTable(name, table.get())) continue;
+        resources.tables[resources.tablesLoaded++] = std::move(table);
     }
 }
 
@@ -89,7 +75,7 @@ void buildMap(const uint16_t* table, int32_t width, int32_t height) {
     const uint32_t pixels = static_cast<uint32_t>(width) * static_cast<uint32_t>(height);
     float carryX = 0.0f;
     float carryY = 0.0f;
-    uint32_t* out = map;
+    uint32_t* out = map().entries.get();
     for (int32_t i = 0; i < height; ++i) {
         const int32_t gridY = static_cast<int32_t>(static_cast<float>(i) * yStep);
         const uint16_t* gridRow = table + gridY * kTranslationGridWidth;
@@ -110,20 +96,21 @@ void buildMap(const uint16_t* table, int32_t width, int32_t height) {
             *out++ = entry;
         }
     }
-    ++mapBuilds;
+    ++resources.mapBuilds;
 }
 
 // Makes the map current for the table in use and the buffer size. False when it cannot be.
 bool mapReady(int32_t index, int32_t width, int32_t height) {
-    if (mapBuilt && mapTable == index && mapWidth == width && mapHeight == height) return true;
+    TranslationMap& m = map();
+    if (m.built && m.table == index && m.width == width && m.height == height) return true;
     const size_t entries = static_cast<size_t>(width) * static_cast<size_t>(height);
-    if (map == nullptr) return false;  // translation is off for this run
-    if (entries > mapCapacity && !allocateMap(entries)) return false;
-    buildMap(tables[index - 1], width, height);
-    mapBuilt = true;
-    mapTable = index;
-    mapWidth = width;
-    mapHeight = height;
+    if (m.entries == nullptr) return false;  // translation is off for this run
+    if (entries > m.capacity && !allocateMap(entries)) return false;
+    buildMap(resources.tables[index - 1].get(), width, height);
+    m.built = true;
+    m.table = index;
+    m.width = width;
+    m.height = height;
     return true;
 }
 
@@ -169,26 +156,21 @@ void applyTranslationTable() {
     if (width <= 0 || height <= 0 || !mapReady(index, width, height)) return;
 
     engine.workBuffer[0] = 0;  // every entry that names no source reads this pixel
-    remap(engine.workBuffer, engine.secondBuffer, map, static_cast<size_t>(width) * static_cast<size_t>(height));
+    remap(engine.workBuffer, engine.secondBuffer, map().entries.get(),
+          static_cast<size_t>(width) * static_cast<size_t>(height));
     swapBuffers();
 }
 
 void freeTranslationTables() {
-    for (int32_t i = 0; i < tablesLoaded; ++i) {
-        delete[] tables[i];
-        tables[i] = nullptr;
-    }
-    tablesLoaded = 0;
-    delete[] map;
-    map = nullptr;
-    mapCapacity = 0;
-    mapBuilt = false;
+    for (auto& table : resources.tables) table.reset();
+    resources.tablesLoaded = 0;
+    map() = TranslationMap{};
 }
 
-int32_t translationTableCount() { return tablesLoaded + 1; }
+int32_t translationTableCount() { return resources.tablesLoaded + 1; }
 
-int64_t translationMapBuilds() { return mapBuilds; }
+int64_t translationMapBuilds() { return resources.mapBuilds; }
 
-void failTranslationMapAllocationForTests(bool fail) { failMapAllocation = fail; }
+void failTranslationMapAllocationForTests(bool fail) { resources.failMapAllocation = fail; }
 
 }  // namespace lv

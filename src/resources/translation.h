@@ -1,11 +1,12 @@
 #pragma once
 #include <cstdint>
 
+#include "resources/resource_state.h"
+
 namespace lv {
 
 // Translation tables: "*.tab" files of 16-bit little-endian source indices on a 320 x 200
 // grid. Applying the table in use moves every pixel of the buffer along the map.
-constexpr int32_t kMaxTranslationTables = 20;
 constexpr int32_t kTranslationGridWidth = 320;
 constexpr int32_t kTranslationGridHeight = 200;
 constexpr int32_t kTranslationTableValues = 65536;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "audio/capture.h"
@@ -70,7 +71,7 @@ protected:
     void complete(const Block& block, uint32_t count = kCaptureBlockBytes) {
         ASSERT_TRUE(waveIn.completeBlock(block.data(), count)) << "no block was queued";
     }
-    static Block frame() { return Block(soundFrame, soundFrame + kSoundFrameBytes); }
+    static Block frame() { return Block(sound.frame, sound.frame + kSoundFrameBytes); }
 };
 
 TEST_F(CaptureTest, OpenQueuesTenBlocksAndStartsWithNoSound) {
@@ -173,6 +174,65 @@ TEST_F(CaptureTest, DeviceWithoutInputFailsToOpen) {
     platform().waveIn = nullptr;
     EXPECT_EQ(openSoundCapture(), 1);
     EXPECT_EQ(requeueSoundBlocks(), 0);
+}
+
+TEST_F(CaptureTest, AFailedStepOfTheOpenIsReportedAndClosesTheDevice) {
+    const struct {
+        const char* what;
+        HeadlessWaveIn::Step step;
+        int32_t result;
+        int32_t succeedFirst;
+    } cases[] = {
+        {"preparing the fourth block", HeadlessWaveIn::Step::Prepare, kWaveInBadBlock, 3},
+        {"queueing the first block", HeadlessWaveIn::Step::Add, kWaveInNotPrepared, 0},
+        {"queueing the last block", HeadlessWaveIn::Step::Add, kWaveInStillQueued, 9},
+        {"starting", HeadlessWaveIn::Step::Start, kWaveInNoDevice, 0},
+    };
+    for (const auto& c : cases) {
+        HeadlessWaveIn device;
+        device.useScript();
+        device.failStep(c.step, c.result, c.succeedFirst);
+        platform().waveIn = &device;
+        EXPECT_EQ(openSoundCapture(), 1) << c.what;
+        EXPECT_FALSE(captureIsOpen()) << c.what;
+        EXPECT_EQ(std::string(captureErrorText()), device.errorText(c.result)) << c.what;
+        EXPECT_FALSE(device.isOpen()) << c.what << ": the device is closed again";
+        EXPECT_EQ(device.queuedBlocks(), 0) << c.what;
+        EXPECT_EQ(requeueSoundBlocks(), 0) << c.what;
+        closeSoundCapture();
+        platform().waveIn = &waveIn;
+    }
+}
+
+TEST_F(CaptureTest, ABlockTheDeviceRefusesIsTriedAgainAtTheNextStep) {
+    ASSERT_EQ(openSoundCapture(), 0);
+    complete(numberedBlock(1));
+    waveIn.failStep(HeadlessWaveIn::Step::Add, kWaveInNotOpen);
+    EXPECT_EQ(requeueSoundBlocks(), kCaptureBlockBytes) << "the sound still arrives";
+    EXPECT_EQ(captureRequeueFailures(), 1);
+    EXPECT_TRUE(captureBlockDone(0)) << "the refused block stays completed";
+    EXPECT_EQ(waveIn.queuedBlocks(), kCaptureBlocks - 1);
+
+    waveIn.failStep(HeadlessWaveIn::Step::Add, kWaveInOk);
+    requeueSoundBlocks();
+    EXPECT_FALSE(captureBlockDone(0));
+    EXPECT_EQ(waveIn.queuedBlocks(), kCaptureBlocks);
+    EXPECT_EQ(captureRequeueFailures(), 1);
+}
+
+TEST_F(CaptureTest, TheCallbackTakesTheBlockThatCompletedAndIgnoresStrangers) {
+    ASSERT_EQ(openSoundCapture(), 0);
+    WaveBlock stranger;
+    Block strangerData = numberedBlock(66);
+    stranger.data = strangerData.data();
+    stranger.bufferLength = stranger.bytesRecorded = kCaptureBlockBytes;
+    onSoundBlock(WaveInMessage::Data, &stranger);
+    onSoundBlock(WaveInMessage::Data, nullptr);
+    EXPECT_EQ(requeueSoundBlocks(), 0) << "blocks that are not capture's own are ignored";
+    for (int slot = 0; slot < kCaptureBlocks; ++slot) EXPECT_FALSE(captureBlockDone(slot)) << slot;
+
+    complete(numberedBlock(1));
+    EXPECT_EQ(captureNextBlock(), 1);
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "audio/audio_file.h"
+#include "platform/common/audio_file.h"
 #include "audio_files.h"
 #include "platform/headless/headless_wavein.h"
 #include "support/headless_fixture.h"

@@ -6,7 +6,7 @@
 
 #include "audio/capture.h"
 #include "audio/sound_frame.h"
-#include "engine/random.h"
+#include "core/random.h"
 #include "support/headless_fixture.h"
 
 namespace lv::test {
@@ -53,7 +53,7 @@ TEST_F(SoundFrameTest, QuietAndLoudFollowTheChannelRanges) {
     for (const auto& c : cases) {
         openAndFeed(c.left, c.right);
         EXPECT_EQ(updateSoundFrame(), c.result) << "ranges " << c.left << ", " << c.right;
-        EXPECT_EQ(loudFlag, c.loud) << "ranges " << c.left << ", " << c.right;
+        EXPECT_EQ(sound.loudFlag, c.loud) << "ranges " << c.left << ", " << c.right;
     }
 }
 
@@ -71,10 +71,10 @@ TEST_F(SoundFrameTest, RangesOfEachChannel) {
 }
 
 TEST_F(SoundFrameTest, NoSoundYetGivesMinusOneAndKeepsTheLoudFlag) {
-    loudFlag = 1;
+    sound.loudFlag = 1;
     EXPECT_EQ(updateSoundFrame(), -1) << "capture just opened";
     EXPECT_EQ(updateSoundFrame(), -1);
-    EXPECT_EQ(loudFlag, 1);
+    EXPECT_EQ(sound.loudFlag, 1);
     EXPECT_TRUE(captureIsOpen());
 }
 
@@ -90,22 +90,22 @@ TEST_F(SoundFrameTest, FailedOpenGivesMinusOneForeverAndIsNotRetried) {
 TEST_F(SoundFrameTest, LoudFlagNeverRisesWhenLoudCountingIsOff) {
     openAndFeed(235, 235);
     EXPECT_EQ(updateSoundFrame(), 1);
-    EXPECT_EQ(loudFlag, 1);
+    EXPECT_EQ(sound.loudFlag, 1);
     engineConstants.loudFramesPerChange = 0;
     EXPECT_EQ(updateSoundFrame(), 1);
-    EXPECT_EQ(loudFlag, 0) << "cleared on every analysed frame";
+    EXPECT_EQ(sound.loudFlag, 0) << "cleared on every analysed frame";
 }
 
 TEST_F(SoundFrameTest, DemoModeWritesTheDemoSignalWithoutOpeningCapture) {
     settings.demoMode = 1;
-    loudFlag = 1;
+    sound.loudFlag = 1;
     for (int frame = 0; frame < 20; ++frame) {
         EXPECT_EQ(updateSoundFrame(), 1);
-        EXPECT_EQ(soundFrame[0], 144);
-        EXPECT_EQ(soundFrame[1], 112);
+        EXPECT_EQ(sound.frame[0], 144);
+        EXPECT_EQ(sound.frame[1], 112);
     }
     EXPECT_FALSE(captureIsOpen());
-    EXPECT_EQ(loudFlag, 1);
+    EXPECT_EQ(sound.loudFlag, 1);
 }
 
 TEST_F(SoundFrameTest, DemoSignalMovesSmoothlyAndBouncesWithinTheByteRange) {
@@ -116,7 +116,7 @@ TEST_F(SoundFrameTest, DemoSignalMovesSmoothlyAndBouncesWithinTheByteRange) {
         for (int i = 1; i < kSoundFrameBytes / 2; ++i) {
             for (int c = 0; c < 2; ++c) {
                 // The clamped velocity moves a sample by at most 2 (a bounce lands on 0 or 255).
-                ASSERT_LE(std::abs(soundFrame[2 * i + c] - soundFrame[2 * i - 2 + c]), 2)
+                ASSERT_LE(std::abs(sound.frame[2 * i + c] - sound.frame[2 * i - 2 + c]), 2)
                     << "frame " << frame << " pair " << i;
             }
         }
@@ -154,11 +154,11 @@ TEST_F(SoundFrameTest, DemoSignalPairOneByHandAndFourDrawsPerPair) {
         sawHalfStepUp |= left == 0.5f || left == 1.5f;
         sawHalfStepDown |= left == -0.5f || left == -1.5f;
 
-        resetSoundForTests();
+        resetSoundState();
         seedRnd(seed);
         writeDemoSignal();
-        EXPECT_EQ(soundFrame[2], expectedLeft) << "seed " << seed;
-        EXPECT_EQ(soundFrame[3], static_cast<int>(112.0f + right)) << "seed " << seed;
+        EXPECT_EQ(sound.frame[2], expectedLeft) << "seed " << seed;
+        EXPECT_EQ(sound.frame[3], static_cast<int>(112.0f + right)) << "seed " << seed;
         EXPECT_EQ(rndState(), stateAfterOneFrame) << "seed " << seed;
     }
     EXPECT_TRUE(sawHalfStepUp && sawHalfStepDown) << "the seeds cover fractional steps both ways";
@@ -169,21 +169,21 @@ TEST_F(SoundFrameTest, LeavingDemoModeKeepsTheDemoSignalUntilABlockCompletes) {
     EXPECT_EQ(updateSoundFrame(), 1);
     settings.demoMode = 1;
     updateSoundFrame();
-    const std::vector<uint8_t> demo(soundFrame, soundFrame + kSoundFrameBytes);
+    const std::vector<uint8_t> demo(sound.frame, sound.frame + kSoundFrameBytes);
     // A block completes while the demo signal is shown; it never reaches the sound frame.
     const std::vector<uint8_t> old = blockWithRanges(10, 10);
     ASSERT_TRUE(waveIn.completeBlock(old.data(), kCaptureBlockBytes));
     updateSoundFrame();
-    const std::vector<uint8_t> lastDemo(soundFrame, soundFrame + kSoundFrameBytes);
+    const std::vector<uint8_t> lastDemo(sound.frame, sound.frame + kSoundFrameBytes);
     EXPECT_NE(lastDemo, demo);
 
     settings.demoMode = 0;
     EXPECT_EQ(updateSoundFrame(), 1);
-    EXPECT_EQ(std::vector<uint8_t>(soundFrame, soundFrame + kSoundFrameBytes), lastDemo);
+    EXPECT_EQ(std::vector<uint8_t>(sound.frame, sound.frame + kSoundFrameBytes), lastDemo);
     const std::vector<uint8_t> fresh = blockWithRanges(3, 3);
     ASSERT_TRUE(waveIn.completeBlock(fresh.data(), kCaptureBlockBytes));
     EXPECT_EQ(updateSoundFrame(), 0);
-    EXPECT_EQ(std::vector<uint8_t>(soundFrame, soundFrame + kSoundFrameBytes),
+    EXPECT_EQ(std::vector<uint8_t>(sound.frame, sound.frame + kSoundFrameBytes),
               std::vector<uint8_t>(fresh.begin(), fresh.begin() + kSoundFrameBytes));
 }
 

@@ -1,12 +1,19 @@
 #include "effects/flame_reference.h"
 
-#include "effects/flames.h"
+#include <array>
 
 namespace lv::test {
 
 namespace {
 
-const uint8_t* t() { return decayTable; }
+// The decay table of the plain form: a sum of four pixels to their average less one.
+constexpr std::array<uint8_t, 1024> kDecay = [] {
+    std::array<uint8_t, 1024> table{};
+    for (int32_t s = 0; s < 1024; ++s) table[s] = static_cast<uint8_t>(s < 4 ? 0 : s / 4 - 1);
+    return table;
+}();
+
+const uint8_t* t() { return kDecay.data(); }
 
 void clearFrom(uint8_t* p, int32_t from, int32_t count) {
     for (int32_t i = 0; i < count; ++i) p[from + i] = 0;

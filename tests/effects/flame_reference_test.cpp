@@ -47,7 +47,6 @@ struct Size {
 class FlameReferenceTest : public HeadlessTest, public ::testing::WithParamInterface<Size> {};
 
 TEST_P(FlameReferenceTest, EveryFlameMatchesThePlainFormOnEveryWorkArea) {
-    buildDecayTable();
     const Size size = GetParam();
     const int32_t divisors[4][2] = {{1, 1}, {1, 2}, {2, 2}, {2, 1}};
     const size_t total = static_cast<size_t>(size.width) * size.height;

@@ -20,7 +20,6 @@ class FlameTest : public HeadlessTest {
 protected:
     void SetUp() override {
         HeadlessTest::SetUp();
-        buildDecayTable();
         useArea(160, 100);
     }
 
@@ -36,17 +35,6 @@ protected:
 
     std::vector<uint8_t> buffer;
 };
-
-TEST_F(FlameTest, DecayTableIsTheAverageLessOne) {
-    for (int32_t s = 0; s < 1024; ++s) {
-        const int32_t expected = s < 4 ? 0 : s / 4 - 1;
-        ASSERT_EQ(decayTable[s], expected) << "entry " << s;
-    }
-    EXPECT_EQ(decayTable[1020], 254);
-    EXPECT_EQ(decayTable[255], 62);
-    EXPECT_EQ(decayTable[7], 0);
-    EXPECT_EQ(decayTable[8], 1);
-}
 
 TEST_F(FlameTest, TableListsThirteenEnabledFlamesThenTheTerminator) {
     const char* names[kRows] = {"Slow Left",  "Left Subtle",  "Left Fast",  "Up Slow", "Up Subtle",

@@ -13,11 +13,11 @@ class WaveBoundsTest : public WaveTest {
     static void fillFrame(int32_t frame) {
         switch (frame % 7) {
             case 0:
-                for (int32_t i = 0; i < 2048; ++i) soundFrame[i] = static_cast<uint8_t>(rnd());
+                for (int32_t i = 0; i < 2048; ++i) sound.frame[i] = static_cast<uint8_t>(rnd());
                 break;
             case 1:
                 for (int32_t i = 0; i < 2048; ++i)
-                    soundFrame[i] = (i / 2 / (1 + frame % 13)) % 2 ? 255 : 0;
+                    sound.frame[i] = (i / 2 / (1 + frame % 13)) % 2 ? 255 : 0;
                 break;
             case 2:
                 setAll(frame % 2 ? 0 : 255, frame % 2 ? 255 : 0);
@@ -27,13 +27,13 @@ class WaveBoundsTest : public WaveTest {
                 break;
             case 4:
                 setSilence();
-                soundFrame[rnd() % 2048] = static_cast<uint8_t>(rnd() % 2 ? 0 : 255);
+                sound.frame[rnd() % 2048] = static_cast<uint8_t>(rnd() % 2 ? 0 : 255);
                 break;
             default: {
                 const double amplitude = rnd() % 128;
                 for (int32_t i = 0; i < 1024; ++i) {
-                    soundFrame[2 * i] = static_cast<uint8_t>(128 + amplitude * std::sin(i * 0.05));
-                    soundFrame[2 * i + 1] =
+                    sound.frame[2 * i] = static_cast<uint8_t>(128 + amplitude * std::sin(i * 0.05));
+                    sound.frame[2 * i + 1] =
                         static_cast<uint8_t>(128 + amplitude * std::cos(i * 0.031));
                 }
                 break;
@@ -72,8 +72,8 @@ TEST_F(WaveBoundsTest, TheDisabledRowsDrawOnSoundAndKeepInside) {
         for (int32_t row = 23; row < 28; ++row) {
             setArea(size.first, size.second);
             for (int32_t i = 0; i < 1024; ++i) {
-                soundFrame[2 * i] = static_cast<uint8_t>(128 + 100 * std::sin(i * 0.05));
-                soundFrame[2 * i + 1] = static_cast<uint8_t>(128 + 60 * std::sin(i * 0.13));
+                sound.frame[2 * i] = static_cast<uint8_t>(128 + 100 * std::sin(i * 0.05));
+                sound.frame[2 * i + 1] = static_cast<uint8_t>(128 + 60 * std::sin(i * 0.13));
             }
             runRow(row);
             EXPECT_FALSE(written().empty()) << waveTable[row].name;

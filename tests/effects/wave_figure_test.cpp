@@ -10,19 +10,19 @@ namespace {
 class WaveFigureTest : public WaveTest {};
 
 TEST_F(WaveFigureTest, SineTableHoldsFourPeriodsOf160) {
-    EXPECT_EQ(sineTable[0], 0);
-    for (int32_t i = 38; i <= 42; ++i) EXPECT_EQ(sineTable[i], 127) << i;
-    EXPECT_EQ(sineTable[80], 0);
-    for (int32_t i = 118; i <= 122; ++i) EXPECT_EQ(sineTable[i], -127) << i;
-    for (int32_t i = 0; i + 160 < 640; ++i) ASSERT_EQ(sineTable[i + 160], sineTable[i]) << i;
+    EXPECT_EQ(effects.sineTable[0], 0);
+    for (int32_t i = 38; i <= 42; ++i) EXPECT_EQ(effects.sineTable[i], 127) << i;
+    EXPECT_EQ(effects.sineTable[80], 0);
+    for (int32_t i = 118; i <= 122; ++i) EXPECT_EQ(effects.sineTable[i], -127) << i;
+    for (int32_t i = 0; i + 160 < 640; ++i) ASSERT_EQ(effects.sineTable[i + 160], effects.sineTable[i]) << i;
 }
 
 TEST_F(WaveFigureTest, WrappedSineTakesAnyAngleModulo320) {
     EXPECT_DOUBLE_EQ(wrappedSine(40), 127 / 128.0);
     EXPECT_DOUBLE_EQ(wrappedSine(360), 127 / 128.0);
     EXPECT_DOUBLE_EQ(wrappedSine(-280), 127 / 128.0);
-    EXPECT_DOUBLE_EQ(wrappedSine(-1), sineTable[319] / 128.0);
-    EXPECT_DOUBLE_EQ(wrappedSine(-100000), sineTable[((-100000 % 320) + 320) % 320] / 128.0);
+    EXPECT_DOUBLE_EQ(wrappedSine(-1), effects.sineTable[319] / 128.0);
+    EXPECT_DOUBLE_EQ(wrappedSine(-100000), effects.sineTable[((-100000 % 320) + 320) % 320] / 128.0);
     EXPECT_DOUBLE_EQ(wrappedSine(120), -127 / 128.0);
 }
 
@@ -62,8 +62,8 @@ TEST_F(WaveFigureTest, LoudnessLeavesPairZeroOutAndTruncatesTheRoot) {
         {"only pair 0",
          [] {
              setSilence();
-             soundFrame[0] = 255;
-             soundFrame[1] = 0;
+             sound.frame[0] = 255;
+             sound.frame[1] = 0;
          },
          0, 0, 0},
         // 1023 * 64^2 / 1024 = 4092, whose root truncates to 63.
@@ -87,13 +87,13 @@ TEST_F(WaveFigureTest, FireFliesStartsAtTheCentreAndWrapsItsSpots) {
     EXPECT_EQ(written(), (std::vector<Pixel>{{64 + 318, 64 + 238}}));
 
     // A spot at column 1 stepped by -4 (sample 0) comes back at the right edge.
-    waveState.fireFlies.fxL = 1;
-    waveState.fireFlies.fyR = 2;
-    soundFrame[0] = 0;  // L_0: fxL -4
-    soundFrame[3] = 9;  // R_1: fyR -4
+    effects.waves.fireFlies.fxL = 1;
+    effects.waves.fireFlies.fyR = 2;
+    sound.frame[0] = 0;  // L_0: fxL -4
+    sound.frame[3] = 9;  // R_1: fyR -4
     runRow(18);
-    EXPECT_EQ(waveState.fireFlies.fxL, 640 - 3);
-    EXPECT_EQ(waveState.fireFlies.fyR, 480 - 2);
+    EXPECT_EQ(effects.waves.fireFlies.fxL, 640 - 3);
+    EXPECT_EQ(effects.waves.fireFlies.fyR, 480 - 2);
     EXPECT_TRUE(guardIntact());
 }
 
@@ -101,7 +101,7 @@ TEST_F(WaveFigureTest, RingsOfFireDrawNothingOnNarrowOrLowAreas) {
     const Pixel sizes[] = {{256, 480}, {640, 128}, {160, 100}, {320, 100}, {160, 200}};
     for (const Pixel& size : sizes) {
         setArea(size.first, size.second);
-        for (int32_t i = 0; i < 2048; ++i) soundFrame[i] = static_cast<uint8_t>(rnd());
+        for (int32_t i = 0; i < 2048; ++i) sound.frame[i] = static_cast<uint8_t>(rnd());
         runRow(19);
         EXPECT_TRUE(written().empty()) << size.first << "x" << size.second;
     }
@@ -114,12 +114,12 @@ TEST_F(WaveFigureTest, RingsOfFireDrawNothingOnNarrowOrLowAreas) {
 TEST_F(WaveFigureTest, RingsOfFireOnSilenceDrawsTwoRingsOfRadius64InTheNextSchemesColour) {
     for (int32_t scheme = 0; scheme < 10; ++scheme) {
         SCOPED_TRACE(scheme);
-        resetWaveStateForTests();
+        effects.waves = WaveState{};
         setArea(640, 480);
         engine.colourScheme = scheme;
         runRow(19);
         // The last scheme runs on into the first.
-        const auto colour = static_cast<uint8_t>(waveColourMaps[(scheme + 1) % 10][0]);
+        const auto colour = static_cast<uint8_t>(effects.colourMaps[(scheme + 1) % 10][0]);
         const Pixel centres[2] = {{(640 - 256) / 2 + 192, (480 - 256) / 2 + 128},
                                   {(640 - 256) / 2 + 64, (480 - 256) / 2 + 128}};
         int32_t counts[2] = {0, 0};
@@ -144,13 +144,13 @@ TEST_F(WaveFigureTest, RingsOfFireOnSilenceDrawsTwoRingsOfRadius64InTheNextSchem
 
 TEST_F(WaveFigureTest, RingsOfFireRestartsItsCentresOnlyWhenTheWidthChanges) {
     auto centresAfter = [this](std::vector<Pixel> sizes) {
-        resetWaveStateForTests();
+        effects.waves = WaveState{};
         for (const Pixel& size : sizes) {
             setArea(size.first, size.second);
-            for (int32_t i = 0; i < 2048; ++i) soundFrame[i] = static_cast<uint8_t>(100 + i % 50);
+            for (int32_t i = 0; i < 2048; ++i) sound.frame[i] = static_cast<uint8_t>(100 + i % 50);
             runRow(19);
         }
-        const RingsState& s = waveState.rings;
+        const RingsState& s = effects.waves.rings;
         return std::vector<int32_t>{s.cxL, s.cyL, s.cxR, s.cyR};
     };
     // A new width starts from fresh centres, whatever came before (the angle counters carry
@@ -164,26 +164,26 @@ TEST_F(WaveFigureTest, SpirographLevelFallsByAtMost10PerFrame) {
     setArea(640, 480);
     setAll(0, 0);  // level 127
     runRow(20);
-    EXPECT_EQ(waveState.spirograph.level, 127);
-    EXPECT_GE(waveState.spirograph.ratio, 2);
-    EXPECT_LE(waveState.spirograph.ratio, 9);
+    EXPECT_EQ(effects.waves.spirograph.level, 127);
+    EXPECT_GE(effects.waves.spirograph.ratio, 2);
+    EXPECT_LE(effects.waves.spirograph.ratio, 9);
     setSilence();
     std::vector<int32_t> levels;
     for (int32_t frame = 0; frame < 14; ++frame) {
         runRow(20);
-        levels.push_back(waveState.spirograph.level);
+        levels.push_back(effects.waves.spirograph.level);
     }
     EXPECT_EQ(levels,
               (std::vector<int32_t>{117, 107, 97, 87, 77, 67, 57, 47, 37, 27, 17, 7, 0, 0}));
     // A sudden rise is taken at once.
     setAll(192, 192);
     runRow(20);
-    EXPECT_EQ(waveState.spirograph.level, 63);
+    EXPECT_EQ(effects.waves.spirograph.level, 63);
 }
 
 TEST_F(WaveFigureTest, SpirographDrawsNothingOnSilenceAfterTheLevelHasFallen) {
     setArea(640, 480);
-    waveState.spirograph.level = 10;
+    effects.waves.spirograph.level = 10;
     runRow(20);
     EXPECT_TRUE(written().empty());
     setAll(0, 255);

@@ -15,7 +15,7 @@ class WaveLaunchTest : public WaveTest {
 
     // Puts Fire works past its first call with the given numbers, all rockets idle.
     static FireWorksState& fireWorks(int32_t maxSpeed, int32_t scale) {
-        FireWorksState& s = waveState.fireWorks;
+        FireWorksState& s = effects.waves.fireWorks;
         s.firstCall = false;
         s.maxSpeed = maxSpeed;
         s.scale = scale;
@@ -53,16 +53,16 @@ TEST_F(WaveLaunchTest, FireWorksLaunchesWhenTheSoundFramesSwellAndFall) {
         setLevel(level);
         ASSERT_EQ(channelLoudness().level, level);
         runRow(21);
-        for (const Rocket& r : waveState.fireWorks.rockets) ASSERT_EQ(r.age, -1);
+        for (const Rocket& r : effects.waves.fireWorks.rockets) ASSERT_EQ(r.age, -1);
     }
-    EXPECT_EQ(waveState.fireWorks.maxSpeed, 30);
+    EXPECT_EQ(effects.waves.fireWorks.maxSpeed, 30);
     setLevel(10);
     runRow(21);
     // Strength 60 and its successors (two thirds each): 60 40 26 17 11 7 4 2 1.
     int32_t started = 0;
-    for (const Rocket& r : waveState.fireWorks.rockets) started += r.age == 0 ? 1 : 0;
+    for (const Rocket& r : effects.waves.fireWorks.rockets) started += r.age == 0 ? 1 : 0;
     EXPECT_EQ(started, 9);
-    const Rocket& first = waveState.fireWorks.rockets[0];
+    const Rocket& first = effects.waves.fireWorks.rockets[0];
     EXPECT_EQ(first.vy, -((60 * 30) / (239 / 4)));
     EXPECT_EQ(first.y, 480 - 4);
     EXPECT_EQ(first.py, first.y);
@@ -76,14 +76,14 @@ TEST_F(WaveLaunchTest, FireWorksMaxSpeedComesFromTheFirstHeight) {
         int32_t height, maxSpeed;
     } cases[] = {{200, 19}, {480, 30}, {600, 34}, {100, 13}};
     for (const auto& c : cases) {
-        resetWaveStateForTests();
+        effects.waves = WaveState{};
         setArea(320, c.height);
         runRow(21);
-        EXPECT_EQ(waveState.fireWorks.maxSpeed, c.maxSpeed) << c.height;
-        EXPECT_EQ(waveState.fireWorks.scale, 30);
+        EXPECT_EQ(effects.waves.fireWorks.maxSpeed, c.maxSpeed) << c.height;
+        EXPECT_EQ(effects.waves.fireWorks.scale, 30);
         setArea(320, 600);
         runRow(21);
-        EXPECT_EQ(waveState.fireWorks.maxSpeed, c.maxSpeed) << "kept at " << c.height;
+        EXPECT_EQ(effects.waves.fireWorks.maxSpeed, c.maxSpeed) << "kept at " << c.height;
     }
 }
 
@@ -95,7 +95,7 @@ TEST_F(WaveLaunchTest, OneLaunchStartsRocketsOfTwoThirdsTheStrengthInIdleSlots) 
         std::vector<int32_t> strengths;
     } cases[] = {{9, {9, 6, 4, 2, 1}}, {1, {1}}, {3, {3, 2, 1}}};
     for (const auto& c : cases) {
-        resetWaveStateForTests();
+        effects.waves = WaveState{};
         FireWorksState& s = fireWorks(249, 1000);
         occupy(s.rockets[1]);
         s.tracker = LaunchTracker{c.launch, c.launch};
@@ -152,7 +152,7 @@ TEST_F(WaveLaunchTest, RocketsBounceOffTheSidesAndRetireAfterTheirApex) {
         {"leaving through the top retires", {1, -9, 100, 5, 1, 9, 99, 15}, 1, -8, 101, -4, -1},
     };
     for (const auto& c : cases) {
-        resetWaveStateForTests();
+        effects.waves = WaveState{};
         FireWorksState& s = fireWorks(30, 30);
         s.rockets[0] = c.before;
         setSilence();
@@ -181,36 +181,36 @@ TEST_F(WaveLaunchTest, RocketTrailIsTwoPixelsWideFromThePreviousPosition) {
         expected.emplace_back(101, y);
     }
     EXPECT_EQ(written(), expected);
-    EXPECT_EQ(pixel(100, 204), static_cast<uint8_t>(waveColourMaps[0][128]));
+    EXPECT_EQ(pixel(100, 204), static_cast<uint8_t>(effects.colourMaps[0][128]));
 }
 
 TEST_F(WaveLaunchTest, SpaceWarpFirstRingHasSpeed23And21SpokesWhateverTheStrength) {
     setArea(640, 480);
     for (int32_t launch : {1, 7, 8, 10, 60, 127}) {
-        resetWaveStateForTests();
+        effects.waves = WaveState{};
         runRow(22);  // first call: centre and rings
-        waveState.spaceWarp.tracker = LaunchTracker{launch, launch};
+        effects.waves.spaceWarp.tracker = LaunchTracker{launch, launch};
         runRow(22);
-        const WarpRing& ring = waveState.spaceWarp.rings[0];
+        const WarpRing& ring = effects.waves.spaceWarp.rings[0];
         EXPECT_EQ(ring.radius, 0) << launch;
         EXPECT_EQ(ring.speed, 23) << launch;
         EXPECT_EQ(ring.spokes, 21) << launch;
         EXPECT_GE(ring.angle, 0);
         EXPECT_LT(ring.angle, 320);
-        EXPECT_EQ(waveState.spaceWarp.scale, launch * 4 > 30 ? launch * 4 - 1 : launch * 4)
+        EXPECT_EQ(effects.waves.spaceWarp.scale, launch * 4 > 30 ? launch * 4 - 1 : launch * 4)
             << launch;
         // At most one ring starts per frame.
-        EXPECT_EQ(waveState.spaceWarp.rings[1].radius, -1) << launch;
+        EXPECT_EQ(effects.waves.spaceWarp.rings[1].radius, -1) << launch;
     }
 }
 
 TEST_F(WaveLaunchTest, SpaceWarpRingWithOneSpokeDrawsOneStreak) {
     setArea(640, 480);
     runRow(22);
-    ASSERT_EQ(waveState.spaceWarp.cx, 320);
-    ASSERT_EQ(waveState.spaceWarp.cy, 240);
-    ASSERT_EQ(waveState.spaceWarp.maxR, 320);
-    WarpRing& ring = waveState.spaceWarp.rings[0];
+    ASSERT_EQ(effects.waves.spaceWarp.cx, 320);
+    ASSERT_EQ(effects.waves.spaceWarp.cy, 240);
+    ASSERT_EQ(effects.waves.spaceWarp.maxR, 320);
+    WarpRing& ring = effects.waves.spaceWarp.rings[0];
     ring = WarpRing{10, 5, 0, 0, 1, 128, 1};
     clearArea();
     runRow(22);
@@ -224,7 +224,7 @@ TEST_F(WaveLaunchTest, SpaceWarpRingWithOneSpokeDrawsOneStreak) {
 TEST_F(WaveLaunchTest, SpaceWarpRingsRetireAtTheEdgesAndResetWithTheWidth) {
     setArea(640, 480);
     runRow(22);
-    SpaceWarpState& s = waveState.spaceWarp;
+    SpaceWarpState& s = effects.waves.spaceWarp;
     s.rings[0] = WarpRing{318, 5, 0, 3, 4, 10, 0};
     s.rings[1] = WarpRing{2, -3, 0, 3, 4, 10, 1};
     s.rings[2] = WarpRing{100, 5, 0, 3, 4, 10, 0};

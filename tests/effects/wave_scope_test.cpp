@@ -134,7 +134,7 @@ TEST_F(WaveScopeTest, SilentFrameDrawsFlatTracesAndStraightLines) {
             SCOPED_TRACE(std::to_string(c.row) + " at " + std::to_string(size.first) + "x" +
                          std::to_string(size.second));
             setArea(size.first, size.second);
-            resetWaveStateForTests();
+            effects.waves = WaveState{};
             runRow(c.row);
             const std::vector<Pixel> got = written();
             EXPECT_EQ(got, expectedPixels(c, size.first, size.second));
@@ -195,7 +195,7 @@ TEST_F(WaveScopeTest, SpikeLOnTheSmallestAreaWrapsTallSpikesIntoTheArea) {
     setArea(160, 100);
     // One full-scale left sample: a = 128, pixels j = 1 to 127 above the bottom edge; those
     // above row 0 come back at the bottom of the same column.
-    soundFrame[2 * 0] = 0;
+    sound.frame[2 * 0] = 0;
     runRow(4);
     std::vector<Pixel> expected;
     for (int32_t y = 0; y < 100; ++y) expected.emplace_back(0, y);
@@ -205,7 +205,7 @@ TEST_F(WaveScopeTest, SpikeLOnTheSmallestAreaWrapsTallSpikesIntoTheArea) {
     // A spike of 64 on the right channel stays in the lower rows of column W / 2.
     clearArea();
     setSilence();
-    soundFrame[2 * 0 + 1] = 192;
+    sound.frame[2 * 0 + 1] = 192;
     runRow(4);
     expected.clear();
     for (int32_t y = 100 - 63; y < 100; ++y) expected.emplace_back(80, y);
@@ -262,14 +262,14 @@ TEST_F(WaveScopeTest, WalkingStartsAtColumn129AndWrapsAtTheRightEdge) {
     EXPECT_EQ(columns, (std::set<int32_t>{130 - 32, 130 + 32}));
 
     // Near the right edge the right trace is clamped into the last column.
-    waveState.scope.walkingColumn = 318;
+    effects.waves.scope.walkingColumn = 318;
     clearArea();
     runRow(9);
     columns.clear();
     for (const Pixel& p : written()) columns.insert(p.first);
     EXPECT_EQ(columns, (std::set<int32_t>{319 - 32, 319}));
     runRow(9);
-    EXPECT_EQ(waveState.scope.walkingColumn, 0);
+    EXPECT_EQ(effects.waves.scope.walkingColumn, 0);
     EXPECT_TRUE(guardIntact());
 }
 
@@ -324,7 +324,7 @@ TEST_F(WaveScopeTest, LightningBoltWanderingPastTheLeftEdgeIsDrawnAtColumn0) {
 void referenceSpikes(bool halved, bool perPair) {
     const int32_t w = geometry.workWidth;
     const int32_t h = geometry.workHeight;
-    const int32_t* colours = waveColourMaps[engine.colourScheme];
+    const int32_t* colours = effects.colourMaps[engine.colourScheme];
     auto spike = [&](int32_t x, int32_t a) {
         for (int32_t j = 1; j < a; ++j) {
             const int32_t y = h - j < 0 ? h - j + h : h - j;
@@ -336,23 +336,23 @@ void referenceSpikes(bool halved, bool perPair) {
     };
     if (perPair) {
         for (int32_t i = 0; i < 1024; ++i) {
-            spike(i * w / 1024 / 2, height(soundFrame[2 * i]));
-            spike((i * w / 1024 + w) / 2, height(soundFrame[2 * i + 1]));
+            spike(i * w / 1024 / 2, height(sound.frame[2 * i]));
+            spike((i * w / 1024 + w) / 2, height(sound.frame[2 * i + 1]));
         }
         return;
     }
-    for (int32_t i = 0; i < 1024; ++i) spike(i * w / 1024 / 2, height(soundFrame[2 * i]));
-    for (int32_t i = 0; i < 1024; ++i) spike((i * w / 1024 + w) / 2, height(soundFrame[2 * i + 1]));
+    for (int32_t i = 0; i < 1024; ++i) spike(i * w / 1024 / 2, height(sound.frame[2 * i]));
+    for (int32_t i = 0; i < 1024; ++i) spike((i * w / 1024 + w) / 2, height(sound.frame[2 * i + 1]));
 }
 
 void referenceTrace(int32_t row) {
     const int32_t w = geometry.workWidth;
     const int32_t h = geometry.workHeight;
-    const int32_t* colours = waveColourMaps[engine.colourScheme];
+    const int32_t* colours = effects.colourMaps[engine.colourScheme];
     int32_t p = row == 8 ? 0 : 128;
     for (int32_t channel = 0; channel < 2; ++channel) {
         for (int32_t i = 0; i < 1024; ++i) {
-            const int32_t s = soundFrame[2 * i + channel];
+            const int32_t s = sound.frame[2 * i + channel];
             const int32_t column = channel == 0 ? i * w / 1024 / 2 : (i * w / 1024 + w) / 2;
             if (row == 5) {
                 drawVerticalSpan(h - s / 4, h - p / 4, column, colours[s]);
@@ -384,7 +384,7 @@ TEST_F(WaveScopeTest, SpikeAndTraceWavesMatchDrawingEachSpanInOrder) {
             // Noise of growing range, so both overlapping and tall spans occur.
             const int32_t range = 16 + frame * 48;
             for (int32_t i = 0; i < 2048; ++i) {
-                soundFrame[i] =
+                sound.frame[i] =
                     static_cast<uint8_t>(std::clamp(128 + rnd() % (2 * range + 1) - range, 0, 255));
             }
             engine.colourScheme = frame;

@@ -9,11 +9,12 @@
 #include <vector>
 
 #include "audio/sound_frame.h"
+#include "core/engine_state.h"
+#include "core/random.h"
+#include "effects/effects_state.h"
 #include "effects/wave_state.h"
 #include "effects/waves.h"
-#include "engine/engine_state.h"
-#include "engine/random.h"
-#include "engine/startup.h"
+#include "engine/reset.h"
 
 namespace lv::test {
 
@@ -25,8 +26,7 @@ class WaveTest : public ::testing::Test {
     static constexpr uint8_t kGuardByte = 0xA5;
 
     void SetUp() override {
-        resetEngineForTests();
-        resetWaveStateForTests();
+        resetProgramState();
         buildSineTable();
         buildWaveColourMaps();
         seedRnd(1);
@@ -35,8 +35,7 @@ class WaveTest : public ::testing::Test {
     }
     void TearDown() override {
         engine.workBuffer = nullptr;
-        std::memset(soundFrame, 0, sizeof soundFrame);
-        resetWaveStateForTests();
+        resetProgramState();
     }
 
     // A work area of w x h filled with `background`, framed by guard bytes.
@@ -76,11 +75,11 @@ class WaveTest : public ::testing::Test {
         return result;
     }
 
-    static void setSilence() { std::memset(soundFrame, 128, sizeof soundFrame); }
+    static void setSilence() { std::memset(sound.frame, 128, sizeof sound.frame); }
     static void setAll(uint8_t left, uint8_t right) {
         for (int32_t i = 0; i < 1024; ++i) {
-            soundFrame[2 * i] = left;
-            soundFrame[2 * i + 1] = right;
+            sound.frame[2 * i] = left;
+            sound.frame[2 * i + 1] = right;
         }
     }
 

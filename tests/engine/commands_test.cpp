@@ -11,7 +11,7 @@
 #include "effects/flames.h"
 #include "effects/waves.h"
 #include "engine/images.h"
-#include "engine/random.h"
+#include "core/random.h"
 #include "resources/palette.h"
 #include "support/headless_fixture.h"
 #include "support/pcx_builder.h"
@@ -65,13 +65,13 @@ TEST_F(CommandsTest, ShippedTablesWrapAndSkipDisabledRows) {
     ASSERT_EQ(waveCount(), 28);
     ASSERT_EQ(displayCount(), 8);
     engine.flameIndex = 12;
-    dispatchCommand(7);
+    dispatchCommand(Command::NextFlame);
     EXPECT_EQ(engine.flameIndex, 0) << "F on the last flame wraps to the first";
     engine.waveIndex = 22;
-    dispatchCommand(6);
+    dispatchCommand(Command::NextWave);
     EXPECT_EQ(engine.waveIndex, 0) << "W skips the five disabled waves";
     engine.displayIndex = 4;
-    dispatchCommand(10);
+    dispatchCommand(Command::NextDisplay);
     EXPECT_EQ(engine.displayIndex, 0) << "D skips the three disabled display modes";
     EXPECT_EQ(engine.displayHandler, displayTable[0].handler);
     for (int32_t n = 0; n < 64; ++n) {
@@ -92,38 +92,41 @@ TEST_F(CommandsTest, DisplaySelectionSizesTheWorkArea) {
 }
 
 TEST_F(CommandsTest, EachCommandAndWhetherItCountsAsAChange) {
-    paletteCount = 9;
+    resources.paletteCount = 9;
     const struct {
-        int32_t command;
+        Command command;
         bool changes;
-    } cases[] = {{1, false}, {6, true}, {7, true},   {8, true},   {9, false},
-                 {10, true}, {12, true}, {13, true}, {16, true}, {18, false}};
+    } cases[] = {{Command::Quit, false},       {Command::NextWave, true},
+                 {Command::NextFlame, true},   {Command::NextPalette, true},
+                 {Command::ChangeEverything, false}, {Command::NextDisplay, true},
+                 {Command::ToggleLock, true},  {Command::NextColourScheme, true},
+                 {Command::NextTable, true},   {Command::NextImage, false}};
     for (const auto& c : cases) {
         engine.changedThisTurn = 0;
         dispatchCommand(c.command);
-        EXPECT_EQ(engine.changedThisTurn, c.changes ? 1 : 0) << "command " << c.command;
+        EXPECT_EQ(engine.changedThisTurn, c.changes ? 1 : 0) << "command " << static_cast<int32_t>(c.command);
     }
 
     engine.colourScheme = 9;
-    dispatchCommand(13);
+    dispatchCommand(Command::NextColourScheme);
     EXPECT_EQ(engine.colourScheme, 0);
     engine.paletteIndex = 8;
-    dispatchCommand(8);
+    dispatchCommand(Command::NextPalette);
     EXPECT_EQ(engine.paletteIndex, 0);
-    dispatchCommand(16);
+    dispatchCommand(Command::NextTable);
     EXPECT_EQ(engine.translationIndex, 0) << "no tables loaded: index 0 stays";
     engine.quit = 0;
-    dispatchCommand(1);
+    dispatchCommand(Command::Quit);
     EXPECT_EQ(engine.quit, 1);
 }
 
 TEST_F(CommandsTest, LockTogglesAndDecidesThePendingChange) {
-    dispatchCommand(9);
+    dispatchCommand(Command::ChangeEverything);
     EXPECT_EQ(engine.changePending, 1);
-    dispatchCommand(12);
+    dispatchCommand(Command::ToggleLock);
     EXPECT_EQ(engine.lock, 1);
     EXPECT_EQ(engine.changePending, 0) << "locking cancels a pending change";
-    dispatchCommand(12);
+    dispatchCommand(Command::ToggleLock);
     EXPECT_EQ(engine.lock, 0);
     EXPECT_EQ(engine.changePending, 1) << "unlocking asks for a change";
 }
@@ -173,7 +176,7 @@ TEST_F(CommandsTest, BurstEndingByItselfIsFollowedByAChangeOfEverythingUnlessLoc
 }
 
 TEST_F(CommandsTest, ChangeEverythingDrawsInOrder) {
-    paletteCount = 9;
+    resources.paletteCount = 9;
     ASSERT_GT(waveCount(), 0);
     ASSERT_GT(displayCount(), 0);
     for (uint32_t seed = 1; seed <= 40; ++seed) {
@@ -213,8 +216,8 @@ protected:
         writeBytes("a.pcx", pcxFile(pcxOfSize(w0, h0), pcxEncode(columns), true, 1));
         writeBytes("b.pcx", pcxFile(pcxOfSize(w1, h1), pcxEncode(rows), true, 2));
         start();
-        ASSERT_EQ(imageCount, 2);
-        ASSERT_EQ(paletteCount, 10);
+        ASSERT_EQ(resources.imageCount, 2);
+        ASSERT_EQ(resources.paletteCount, 10);
     }
 
     struct Box {
@@ -251,7 +254,7 @@ TEST_F(ImageCommandsTest, PieceIsAtLeast50EachWayUnlessClippedAndOfEvenWidth) {
     int clipped = 0;
     for (int trial = 0; trial < 600; ++trial) {
         const bool across = trial % 2 == 0;  // image 0 tells columns, image 1 rows
-        const ImageSlot& image = imageSlots[across ? 0 : 1];
+        const ImageSlot& image = resources.imageSlots[across ? 0 : 1];
         fillSentinel();
         flashPiece(image);
         Box b = changed();
@@ -288,7 +291,7 @@ TEST_F(ImageCommandsTest, WholeFlashIsShearedInAHalvedWorkAreaAndXLandsUpright) 
     ASSERT_EQ(geometry.workWidth, 160);
 
     fillSentinel();
-    flashWhole(imageSlots[1]);  // pixel = y
+    flashWhole(resources.imageSlots[1]);  // pixel = y
     for (int32_t r = 0; r < 60; ++r) {
         EXPECT_EQ(work(0, 2 * r), r) << "image row " << r << " lands at work row " << 2 * r;
         EXPECT_EQ(work(99, 2 * r), r);
@@ -297,7 +300,7 @@ TEST_F(ImageCommandsTest, WholeFlashIsShearedInAHalvedWorkAreaAndXLandsUpright) 
 
     fillSentinel();
     engine.imageIndex = 0;
-    dispatchCommand(18);  // the next image: image 1
+    dispatchCommand(Command::NextImage);  // the next image: image 1
     EXPECT_EQ(engine.imageIndex, 1);
     EXPECT_EQ(engine.changedThisTurn, 1);
     EXPECT_GE(engine.flameHold, 30);
@@ -309,16 +312,16 @@ TEST_F(ImageCommandsTest, WholeFlashIsShearedInAHalvedWorkAreaAndXLandsUpright) 
     }
     EXPECT_EQ(work(0, 60), 255);
     std::vector<uint8_t> palette = pcxPalette(2);
-    EXPECT_EQ(std::memcmp(paletteArray[imagePaletteSlot], palette.data(), kPaletteBytes), 0);
+    EXPECT_EQ(std::memcmp(resources.paletteArray[resources.imagePaletteSlot], palette.data(), kPaletteBytes), 0);
 
-    dispatchCommand(18);
+    dispatchCommand(Command::NextImage);
     EXPECT_EQ(engine.imageIndex, 0) << "wraps";
 }
 
 TEST_F(ImageCommandsTest, WholeFlashIsClippedToTheBuffer) {
     startWithImages(400, 150, 300, 199);
     fillSentinel();
-    flashWhole(imageSlots[0]);
+    flashWhole(resources.imageSlots[0]);
     EXPECT_EQ(engine.workBuffer[319], 319 % 256);
     EXPECT_EQ(engine.workBuffer[149 * 320], 0);
     EXPECT_EQ(engine.workBuffer[150 * 320], 255);
@@ -333,14 +336,14 @@ TEST_F(ImageCommandsTest, FlashChoosesAPaletteAndKeepsImagePendingOneTimeInThree
         engine.changedThisTurn = 1;
         engine.changePending = 1;
         engine.imagePending = 1;
-        dispatchCommand(0);
+        dispatchCommand(Command::None);
         EXPECT_EQ(engine.changedThisTurn, 0);
         EXPECT_EQ(engine.changePending, 0) << "the flash replaces the change of everything";
         EXPECT_GE(engine.flameHold, 30);
         EXPECT_LT(engine.flameHold, 120);
-        EXPECT_TRUE(engine.paletteIndex == 3 || engine.paletteIndex == imagePaletteSlot);
+        EXPECT_TRUE(engine.paletteIndex == 3 || engine.paletteIndex == resources.imagePaletteSlot);
         std::vector<uint8_t> palette = pcxPalette(static_cast<uint8_t>(engine.imageIndex + 1));
-        EXPECT_EQ(std::memcmp(paletteArray[imagePaletteSlot], palette.data(), kPaletteBytes), 0);
+        EXPECT_EQ(std::memcmp(resources.paletteArray[resources.imagePaletteSlot], palette.data(), kPaletteBytes), 0);
         if (engine.imagePending != 0) ++pending;
     }
     EXPECT_GT(pending, 60);
@@ -349,13 +352,13 @@ TEST_F(ImageCommandsTest, FlashChoosesAPaletteAndKeepsImagePendingOneTimeInThree
 
 TEST_F(ImageCommandsTest, NoImagesMeansNoFlashNoScheduleAndXDoesNothing) {
     start();
-    ASSERT_EQ(imageCount, 0);
+    ASSERT_EQ(resources.imageCount, 0);
     engine.imagePending = 1;
     const uint32_t state = rndState();
-    dispatchCommand(18);
+    dispatchCommand(Command::NextImage);
     EXPECT_EQ(engine.changedThisTurn, 0);
     engine.changedThisTurn = 1;
-    dispatchCommand(0);
+    dispatchCommand(Command::None);
     EXPECT_EQ(engine.flameHold, 0);
     EXPECT_EQ(rndState(), state) << "nothing drew a random number";
     for (int i = 0; i < 10; ++i) {

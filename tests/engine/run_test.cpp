@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "engine/random.h"
+#include "core/random.h"
+#include "engine/keys.h"
 #include "support/headless_fixture.h"
 
 namespace lv::test {
@@ -33,7 +34,7 @@ TEST_F(RunTest, BurstEndsOnANewKeyAndOnStop) {
     start();
     messages.scriptKey(messages.pollCount() + 10, kKeyW, true);
     EXPECT_EQ(framesOfOneBurst(), 9);
-    EXPECT_EQ(pollKeys(false), 6);
+    EXPECT_EQ(pollKeys(false), Command::NextWave);
 
     messages.scriptMessage(messages.pollCount() + 5, {MessageKind::Deactivate, 0});
     EXPECT_EQ(framesOfOneBurst(), 4);

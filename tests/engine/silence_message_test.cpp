@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "effects/effects_state.h"
 #include "engine/startup.h"
 #include "engine/text.h"
 #include "support/headless_fixture.h"
@@ -105,9 +106,9 @@ protected:
             uint8_t* saved = engine.workBuffer;
             engine.workBuffer = expected.data();
             const char* text = silenceMessage(record.messageIndex);
-            drawText(0, record.messageRow, 2, waveColourMaps[kScheme][0] & 0xFF, text);
+            drawText(0, record.messageRow, 2, effects.colourMaps[kScheme][0] & 0xFF, text);
             drawText(1, record.messageRow + 1, 2,
-                     waveColourMaps[kScheme][std::min(ordinal - kSilenceShowAfter, 255)] & 0xFF, text);
+                     effects.colourMaps[kScheme][std::min(ordinal - kSilenceShowAfter, 255)] & 0xFF, text);
             engine.workBuffer = saved;
         }
         record.asExpected = std::memcmp(engine.workBuffer, expected.data(), expected.size()) == 0;

@@ -7,10 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "effects/flames.h"
+#include "effects/effects_state.h"
 #include "effects/waves.h"
 #include "engine/images.h"
+#include "engine/run_state.h"
 #include "resources/palette.h"
+#include "resources/pcx.h"
 #include "support/headless_fixture.h"
 #include "support/pcx_builder.h"
 #include "support/startup_temp_dir.h"
@@ -48,8 +50,6 @@ protected:
         geometry.bufferHeight = 200;
     }
     void TearDown() override {
-        failWorkBufferAllocation(false);
-        failImagePaletteAllocation(false);
         stopEngine();
         HeadlessTest::TearDown();
     }
@@ -58,23 +58,22 @@ protected:
 };
 
 TEST_F(StartupTest, NoFilesGiveNinePalettesAndNoImages) {
-    ASSERT_TRUE(loadStartupResources());
-    EXPECT_EQ(paletteCount, 9);
-    EXPECT_EQ(imageCount, 0);
-    EXPECT_EQ(imagePaletteSlot, 9);
+    ASSERT_EQ(loadStartupResources(), StartupResult::Loaded);
+    EXPECT_EQ(resources.paletteCount, 9);
+    EXPECT_EQ(resources.imageCount, 0);
+    EXPECT_EQ(resources.imagePaletteSlot, 9);
     for (int slot = 0; slot < 8; ++slot) {
-        EXPECT_EQ(std::memcmp(paletteArray[slot], builtInPalettes[slot], kPaletteBytes), 0) << slot;
+        EXPECT_EQ(std::memcmp(resources.paletteArray[slot], builtInPalettes[slot], kPaletteBytes), 0) << slot;
     }
     uint8_t generated[kPaletteBytes];
     buildGeneratedPalette(generated);
-    EXPECT_EQ(std::memcmp(paletteArray[8], generated, kPaletteBytes), 0);
-    EXPECT_EQ(std::memcmp(paletteArray[9], generated, kPaletteBytes), 0) << "the image slot starts as a copy";
+    EXPECT_EQ(std::memcmp(resources.paletteArray[8], generated, kPaletteBytes), 0);
+    EXPECT_EQ(std::memcmp(resources.paletteArray[9], generated, kPaletteBytes), 0) << "the image slot starts as a copy";
     ASSERT_NE(engine.workBuffer, nullptr);
     ASSERT_NE(engine.secondBuffer, nullptr);
     EXPECT_EQ(engine.workBuffer[320 * 200 - 1], 0);
-    EXPECT_NE(imagePalettes, nullptr);
-    EXPECT_EQ(decayTable[1020], 254) << "the decay table is built";
-    EXPECT_EQ(sineTable[40], 127) << "the sine table is built";
+    EXPECT_NE(resources.imagePalettes, nullptr);
+    EXPECT_EQ(effects.sineTable[40], 127) << "the sine table is built";
 }
 
 TEST_F(StartupTest, FortyImagesLoadTheFirstThirtyTwoAndRejectedFilesTakeNoSlot) {
@@ -88,35 +87,58 @@ TEST_F(StartupTest, FortyImagesLoadTheFirstThirtyTwoAndRejectedFilesTakeNoSlot) 
     old.version = 3;
     writeBytes("img003.pcx", pcxFile(old, {3, 4}, true, 99));
 
-    ASSERT_TRUE(loadStartupResources());
-    ASSERT_EQ(imageCount, 32);
-    EXPECT_EQ(paletteCount, 10) << "the image palette slot counts once an image is loaded";
+    ASSERT_EQ(loadStartupResources(), StartupResult::Loaded);
+    ASSERT_EQ(resources.imageCount, 32);
+    EXPECT_EQ(resources.paletteCount, 10) << "the image palette slot counts once an image is loaded";
     for (int k = 0; k < 32; ++k) {
-        ASSERT_EQ(imageSlots[k].width, 2u);
-        ASSERT_EQ(imageSlots[k].height, 1u);
-        EXPECT_EQ(imageSlots[k].pixels[0], k) << "slot " << k;
+        ASSERT_EQ(resources.imageSlots[k].width, 2u);
+        ASSERT_EQ(resources.imageSlots[k].height, 1u);
+        EXPECT_EQ(resources.imageSlots[k].pixels[0], k) << "slot " << k;
         uint8_t seed = static_cast<uint8_t>(k == 3 ? 2 : k);
         std::vector<uint8_t> expected = pcxPalette(seed);
-        EXPECT_EQ(std::memcmp(imagePalettes + k * kPaletteBytes, expected.data(), kPaletteBytes), 0) << k;
+        EXPECT_EQ(std::memcmp(resources.imagePalettes.get() + k * kPaletteBytes, expected.data(), kPaletteBytes), 0) << k;
     }
-    EXPECT_EQ(imageSlots[31].pixels[1], 32);
+    EXPECT_EQ(resources.imageSlots[31].pixels[1], 32);
+}
+
+TEST_F(StartupTest, ImagesPastTheByteBudgetAreLeftOut) {
+    // Headers of 16384 x 16384: each costs its 200 decoded rows, 3.2 MB, so 20 fit in the
+    // budget and the rest are left out with a warning.
+    PcxHeaderFields huge = pcxOfSize(1, 1);
+    huge.maxX = 16383;
+    huge.maxY = 16383;
+    for (int n = 0; n < 24; ++n) writeBytes(numbered("big", n, "pcx"), pcxFile(huge, {0xC1, 7}));
+    writeImage("small.pcx", 5);
+
+    ::testing::internal::CaptureStderr();
+    ASSERT_EQ(loadStartupResources(), StartupResult::Loaded);
+    const std::string warnings = ::testing::internal::GetCapturedStderr();
+
+    const size_t each = size_t{16384} * 200;
+    ASSERT_EQ(resources.imageCount, static_cast<int32_t>(kImageBytesBudget / each) + 1);
+    size_t total = 0;
+    for (int k = 0; k < resources.imageCount; ++k) total += storedBytes(resources.imageSlots[k]);
+    EXPECT_LE(total, kImageBytesBudget);
+    EXPECT_EQ(resources.imageSlots[resources.imageCount - 1].width, 2u) << "a small image still fits after them";
+    EXPECT_NE(warnings.find("image 'big020.pcx' left out: the images would take more than 64 MiB"), std::string::npos)
+        << warnings;
 }
 
 TEST_F(StartupTest, PaletteFilesFillTheSlotsUpTo255) {
     for (int n = 0; n < 300; ++n) writeText(numbered("pal", n, "map"), mapText(n));
     writeText("pal000x.map", "1 2 3\nthis is no palette\n");  // fails: its slot goes to pal001
-    ASSERT_TRUE(loadStartupResources());
-    EXPECT_EQ(paletteCount, 256);
-    EXPECT_EQ(imageCount, 0);
+    ASSERT_EQ(loadStartupResources(), StartupResult::Loaded);
+    EXPECT_EQ(resources.paletteCount, 256);
+    EXPECT_EQ(resources.imageCount, 0);
     // Without images the first palette file overwrites the image palette slot.
     const struct {
         int slot;
         int file;
     } cases[] = {{9, 0}, {10, 1}, {100, 91}, {255, 246}};
     for (const auto& c : cases) {
-        EXPECT_EQ(paletteArray[c.slot][3 * 7], 7) << "slot " << c.slot;
-        EXPECT_EQ(paletteArray[c.slot][3 * 7 + 1], c.file % 256) << "slot " << c.slot;
-        EXPECT_EQ(paletteArray[c.slot][3 * 7 + 2], 248) << "slot " << c.slot;
+        EXPECT_EQ(resources.paletteArray[c.slot][3 * 7], 7) << "slot " << c.slot;
+        EXPECT_EQ(resources.paletteArray[c.slot][3 * 7 + 1], c.file % 256) << "slot " << c.slot;
+        EXPECT_EQ(resources.paletteArray[c.slot][3 * 7 + 2], 248) << "slot " << c.slot;
     }
 }
 
@@ -124,13 +146,13 @@ TEST_F(StartupTest, WithAnImagePaletteFilesStartAtSlot10) {
     writeImage("picture.pcx", 40);
     writeText("a.map", mapText(1));
     writeText("b.MAP", mapText(2));
-    ASSERT_TRUE(loadStartupResources());
-    EXPECT_EQ(imageCount, 1);
-    EXPECT_EQ(paletteCount, 12);
+    ASSERT_EQ(loadStartupResources(), StartupResult::Loaded);
+    EXPECT_EQ(resources.imageCount, 1);
+    EXPECT_EQ(resources.paletteCount, 12);
     std::vector<uint8_t> imagePalette = pcxPalette(40);
-    EXPECT_EQ(std::memcmp(paletteArray[9], imagePalette.data(), kPaletteBytes), 0);
-    EXPECT_EQ(paletteArray[10][1], 1);
-    EXPECT_EQ(paletteArray[11][1], 2);
+    EXPECT_EQ(std::memcmp(resources.paletteArray[9], imagePalette.data(), kPaletteBytes), 0);
+    EXPECT_EQ(resources.paletteArray[10][1], 1);
+    EXPECT_EQ(resources.paletteArray[11][1], 2);
 }
 
 TEST_F(StartupTest, WaveColourMaps) {
@@ -145,47 +167,53 @@ TEST_F(StartupTest, WaveColourMaps) {
         {8, 200, 72}, {9, 128, 255}, {9, 0, 127},   {7, 64, 256},  {7, 0, 512},   {7, 255, 508},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(waveColourMaps[c.row][c.column], c.entry) << "row " << c.row << " column " << c.column;
+        EXPECT_EQ(effects.colourMaps[c.row][c.column], c.entry) << "row " << c.row << " column " << c.column;
     }
     for (int j = 0; j < 256; ++j) {
-        EXPECT_EQ(waveColourMaps[4][j], waveColourMaps[6][j]) << j;
+        EXPECT_EQ(effects.colourMaps[4][j], effects.colourMaps[6][j]) << j;
         bool nearSilence = j > 128 - 64 && j < 128 + 64;
         if (nearSilence) {
-            EXPECT_EQ(waveColourMaps[7][j], 255) << "row 7, column " << j;
+            EXPECT_EQ(effects.colourMaps[7][j], 255) << "row 7, column " << j;
         } else {
-            EXPECT_GT(waveColourMaps[7][j], 255) << "row 7, column " << j;
+            EXPECT_GT(effects.colourMaps[7][j], 255) << "row 7, column " << j;
         }
     }
 }
 
 TEST_F(StartupTest, WorkBufferFailureEndsTheRunWithAMessage) {
-    failWorkBufferAllocation(true);
-    EXPECT_FALSE(loadStartupResources());
+    runState.failPictureAllocation = true;
+    EXPECT_EQ(loadStartupResources(), StartupResult::NoPictureMemory);
     EXPECT_EQ(engine.workBuffer, nullptr);
     EXPECT_EQ(engine.secondBuffer, nullptr);
 
     settings.videoMode = 320;
     settings.frameRateLimit = 0;
     runVisualizer();
-    EXPECT_FALSE(lastRunError().empty());
+    EXPECT_EQ(lastRunError(), "Not enough memory for the picture buffers: the run was ended.");
+    EXPECT_EQ(lastRunExitCode(), 1);
     EXPECT_EQ(video.flippedFrames(), 0);
     EXPECT_TRUE(video.cursorVisible());
 
-    failWorkBufferAllocation(false);
+    runState.failPictureAllocation = false;
     setFrameLimit(3);
     runVisualizer();
     EXPECT_TRUE(lastRunError().empty());
     EXPECT_EQ(video.flippedFrames(), 3);
 }
 
-TEST_F(StartupTest, ImagePaletteBlockFailureExitsWith111) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            failImagePaletteAllocation(true);
-            loadPalettesAndImages();
-        },
-        ::testing::ExitedWithCode(111), "image palettes");
+TEST_F(StartupTest, ImagePaletteBlockFailureEndsTheRunWith111AfterCleanUp) {
+    runState.failImagePaletteAllocation = true;
+    EXPECT_FALSE(loadPalettesAndImages());
+
+    settings.videoMode = 320;
+    settings.frameRateLimit = 0;
+    runVisualizer();
+    EXPECT_EQ(lastRunError(), "not enough memory for the image palettes");
+    EXPECT_EQ(lastRunExitCode(), 111);
+    EXPECT_EQ(video.flippedFrames(), 0);
+    EXPECT_FALSE(video.acquired()) << "the screen is closed before the program ends";
+    EXPECT_TRUE(video.cursorVisible());
+    EXPECT_EQ(engine.workBuffer, nullptr) << "the picture buffers are freed";
 }
 
 }  // namespace

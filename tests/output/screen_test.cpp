@@ -85,7 +85,7 @@ TEST_F(ScreenTest, SmallBufferIsCentredOnLargerScreens) {
         EXPECT_EQ(shown(0, 0), 0);
         EXPECT_EQ(screenStats().surfaceClears, 1);
         closeScreen();
-        resetScreenForTests();
+        resetScreenState();
     }
 }
 
@@ -115,7 +115,7 @@ TEST_F(ScreenTest, PaddedPitchAndFlippedFramesCopyRowByRow) {
         EXPECT_EQ(shown(0, 0), 0);
         EXPECT_EQ(shown(0, 199), 199);
         EXPECT_EQ(screenStats().blockCopies, padding == 0 ? 1 : 0);
-        resetScreenForTests();
+        resetScreenState();
     }
 }
 
@@ -187,8 +187,8 @@ TEST_F(ScreenTest, PacingKeepsAFixedScheduleAndForgivesLongDelays) {
 TEST_F(ScreenTest, PaletteQueuedRangeIsUploadedOnceAtTheNextPresent) {
     useSizes(320, 320, 1);
     ASSERT_TRUE(openScreen());
-    outputPalette[3 * 255] = 200;
-    outputPalette[3 * 255 + 2] = 100;
+    resources.outputPalette[3 * 255] = 200;
+    resources.outputPalette[3 * 255 + 2] = 100;
     setPaletteRange(250, 255);
     std::vector<uint8_t> pixels = image(0);
     presentFrame(pixels.data(), 0);
@@ -221,37 +221,28 @@ TEST_P(ScreenOpenFailureTest, FailsTheWayTheOutputHandlesIt) {
     EXPECT_EQ(video.flippedFrames(), f.unavailable ? 0 : 1);
     closeScreen();
     closeScreen();
-    EXPECT_LE(video.calls(VideoOp::ReleaseFirstVersion), 1);
-    EXPECT_LE(video.calls(VideoOp::ReleaseSecondVersion), 1);
-    EXPECT_LE(video.calls(VideoOp::ReleaseSurface), 1);
-    EXPECT_LE(video.calls(VideoOp::ReleasePalette), 1);
-    if (f.op != VideoOp::Create) {
-        EXPECT_EQ(video.calls(VideoOp::ReleaseFirstVersion), 1);
-    }
+    // A failed acquire took nothing; after any later step the display is given back once.
+    EXPECT_EQ(video.calls(VideoOp::Release), f.op == VideoOp::Acquire ? 0 : 1);
+    EXPECT_FALSE(video.acquired());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     EveryStep, ScreenOpenFailureTest,
-    ::testing::Values(OpenFailure{VideoOp::Create, false, true, true},
-                      OpenFailure{VideoOp::SecondVersion, false, true, true},
-                      OpenFailure{VideoOp::TakeDisplay, false, true, true},
+    ::testing::Values(OpenFailure{VideoOp::Acquire, false, true, true},
                       OpenFailure{VideoOp::SetMode, false, true, true},
-                      OpenFailure{VideoOp::BackBuffer, false, true, true},
-                      OpenFailure{VideoOp::PaletteCreate, false, false, false},
-                      OpenFailure{VideoOp::PaletteAttach, false, false, false},
+                      OpenFailure{VideoOp::Palette, false, false, false},
                       OpenFailure{VideoOp::Lock, true, false, false}));
 
-TEST_F(ScreenTest, FlipChainFallsBackInThreeSteps) {
+TEST_F(ScreenTest, SurfacesFallBackInThreeSteps) {
     const struct {
         std::vector<VideoOp> failing;
         bool opens;
         int32_t backBuffers;
     } cases[] = {
         {{}, true, 2},
-        {{VideoOp::FlipChainTwoBackVideo}, true, 1},
-        {{VideoOp::FlipChainTwoBackVideo, VideoOp::FlipChainOneBackVideo}, true, 1},
-        {{VideoOp::FlipChainTwoBackVideo, VideoOp::FlipChainOneBackVideo, VideoOp::FlipChainOneBack},
-         false, 0},
+        {{VideoOp::SurfacesTwoBackFast}, true, 1},
+        {{VideoOp::SurfacesTwoBackFast, VideoOp::SurfacesOneBackFast}, true, 1},
+        {{VideoOp::SurfacesTwoBackFast, VideoOp::SurfacesOneBackFast, VideoOp::SurfacesOneBack}, false, 0},
     };
     for (const auto& c : cases) {
         HeadlessVideo fresh;
@@ -259,7 +250,7 @@ TEST_F(ScreenTest, FlipChainFallsBackInThreeSteps) {
         for (VideoOp op : c.failing) fresh.failOn(op);
         useSizes(320, 320, 1);
         EXPECT_EQ(openScreen(), c.opens);
-        EXPECT_EQ(fresh.calls(VideoOp::FlipChainOneBack), c.failing.size() >= 2 ? 1 : 0);
+        EXPECT_EQ(fresh.calls(VideoOp::SurfacesOneBack), c.failing.size() >= 2 ? 1 : 0);
         if (c.opens) {
             EXPECT_EQ(fresh.backBufferCount(), c.backBuffers);
         } else {
@@ -267,16 +258,16 @@ TEST_F(ScreenTest, FlipChainFallsBackInThreeSteps) {
             EXPECT_TRUE(quitPosted());
         }
         closeScreen();
-        resetScreenForTests();
+        resetScreenState();
         platform().video = &video;
     }
 }
 
-TEST_F(ScreenTest, PaletteFailuresKeepPresentingWithoutUploads) {
-    for (VideoOp op : {VideoOp::PaletteCreate, VideoOp::PaletteAttach}) {
+TEST_F(ScreenTest, PaletteFailureKeepsPresentingWithoutUploads) {
+    {
         HeadlessVideo fresh;
         platform().video = &fresh;
-        fresh.failOn(op);
+        fresh.failOn(VideoOp::Palette);
         useSizes(320, 320, 1);
         EXPECT_FALSE(openScreen());
         std::vector<uint8_t> pixels = image(6);
@@ -285,8 +276,8 @@ TEST_F(ScreenTest, PaletteFailuresKeepPresentingWithoutUploads) {
         EXPECT_EQ(fresh.flippedFrames(), 1);
         EXPECT_EQ(fresh.calls(VideoOp::SetEntries), 0);
         closeScreen();
-        EXPECT_EQ(fresh.calls(VideoOp::ReleasePalette), op == VideoOp::PaletteAttach ? 1 : 0);
-        resetScreenForTests();
+        EXPECT_EQ(fresh.calls(VideoOp::Release), 1);
+        resetScreenState();
         platform().video = &video;
     }
 }
@@ -322,15 +313,13 @@ TEST_F(ScreenTest, LostSurfaceIsRestoredAndItsFrameSkipped) {
     EXPECT_EQ(shown(5, 5), 8);
 }
 
-TEST_F(ScreenTest, ClosingTwiceReleasesEachObjectOnce) {
+TEST_F(ScreenTest, ClosingTwiceReleasesTheDisplayOnce) {
     useSizes(320, 320, 1);
     ASSERT_TRUE(openScreen());
     closeScreen();
     closeScreen();
-    for (VideoOp op : {VideoOp::RestoreMode, VideoOp::ReleaseSecondVersion, VideoOp::GiveBackDisplay,
-                       VideoOp::ReleaseSurface, VideoOp::ReleasePalette, VideoOp::ReleaseFirstVersion}) {
-        EXPECT_EQ(video.calls(op), 1) << static_cast<int>(op);
-    }
+    EXPECT_EQ(video.calls(VideoOp::Release), 1);
+    EXPECT_FALSE(video.modeSet()) << "the desktop mode is given back";
 }
 
 TEST_F(ScreenTest, OpenClearsTheSurfaceAndShowsIt) {
@@ -343,10 +332,10 @@ TEST_F(ScreenTest, OpenClearsTheSurfaceAndShowsIt) {
 }
 
 TEST_F(ScreenTest, A3dRendererThatFailsToOpenFallsBackToThePalettizedOutput) {
-    settings.use3dfx = 1;
+    settings.use3dRenderer = 1;
     useSizes(320, 320, 1);
     EXPECT_TRUE(openScreen());
-    EXPECT_EQ(settings.use3dfx, 0);
+    EXPECT_EQ(settings.use3dRenderer, 0);
     EXPECT_TRUE(video.modeSet());
 }
 

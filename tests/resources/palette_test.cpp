@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/palette_select.h"
 #include "resources/palette.h"
 #include "support/headless_fixture.h"
 #include "support/startup_temp_dir.h"
@@ -145,6 +146,10 @@ TEST(PaletteFiles, ReadLinesIntoTheSlot) {
         {"tabs and extra blanks", paletteText({{5, "  7\t8   9"}}), 0, {7, 8, 9}},
         {"last line without a newline", paletteText().substr(0, paletteText().size() - 1), 0, {5, 250, 35}},
         {"lines after the 256th are not read", paletteText() + "oops\n", 0, {5, 250, 35}},
+        {"a negative number wraps as unsigned", paletteText({{5, "-1 -256 +7"}}), 0, {255, 0, 7}},
+        {"the largest 32-bit number", paletteText({{5, "4294967295 0 0"}}), 0, {255, 0, 0}},
+        {"a number past 32 bits", paletteText({{5, "4294967296 0 0"}}), 1, {}},
+        {"a number far past 64 bits", paletteText({{5, "1 99999999999999999999999 3"}}), 1, {}},
         {"too few numbers", paletteText({{5, "1 2"}}), 1, {}},
         {"not a number", paletteText({{0, "red green blue"}}), 1, {}},
         {"fewer than 256 lines", paletteText({}, 255), 1, {}},
@@ -155,13 +160,13 @@ TEST(PaletteFiles, ReadLinesIntoTheSlot) {
     };
     for (const auto& c : cases) {
         writeText("test.map", c.text);
-        std::memset(paletteArray[kSlot], 0xAA, kPaletteBytes);
+        std::memset(resources.paletteArray[kSlot], 0xAA, kPaletteBytes);
         EXPECT_EQ(readPaletteFile("test.map", kSlot), c.result) << c.what;
         if (c.result == 0) {
-            EXPECT_EQ(entry(paletteArray[kSlot], 5)[0], c.line5.r) << c.what;
-            EXPECT_EQ(entry(paletteArray[kSlot], 5)[1], c.line5.g) << c.what;
-            EXPECT_EQ(entry(paletteArray[kSlot], 5)[2], c.line5.b) << c.what;
-            EXPECT_EQ(entry(paletteArray[kSlot], 255)[0], 255) << c.what;
+            EXPECT_EQ(entry(resources.paletteArray[kSlot], 5)[0], c.line5.r) << c.what;
+            EXPECT_EQ(entry(resources.paletteArray[kSlot], 5)[1], c.line5.g) << c.what;
+            EXPECT_EQ(entry(resources.paletteArray[kSlot], 5)[2], c.line5.b) << c.what;
+            EXPECT_EQ(entry(resources.paletteArray[kSlot], 255)[0], 255) << c.what;
         }
     }
 }
@@ -183,27 +188,20 @@ TEST(PaletteFiles, AFailedFileLeavesItsSlotToTheNextFile) {
         if (readPaletteFile(name, count) == 0) ++count;
     }
     EXPECT_EQ(count, 10);
-    EXPECT_EQ(entry(paletteArray[9], 0)[0], 9) << "b.map went into the slot a.map failed to fill";
-    EXPECT_EQ(entry(paletteArray[9], 200)[0], 200) << "and overwrote a.map's partial data";
+    EXPECT_EQ(entry(resources.paletteArray[9], 0)[0], 9) << "b.map went into the slot a.map failed to fill";
+    EXPECT_EQ(entry(resources.paletteArray[9], 200)[0], 200) << "and overwrote a.map's partial data";
 }
 
 class SetPaletteTest : public HeadlessTest {
 protected:
     void SetUp() override {
         HeadlessTest::SetUp();
-        savedCount_ = paletteCount;
-        paletteCount = 7;
-        for (int s = 0; s < paletteCount; ++s) {
-            std::memset(paletteArray[s], 10 * (s + 1), kPaletteBytes);
+        resources.paletteCount = 7;
+        for (int s = 0; s < resources.paletteCount; ++s) {
+            std::memset(resources.paletteArray[s], 10 * (s + 1), kPaletteBytes);
         }
     }
-    void TearDown() override {
-        paletteCount = savedCount_;
-        HeadlessTest::TearDown();
-    }
-    int shownSlot() const { return outputPalette[0] / 10 - 1; }
-
-    int32_t savedCount_ = 1;
+    int shownSlot() const { return resources.outputPalette[0] / 10 - 1; }
 };
 
 TEST_F(SetPaletteTest, IndexIsTakenModuloTheCountAndNegativeKeepsTheCurrentOne) {
@@ -220,18 +218,18 @@ TEST_F(SetPaletteTest, IndexIsTakenModuloTheCountAndNegativeKeepsTheCurrentOne) 
 
 TEST_F(SetPaletteTest, MinusOneResendsTheCurrentPaletteWithItsChanges) {
     setPalette(3);
-    paletteArray[3][0] = 99;
+    resources.paletteArray[3][0] = 99;
     setPalette(-1);
     EXPECT_EQ(engine.paletteIndex, 3);
-    EXPECT_EQ(outputPalette[0], 99);
+    EXPECT_EQ(resources.outputPalette[0], 99);
 }
 
 TEST_F(SetPaletteTest, AllEntriesReachTheDisplayAtTheNextPresent) {
     ASSERT_TRUE(openScreen());
     for (int i = 0; i < 256; ++i) {
-        paletteArray[5][3 * i] = static_cast<uint8_t>(i);
-        paletteArray[5][3 * i + 1] = static_cast<uint8_t>(255 - i);
-        paletteArray[5][3 * i + 2] = 7;
+        resources.paletteArray[5][3 * i] = static_cast<uint8_t>(i);
+        resources.paletteArray[5][3 * i + 1] = static_cast<uint8_t>(255 - i);
+        resources.paletteArray[5][3 * i + 2] = 7;
     }
     setPalette(5);
     std::vector<uint8_t> image(static_cast<size_t>(geometry.bufferWidth) * geometry.bufferHeight, 0);

@@ -2,10 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
-#include "resources/palette.h"
+#include "resources/resource_state.h"
 #include "support/pcx_builder.h"
 #include "support/startup_temp_dir.h"
 
@@ -28,7 +29,7 @@ class PcxTest : public ::testing::Test {
 protected:
     void SetUp() override {
         configureImageLoader("-e0 -c");
-        std::memset(paletteArray[kSlot], kSlotFill, kPaletteBytes);
+        std::memset(resources.paletteArray[kSlot], kSlotFill, kPaletteBytes);
     }
 
     Loaded load(const std::vector<uint8_t>& file) {
@@ -39,8 +40,9 @@ protected:
         if (result.ok) {
             result.width = image.width;
             result.height = image.height;
-            result.pixels.assign(image.pixels, image.pixels + static_cast<size_t>(image.width) * image.height);
-            delete[] image.pixels;
+            // The rows below the stored ones read as 0.
+            result.pixels.assign(static_cast<size_t>(image.width) * image.height, 0);
+            std::copy_n(image.pixels.get(), storedBytes(image), result.pixels.begin());
         } else {
             EXPECT_EQ(image.pixels, nullptr);
         }
@@ -48,7 +50,7 @@ protected:
     }
 
     bool slotUntouched() const {
-        for (uint8_t b : paletteArray[kSlot]) {
+        for (uint8_t b : resources.paletteArray[kSlot]) {
             if (b != kSlotFill) return false;
         }
         return true;
@@ -100,9 +102,9 @@ TEST_F(PcxTest, FullImageWithPaletteFillsTheSlotAtFullRange) {
     EXPECT_EQ(image.height, 200u);
     EXPECT_EQ(image.pixels, pixels);
     for (int i : {0, 1, 63, 200, 255}) {
-        EXPECT_EQ(paletteArray[kSlot][3 * i], i) << "entry " << i << " red, not scaled down";
-        EXPECT_EQ(paletteArray[kSlot][3 * i + 1], 255 - i);
-        EXPECT_EQ(paletteArray[kSlot][3 * i + 2], i ^ 0x5A);
+        EXPECT_EQ(resources.paletteArray[kSlot][3 * i], i) << "entry " << i << " red, not scaled down";
+        EXPECT_EQ(resources.paletteArray[kSlot][3 * i + 1], 255 - i);
+        EXPECT_EQ(resources.paletteArray[kSlot][3 * i + 2], i ^ 0x5A);
     }
 }
 
@@ -120,7 +122,7 @@ TEST_F(PcxTest, PaletteIsReadOnlyForVersions2And5WithPaletteReadingOn) {
     };
     for (const auto& c : cases) {
         configureImageLoader(c.options);
-        std::memset(paletteArray[kSlot], kSlotFill, kPaletteBytes);
+        std::memset(resources.paletteArray[kSlot], kSlotFill, kPaletteBytes);
         PcxHeaderFields h = pcxOfSize(2, 2);
         h.version = c.version;
         h.bitsPerPixel = c.bits;
@@ -159,6 +161,30 @@ TEST_F(PcxTest, OnlyRowsAboveY200OfATallImageAreDecoded) {
             uint8_t expected = y < c.decodedRows ? 1 : 0;
             ASSERT_EQ(image.at(0, y), expected) << "height " << c.height << " min y " << c.minY << " row " << y;
             ASSERT_EQ(image.at(639, y), expected);
+        }
+    }
+}
+
+TEST_F(PcxTest, TheLargestHeaderCostsOnlyTheRowsThatDecode) {
+    const struct {
+        uint16_t maxX, maxY, minY;
+        uint32_t storedRows;
+    } cases[] = {{16383, 16383, 0, 200}, {16383, 16383, 199, 1}, {16383, 16383 + 250, 250, 0}, {0, 16383, 0, 200}};
+    for (const auto& c : cases) {
+        PcxHeaderFields h = pcxOfSize(1, 1);
+        h.maxX = c.maxX;
+        h.minY = c.minY;
+        h.maxY = c.maxY;
+        writeBytes("image.pcx", pcxFile(h, {0xC1, 9}));
+        PcxImage image;
+        ASSERT_TRUE(loadImage("image.pcx", kSlot, image)) << c.maxX << "x" << c.maxY;
+        EXPECT_EQ(image.width, c.maxX + 1u);
+        EXPECT_EQ(image.height, c.maxY - c.minY + 1u);
+        EXPECT_EQ(image.storedRows, c.storedRows);
+        EXPECT_EQ(storedBytes(image), static_cast<size_t>(image.width) * c.storedRows);
+        EXPECT_LE(storedBytes(image), size_t{kMaxImageSide} * kImageDecodeRows);
+        if (c.storedRows > 0) {
+            EXPECT_EQ(image.row(0)[0], 9);
         }
     }
 }

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "engine/run.h"
-#include "engine/settings.h"
+#include "core/settings.h"
 #include "output/screen.h"
 #include "platform/clock.h"
 #include "platform/messages.h"
@@ -46,7 +46,7 @@ protected:
 
     void install(const SdlOptions& options) {
         if (backends) {
-            resetScreenForTests();
+            resetScreenState();
             backends.reset();
         }
         std::string error;
@@ -57,16 +57,16 @@ protected:
         p.messages = &backends->messages();
         p.clock = &backends->clock();
         settings = VisualizerSettings{};
-        settings.use3dfx = 0;
+        settings.use3dRenderer = 0;
         settings.frameRateLimit = 0;
         setFrameLimit(-1);
-        resetScreenForTests();
+        resetScreenState();
         backends->video().setFlipObserver([this](const FlippedFrame& frame) { recordFlip(frame); });
         drainEvents();
     }
 
     void TearDown() override {
-        resetScreenForTests();
+        resetScreenState();
         platform() = Platform{};
         backends.reset();
     }
@@ -88,9 +88,9 @@ protected:
     }
 
     static void setOutputColour(int32_t index, Rgb c) {
-        outputPalette[3 * index] = c.r;
-        outputPalette[3 * index + 1] = c.g;
-        outputPalette[3 * index + 2] = c.b;
+        resources.outputPalette[3 * index] = c.r;
+        resources.outputPalette[3 * index + 1] = c.g;
+        resources.outputPalette[3 * index + 2] = c.b;
     }
 
     // A bufferWidth x bufferHeight image of four quadrants, indices 1 to 4.

@@ -12,7 +12,7 @@
 #include "../audio/audio_files.h"
 #include "audio/capture.h"
 #include "audio/sound_frame.h"
-#include "engine/settings.h"
+#include "core/settings.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_wavein.h"
 #include "sdl_test_env.h"
@@ -131,11 +131,11 @@ class SdlSoundFrameTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { test::useOffscreenDisplay(); }
     void SetUp() override {
-        resetSoundForTests();
+        resetSoundState();
         settings = VisualizerSettings{};
     }
     void TearDown() override {
-        resetSoundForTests();
+        resetSoundState();
         platform() = Platform{};
     }
 };
@@ -151,7 +151,7 @@ TEST_F(SdlSoundFrameTest, CaptureOpensAndTheStepSeesQuietSound) {
     int32_t result = -1;
     while (result == -1 && std::chrono::steady_clock::now() < limit) result = updateSoundFrame();
     EXPECT_EQ(result, 0) << "the dummy driver records silence";
-    resetSoundForTests();
+    resetSoundState();
 }
 
 TEST_F(SdlSoundFrameTest, WithoutACaptureDeviceEveryStepHasNoSoundAndNothingIsSaid) {

@@ -2,12 +2,10 @@
 // Installs the headless platform and puts the engine back to program-start state.
 #include <gtest/gtest.h>
 
-#include "audio/sound_frame.h"
-#include "effects/waves.h"
-#include "engine/engine_state.h"
-#include "engine/keys.h"
+#include "core/engine_state.h"
+#include "core/settings.h"
+#include "engine/reset.h"
 #include "engine/run.h"
-#include "engine/settings.h"
 #include "output/screen.h"
 #include "platform/headless/headless_clock.h"
 #include "platform/headless/headless_messages.h"
@@ -21,14 +19,9 @@ namespace lv::test {
 class HeadlessTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        resetScreenForTests();
-        resetEngineForTests();
-        resetKeyPoll();
-        resetSoundForTests();
-        resetWaveStateForTests();
-        setFrameLimit(-1);
+        resetProgramState();
         setFixedSeed(true, 1);
-        settings.use3dfx = 0;
+        settings.use3dRenderer = 0;
         Platform& p = platform();
         p.video = &video;
         p.messages = &messages;
@@ -39,8 +32,7 @@ protected:
         clock.set(1000);
     }
     void TearDown() override {
-        resetScreenForTests();
-        resetSoundForTests();  // closes capture while the device still exists
+        resetProgramState();  // closes the screen and capture while their devices still exist
         platform() = Platform{};
     }
 

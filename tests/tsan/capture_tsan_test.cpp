@@ -9,7 +9,7 @@
 
 #include "audio/capture.h"
 #include "audio/sound_frame.h"
-#include "engine/settings.h"
+#include "core/settings.h"
 #include "platform/headless/headless_wavein.h"
 #include "platform/platform.h"
 
@@ -21,13 +21,13 @@ constexpr int kBlocks = 3000;
 class CaptureThreadsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        resetSoundForTests();
+        resetSoundState();
         settings = VisualizerSettings{};
         device.useScript();
         platform().waveIn = &device;
     }
     void TearDown() override {
-        resetSoundForTests();
+        resetSoundState();
         platform() = Platform{};
     }
 
@@ -63,7 +63,7 @@ TEST_F(CaptureThreadsTest, WholeBlocksArriveWholeInTheSoundFrame) {
     runEngine(done, [&] {
         ++frames;
         for (int i = 1; i < kSoundFrameBytes; ++i) {
-            if (soundFrame[i] != soundFrame[0]) {
+            if (sound.frame[i] != sound.frame[0]) {
                 ++torn;
                 break;
             }
@@ -89,7 +89,7 @@ TEST_F(CaptureThreadsTest, StreamedSoundIsCutIntoBlocksWhileTheEngineRequeues) {
     });
     int64_t sum = 0;
     runEngine(done, [&] {
-        for (int i = 0; i < kSoundFrameBytes; i += 64) sum += soundFrame[i] + loudFlag;
+        for (int i = 0; i < kSoundFrameBytes; i += 64) sum += sound.frame[i] + sound.loudFlag;
     });
     recorder.join();
     EXPECT_GE(sum, 0);

@@ -6,7 +6,7 @@ void HeadlessMessages::setKey(int32_t virtualKey, bool down) {
     if (virtualKey >= 0 && virtualKey < 256) keys_[static_cast<size_t>(virtualKey)] = down;
 }
 
-bool HeadlessMessages::isDeviceKeyDown(int32_t virtualKey) {
+bool HeadlessMessages::isKeyDown(int32_t virtualKey) {
     return virtualKey >= 0 && virtualKey < 256 && keys_[static_cast<size_t>(virtualKey)];
 }
 
@@ -59,7 +59,6 @@ void HeadlessMessages::reset() {
     keys_.fill(false);
     polls_ = 0;
     inPump_ = false;
-    releaseInjectedKeys();
 }
 
 }  // namespace lv

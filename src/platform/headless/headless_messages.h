@@ -12,6 +12,7 @@ namespace lv {
 class HeadlessMessages : public WindowMessages {
 public:
     bool peek(WindowMessage& out) override;
+    bool isKeyDown(int32_t virtualKey) override;
     void destroyMainWindow() override { post({MessageKind::Quit, 0}); }
 
     void post(const WindowMessage& message) { queue_.push_back(message); }
@@ -25,9 +26,6 @@ public:
 
     int64_t pollCount() const { return polls_; }
     void reset();
-
-protected:
-    bool isDeviceKeyDown(int32_t virtualKey) override;
 
 private:
     struct ScriptEvent {

@@ -10,32 +10,13 @@ bool HeadlessVideo::attempt(VideoOp op) {
     return !failing_[index(op)];
 }
 
-bool HeadlessVideo::create() {
-    created_ = attempt(VideoOp::Create);
-    return created_;
+bool HeadlessVideo::acquire() {
+    acquired_ = attempt(VideoOp::Acquire);
+    return acquired_;
 }
-
-bool HeadlessVideo::openSecondVersion() {
-    secondVersion_ = created_ && attempt(VideoOp::SecondVersion);
-    return secondVersion_;
-}
-
-void HeadlessVideo::releaseSecondVersion() {
-    count(VideoOp::ReleaseSecondVersion);
-    secondVersion_ = false;
-}
-
-void HeadlessVideo::releaseFirstVersion() {
-    count(VideoOp::ReleaseFirstVersion);
-    created_ = false;
-}
-
-bool HeadlessVideo::takeDisplay() { return attempt(VideoOp::TakeDisplay); }
-
-void HeadlessVideo::giveBackDisplay() { count(VideoOp::GiveBackDisplay); }
 
 bool HeadlessVideo::setMode(int32_t width, int32_t height, int32_t bitsPerPixel) {
-    if (!attempt(VideoOp::SetMode) || bitsPerPixel != 8 || width <= 0 || height <= 0) {
+    if (!acquired_ || !attempt(VideoOp::SetMode) || bitsPerPixel != 8 || width <= 0 || height <= 0) {
         return false;
     }
     width_ = width;
@@ -44,15 +25,10 @@ bool HeadlessVideo::setMode(int32_t width, int32_t height, int32_t bitsPerPixel)
     return true;
 }
 
-void HeadlessVideo::restoreMode() {
-    count(VideoOp::RestoreMode);
-    modeSet_ = false;
-}
-
-bool HeadlessVideo::createFlipChain(int32_t backBuffers, bool demandVideoMemory) {
-    VideoOp op = !demandVideoMemory  ? VideoOp::FlipChainOneBack
-                 : backBuffers >= 2 ? VideoOp::FlipChainTwoBackVideo
-                                    : VideoOp::FlipChainOneBackVideo;
+bool HeadlessVideo::createSurfaces(int32_t backBuffers, bool fastMemoryOnly) {
+    VideoOp op = !fastMemoryOnly    ? VideoOp::SurfacesOneBack
+                 : backBuffers >= 2 ? VideoOp::SurfacesTwoBackFast
+                                    : VideoOp::SurfacesOneBackFast;
     if (!attempt(op) || !modeSet_) return false;
     pitch_ = width_ + pitchPadding_;
     // Surface memory is not cleared by the display: start it with a pattern, so that a
@@ -64,44 +40,29 @@ bool HeadlessVideo::createFlipChain(int32_t backBuffers, bool demandVideoMemory)
     return true;
 }
 
-bool HeadlessVideo::attachBackBuffer() {
-    backBuffer_ = surface_ && attempt(VideoOp::BackBuffer);
-    return backBuffer_;
-}
-
-void HeadlessVideo::releaseSurface() {
-    count(VideoOp::ReleaseSurface);
-    surface_ = false;
-    backBuffer_ = false;
-    paletteAttached_ = false;
-}
-
 bool HeadlessVideo::createPalette(const PaletteEntry* entries256) {
-    if (!attempt(VideoOp::PaletteCreate)) return false;
+    if (!surface_ || !attempt(VideoOp::Palette)) return false;
     std::copy(entries256, entries256 + 256, entries_.begin());
-    paletteObject_ = true;
+    palette_ = true;
     return true;
-}
-
-bool HeadlessVideo::attachPalette() {
-    paletteAttached_ = paletteObject_ && surface_ && attempt(VideoOp::PaletteAttach);
-    return paletteAttached_;
-}
-
-void HeadlessVideo::releasePalette() {
-    count(VideoOp::ReleasePalette);
-    paletteObject_ = false;
-    paletteAttached_ = false;
 }
 
 void HeadlessVideo::setPaletteEntries(int32_t first, int32_t count_, const PaletteEntry* entries) {
     count(VideoOp::SetEntries);
-    if (!paletteObject_ || first < 0 || count_ <= 0 || first + count_ > 256) return;
+    if (!palette_ || first < 0 || count_ <= 0 || first + count_ > 256) return;
     std::copy(entries, entries + count_, entries_.begin() + first);
 }
 
+void HeadlessVideo::release() {
+    count(VideoOp::Release);
+    acquired_ = false;
+    modeSet_ = false;
+    surface_ = false;
+    palette_ = false;
+}
+
 bool HeadlessVideo::lock(LockedSurface& out) {
-    if (!backBuffer_ || !attempt(VideoOp::Lock)) return false;
+    if (!surface_ || !attempt(VideoOp::Lock)) return false;
     out = {back_.data(), pitch_, width_, height_};
     locked_ = true;
     return true;
@@ -113,7 +74,7 @@ void HeadlessVideo::unlock() {
 }
 
 bool HeadlessVideo::beginText(LockedSurface& out) {
-    if (!backBuffer_ || locked_ || !attempt(VideoOp::TextContext)) return false;
+    if (!surface_ || locked_ || !attempt(VideoOp::TextContext)) return false;
     out = {back_.data(), pitch_, width_, height_};
     return true;
 }
@@ -133,7 +94,7 @@ FlipResult HeadlessVideo::flip(bool announce) {
     // shows what was drawn, and the new back buffer holds an older frame.
     std::swap(front_, back_);
     for (size_t i = 0; i < 256; ++i) {
-        const PaletteEntry& e = paletteAttached_ ? entries_[i] : PaletteEntry{};
+        const PaletteEntry& e = palette_ ? entries_[i] : PaletteEntry{};
         shownPalette_[3 * i] = e.red;
         shownPalette_[3 * i + 1] = e.green;
         shownPalette_[3 * i + 2] = e.blue;
@@ -156,6 +117,6 @@ FlipResult HeadlessVideo::flip(bool announce) {
     return result;
 }
 
-bool HeadlessVideo::restoreSurface() { return attempt(VideoOp::Restore); }
+bool HeadlessVideo::restoreSurfaces() { return attempt(VideoOp::Restore); }
 
 }  // namespace lv

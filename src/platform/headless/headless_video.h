@@ -11,16 +11,12 @@ namespace lv {
 
 // Operations of the video service that can be made to fail, and that are counted.
 enum class VideoOp : int32_t {
-    Create,
-    SecondVersion,
-    TakeDisplay,
+    Acquire,
     SetMode,
-    FlipChainTwoBackVideo,  // first chain attempt: two back buffers in video memory
-    FlipChainOneBackVideo,  // second: one back buffer in video memory
-    FlipChainOneBack,       // third: one back buffer anywhere
-    BackBuffer,
-    PaletteCreate,
-    PaletteAttach,
+    SurfacesTwoBackFast,  // first attempt: two back surfaces in the display's memory
+    SurfacesOneBackFast,  // second: one back surface in the display's memory
+    SurfacesOneBack,      // third: one back surface anywhere
+    Palette,
     Lock,
     TextContext,
     Restore,
@@ -28,12 +24,7 @@ enum class VideoOp : int32_t {
     Flip,
     Unlock,
     SetEntries,
-    RestoreMode,
-    GiveBackDisplay,
-    ReleaseSecondVersion,
-    ReleaseFirstVersion,
-    ReleaseSurface,
-    ReleasePalette,
+    Release,
     Count
 };
 
@@ -49,27 +40,18 @@ struct RecordedFrame {
 // surface still drawing.
 class HeadlessVideo : public VideoDevice {
 public:
-    bool create() override;
-    bool openSecondVersion() override;
-    void releaseSecondVersion() override;
-    void releaseFirstVersion() override;
-    bool takeDisplay() override;
-    void giveBackDisplay() override;
+    bool acquire() override;
     bool setMode(int32_t width, int32_t height, int32_t bitsPerPixel) override;
-    void restoreMode() override;
-    bool createFlipChain(int32_t backBuffers, bool demandVideoMemory) override;
-    bool attachBackBuffer() override;
-    void releaseSurface() override;
+    bool createSurfaces(int32_t backBuffers, bool fastMemoryOnly) override;
     bool createPalette(const PaletteEntry* entries256) override;
-    bool attachPalette() override;
-    void releasePalette() override;
     void setPaletteEntries(int32_t first, int32_t count, const PaletteEntry* entries) override;
+    void release() override;
     bool lock(LockedSurface& out) override;
     void unlock() override;
     bool beginText(LockedSurface& out) override;
     void endText() override;
     FlipResult flip(bool announce = true) override;
-    bool restoreSurface() override;
+    bool restoreSurfaces() override;
     void setCursorVisible(bool visible) override { cursorVisible_ = visible; }
 
     // Test and tool controls.
@@ -83,6 +65,7 @@ public:
     bool cursorVisible() const { return cursorVisible_; }
     int32_t backBufferCount() const { return backBuffers_; }
     bool modeSet() const { return modeSet_; }
+    bool acquired() const { return acquired_; }
 
     // What the display shows now.
     const uint8_t* frontPixels() const { return front_.data(); }
@@ -101,13 +84,10 @@ private:
     std::array<int32_t, static_cast<size_t>(VideoOp::Count)> calls_{};
     std::deque<FlipResult> flipResults_;
 
-    bool created_ = false;
-    bool secondVersion_ = false;
+    bool acquired_ = false;
     bool modeSet_ = false;
     bool surface_ = false;
-    bool backBuffer_ = false;
-    bool paletteObject_ = false;
-    bool paletteAttached_ = false;
+    bool palette_ = false;
     bool locked_ = false;
     bool cursorVisible_ = true;
     int32_t backBuffers_ = 0;

@@ -11,6 +11,35 @@ bool HeadlessWaveIn::useFile(const std::string& path, std::string& error) {
     return true;
 }
 
+void HeadlessWaveIn::failStep(Step step, int32_t result, int32_t succeedFirst) {
+    faults_[static_cast<int>(step)] = {result, succeedFirst};
+}
+
+int32_t HeadlessWaveIn::injected(Step step) {
+    Fault& fault = faults_[static_cast<int>(step)];
+    if (fault.result == kWaveInOk) return kWaveInOk;
+    if (fault.successesLeft > 0) {
+        --fault.successesLeft;
+        return kWaveInOk;
+    }
+    return fault.result;
+}
+
+int32_t HeadlessWaveIn::prepare(WaveBlock& block) {
+    const int32_t fault = injected(Step::Prepare);
+    return fault != kWaveInOk ? fault : QueuedWaveInDevice::prepare(block);
+}
+
+int32_t HeadlessWaveIn::add(WaveBlock& block) {
+    const int32_t fault = injected(Step::Add);
+    return fault != kWaveInOk ? fault : QueuedWaveInDevice::add(block);
+}
+
+int32_t HeadlessWaveIn::start() {
+    const int32_t fault = injected(Step::Start);
+    return fault != kWaveInOk ? fault : QueuedWaveInDevice::start();
+}
+
 int32_t HeadlessWaveIn::openDevice(const WaveFormat&) {
     if (source_ == Source::None) return kWaveInNoDevice;
     if (source_ == Source::File) {

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string>
 
-#include "audio/audio_file.h"
+#include "platform/common/audio_file.h"
 #include "platform/wavein.h"
 
 namespace lv {
@@ -17,6 +17,17 @@ class Clock;
 // - a script: the test calls deliver() or completeBlock(), from any one thread.
 class HeadlessWaveIn : public QueuedWaveInDevice {
 public:
+    // The steps whose failure can be injected.
+    enum class Step { Prepare, Add, Start };
+
+    int32_t prepare(WaveBlock& block) override;
+    int32_t add(WaveBlock& block) override;
+    int32_t start() override;
+
+    // Makes `step` fail with `result` once it has succeeded `succeedFirst` more times, until
+    // cleared with kWaveInOk.
+    void failStep(Step step, int32_t result, int32_t succeedFirst = 0);
+
     // Records from this file from now on; false with `error` set when it cannot be read.
     bool useFile(const std::string& path, std::string& error);
     // Accepts sound from deliver() and completeBlock() only.
@@ -34,6 +45,14 @@ protected:
 
 private:
     enum class Source { None, File, Script };
+    struct Fault {
+        int32_t result = kWaveInOk;
+        int32_t successesLeft = 0;
+    };
+    // The injected result for a call of `step`; kWaveInOk lets the call through.
+    int32_t injected(Step step);
+
+    Fault faults_[3];
 
     Source source_ = Source::None;
     AudioFileSource file_;

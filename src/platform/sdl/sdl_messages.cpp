@@ -98,7 +98,7 @@ bool SdlMessages::translate(const SDL_Event& event, WindowMessage& out) {
 
 // SDL updates the keyboard state while it pumps events, so after a pump this is the state
 // of the keys now.
-bool SdlMessages::isDeviceKeyDown(int32_t virtualKey) {
+bool SdlMessages::isKeyDown(int32_t virtualKey) {
     if (virtualKey < 0 || virtualKey >= 256 || keyboard_ == nullptr) return false;
     const SDL_Scancode scancode = scancodes_[static_cast<size_t>(virtualKey)];
     return scancode != SDL_SCANCODE_UNKNOWN && scancode < keyboardSize_ && keyboard_[scancode] != 0;

@@ -18,10 +18,8 @@ public:
 
     // Pumps SDL's events and returns the next one that means something to the program.
     bool peek(WindowMessage& out) override;
+    bool isKeyDown(int32_t virtualKey) override;
     void destroyMainWindow() override { quitQueued_ = true; }
-
-protected:
-    bool isDeviceKeyDown(int32_t virtualKey) override;
 
 private:
     bool translate(const SDL_Event& event, WindowMessage& out);

@@ -31,55 +31,20 @@ void releaseMemory(std::vector<uint8_t>& bytes) { std::vector<uint8_t>().swap(by
 SdlVideo::SdlVideo(SDL_Window* window, SDL_Renderer* renderer, bool windowed)
     : window_(window), renderer_(renderer), windowed_(windowed) {}
 
-SdlVideo::~SdlVideo() {
-    destroyTexture();
-    if (created_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-}
+SdlVideo::~SdlVideo() { release(); }
 
-bool SdlVideo::create() {
-    if (created_) return true;
+bool SdlVideo::acquire() {
+    if (acquired_) return true;
     if (window_ == nullptr || renderer_ == nullptr) return false;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-    created_ = true;
-    return true;
-}
-
-bool SdlVideo::openSecondVersion() {
-    secondVersion_ = created_;
-    return secondVersion_;
-}
-
-void SdlVideo::releaseSecondVersion() { secondVersion_ = false; }
-
-void SdlVideo::releaseFirstVersion() {
-    if (!created_) return;
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    created_ = false;
-    secondVersion_ = false;
-}
-
-bool SdlVideo::takeDisplay() {
-    if (!secondVersion_) return false;
-    if (displayTaken_) return true;
     wasShown_ = (SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN) != 0;
     SDL_GetWindowSize(window_, &savedWidth_, &savedHeight_);
-    displayTaken_ = true;
+    acquired_ = true;
     return true;
-}
-
-void SdlVideo::giveBackDisplay() {
-    if (!displayTaken_) return;
-    if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
-        SDL_SetWindowFullscreen(window_, 0);
-    }
-    // A window that was hidden before the run (no menu on show) is hidden again; one that
-    // showed the menu stays for it.
-    if (!wasShown_) SDL_HideWindow(window_);
-    displayTaken_ = false;
 }
 
 bool SdlVideo::setMode(int32_t width, int32_t height, int32_t bitsPerPixel) {
-    if (!displayTaken_ || bitsPerPixel != 8 || width <= 0 || height <= 0 || width > kMaxModeSide ||
+    if (!acquired_ || bitsPerPixel != 8 || width <= 0 || height <= 0 || width > kMaxModeSide ||
         height > kMaxModeSide) {
         return false;
     }
@@ -106,18 +71,8 @@ bool SdlVideo::setMode(int32_t width, int32_t height, int32_t bitsPerPixel) {
     return true;
 }
 
-void SdlVideo::restoreMode() {
-    SDL_RenderSetLogicalSize(renderer_, 0, 0);
-    if (!modeSet_) return;
-    if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
-        SDL_SetWindowFullscreen(window_, 0);
-    }
-    if (savedWidth_ > 0 && savedHeight_ > 0) SDL_SetWindowSize(window_, savedWidth_, savedHeight_);
-    modeSet_ = false;
-}
-
-bool SdlVideo::createFlipChain(int32_t backBuffers, bool /*demandVideoMemory*/) {
-    // Memory surfaces do not care where they live; one or two back buffers show the same.
+bool SdlVideo::createSurfaces(int32_t backBuffers, bool /*fastMemoryOnly*/) {
+    // Memory surfaces do not care where they live; one or two back surfaces show the same.
     if (!modeSet_ || surface_ || backBuffers < 1) return false;
     pitch_ = width_;
     const size_t bytes = static_cast<size_t>(pitch_) * static_cast<size_t>(height_);
@@ -139,52 +94,45 @@ bool SdlVideo::createFlipChain(int32_t backBuffers, bool /*demandVideoMemory*/) 
     return true;
 }
 
-bool SdlVideo::attachBackBuffer() {
-    backBuffer_ = surface_;
-    return backBuffer_;
-}
-
-void SdlVideo::releaseSurface() {
-    destroyTexture();
-    releaseMemory(front_);
-    releaseMemory(back_);
-    surface_ = backBuffer_ = locked_ = lost_ = false;
-    // The palette was attached to the surface and goes with it.
-    paletteAttached_ = false;
-    rebuildColours(0, 256);
-}
-
 bool SdlVideo::createPalette(const PaletteEntry* entries256) {
-    if (!created_ || entries256 == nullptr) return false;
+    if (!surface_ || entries256 == nullptr) return false;
     std::copy(entries256, entries256 + 256, entries_.begin());
-    paletteObject_ = true;
+    palette_ = true;
+    rebuildColours(0, 256);
     return true;
 }
 
-bool SdlVideo::attachPalette() {
-    paletteAttached_ = paletteObject_ && surface_;
+void SdlVideo::release() {
+    if (!acquired_) return;
+    SDL_RenderSetLogicalSize(renderer_, 0, 0);
+    destroyTexture();
+    releaseMemory(front_);
+    releaseMemory(back_);
+    surface_ = locked_ = lost_ = false;
+    palette_ = false;
     rebuildColours(0, 256);
-    return paletteAttached_;
-}
-
-void SdlVideo::releasePalette() {
-    paletteObject_ = false;
-    paletteAttached_ = false;
-    rebuildColours(0, 256);
+    if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) SDL_SetWindowFullscreen(window_, 0);
+    if (modeSet_ && savedWidth_ > 0 && savedHeight_ > 0) SDL_SetWindowSize(window_, savedWidth_, savedHeight_);
+    modeSet_ = false;
+    // A window that was hidden before the run (no menu on show) is hidden again; one that
+    // showed the menu stays for it.
+    if (!wasShown_) SDL_HideWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    acquired_ = false;
 }
 
 void SdlVideo::setPaletteEntries(int32_t first, int32_t count, const PaletteEntry* entries) {
-    if (!paletteObject_ || entries == nullptr || first < 0 || count <= 0 || count > 256 - first) return;
+    if (!palette_ || entries == nullptr || first < 0 || count <= 0 || count > 256 - first) return;
     std::copy(entries, entries + count, entries_.begin() + first);
     rebuildColours(first, count);
 }
 
-// Only the entries that changed are turned into colours again. Without an attached palette
+// Only the entries that changed are turned into colours again. Without a palette
 // the display shows black, as the in-memory display does.
 void SdlVideo::rebuildColours(int32_t first, int32_t count) {
     for (int32_t i = first; i < first + count; ++i) {
         const size_t at = static_cast<size_t>(i);
-        const PaletteEntry e = paletteAttached_ ? entries_[at] : PaletteEntry{};
+        const PaletteEntry e = palette_ ? entries_[at] : PaletteEntry{};
         colours_[at] = 0xFF000000u | (uint32_t{e.red} << 16) | (uint32_t{e.green} << 8) | uint32_t{e.blue};
         shownPalette_[3 * at] = e.red;
         shownPalette_[3 * at + 1] = e.green;
@@ -193,7 +141,7 @@ void SdlVideo::rebuildColours(int32_t first, int32_t count) {
 }
 
 bool SdlVideo::lock(LockedSurface& out) {
-    if (!backBuffer_ || locked_) return false;
+    if (!surface_ || locked_) return false;
     out = {back_.data(), pitch_, width_, height_};
     locked_ = true;
     return true;
@@ -203,7 +151,7 @@ void SdlVideo::unlock() { locked_ = false; }
 
 // The caller draws its own text: the context is the back surface itself.
 bool SdlVideo::beginText(LockedSurface& out) {
-    if (!backBuffer_ || locked_) return false;
+    if (!surface_ || locked_) return false;
     out = {back_.data(), pitch_, width_, height_};
     return true;
 }
@@ -234,7 +182,7 @@ bool SdlVideo::upload(const uint8_t* pixels) {
 }
 
 FlipResult SdlVideo::flip(bool announce) {
-    if (!backBuffer_ || locked_) return FlipResult::Error;
+    if (!surface_ || locked_) return FlipResult::Error;
     // Until a restore brings the texture back, nothing can be shown.
     if (lost_ || texture_ == nullptr) return FlipResult::SurfaceLost;
     if (!upload(back_.data())) return FlipResult::Error;
@@ -252,7 +200,7 @@ FlipResult SdlVideo::flip(bool announce) {
     return FlipResult::Ok;
 }
 
-bool SdlVideo::restoreSurface() {
+bool SdlVideo::restoreSurfaces() {
     if (!surface_) return false;
     destroyTexture();
     if (!createTexture()) return false;

@@ -19,27 +19,18 @@ public:
     SdlVideo(const SdlVideo&) = delete;
     SdlVideo& operator=(const SdlVideo&) = delete;
 
-    bool create() override;
-    bool openSecondVersion() override;
-    void releaseSecondVersion() override;
-    void releaseFirstVersion() override;
-    bool takeDisplay() override;
-    void giveBackDisplay() override;
+    bool acquire() override;
     bool setMode(int32_t width, int32_t height, int32_t bitsPerPixel) override;
-    void restoreMode() override;
-    bool createFlipChain(int32_t backBuffers, bool demandVideoMemory) override;
-    bool attachBackBuffer() override;
-    void releaseSurface() override;
+    bool createSurfaces(int32_t backBuffers, bool fastMemoryOnly) override;
     bool createPalette(const PaletteEntry* entries256) override;
-    bool attachPalette() override;
-    void releasePalette() override;
     void setPaletteEntries(int32_t first, int32_t count, const PaletteEntry* entries) override;
+    void release() override;
     bool lock(LockedSurface& out) override;
     void unlock() override;
     bool beginText(LockedSurface& out) override;
     void endText() override;
     FlipResult flip(bool announce = true) override;
-    bool restoreSurface() override;
+    bool restoreSurfaces() override;
     void setCursorVisible(bool visible) override;
 
     // The renderer lost its textures or targets: the next flip reports a lost surface.
@@ -61,17 +52,13 @@ private:
     SDL_Renderer* renderer_;
     bool windowed_;
 
-    bool created_ = false;
-    bool secondVersion_ = false;
-    bool displayTaken_ = false;
+    bool acquired_ = false;
     bool wasShown_ = false;  // the window's state before the display was taken
     int32_t savedWidth_ = 0;
     int32_t savedHeight_ = 0;
     bool modeSet_ = false;
     bool surface_ = false;
-    bool backBuffer_ = false;
-    bool paletteObject_ = false;
-    bool paletteAttached_ = false;
+    bool palette_ = false;
     bool locked_ = false;
     bool lost_ = false;
 

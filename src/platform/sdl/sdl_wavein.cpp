@@ -10,7 +10,7 @@
 #include <mutex>
 #include <thread>
 
-#include "audio/audio_file.h"
+#include "platform/common/audio_file.h"
 
 namespace lv {
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "engine/engine_state.h"
+#include "core/engine_state.h"
 
 namespace lv {
 

@@ -1,4 +1,4 @@
-#include "audio/audio_file.h"
+#include "platform/common/audio_file.h"
 
 #include <sndfile.h>
 

@@ -1,4 +1,4 @@
-#include "particles3d/renderer3d.h"
+#include "output/renderer3d.h"
 
 namespace lv {
 

@@ -11,7 +11,7 @@
 #include <array>
 #include <cstdint>
 
-#include "engine/text.h"
+#include "core/font.h"
 
 namespace lv {
 

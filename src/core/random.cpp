@@ -1,8 +1,10 @@
-#include "engine/random.h"
+#include "core/random.h"
 
 namespace lv {
 
 namespace {
+// The generator's state: written only by seedRnd (at engine start) and rnd, on the
+// engine thread.
 uint32_t state = 1;
 }
 

@@ -1,20 +1,16 @@
-#include "engine/engine_state.h"
+#include "core/engine_state.h"
 
 #include <utility>
 
-#include "engine/settings.h"
-
 namespace lv {
 
-VisualizerSettings settings;
 EngineConstants engineConstants;
 Geometry geometry;
 EngineState engine;
 
 void swapBuffers() { std::swap(engine.workBuffer, engine.secondBuffer); }
 
-void resetEngineForTests() {
-    settings = VisualizerSettings{};
+void resetEngineState() {
     engineConstants = EngineConstants{};
     geometry = Geometry{};
     engine = EngineState{};

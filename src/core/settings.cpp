@@ -1,0 +1,9 @@
+#include "core/settings.h"
+
+namespace lv {
+
+VisualizerSettings settings;
+
+void resetSettings() { settings = VisualizerSettings{}; }
+
+}  // namespace lv

@@ -1,0 +1,25 @@
+#include "engine/reset.h"
+
+#include "audio/sound_frame.h"
+#include "core/engine_state.h"
+#include "core/random.h"
+#include "core/settings.h"
+#include "effects/effects_state.h"
+#include "engine/run_state.h"
+#include "output/screen.h"
+#include "resources/resource_state.h"
+
+namespace lv {
+
+void resetProgramState() {
+    resetScreenState();
+    resetSoundState();
+    resetSettings();
+    resetEngineState();
+    resetRunState();
+    seedRnd(1);
+    resetEffectsState();
+    resetResourceState();
+}
+
+}  // namespace lv

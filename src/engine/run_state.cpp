@@ -1,0 +1,9 @@
+#include "engine/run_state.h"
+
+namespace lv {
+
+RunState runState;
+
+void resetRunState() { runState = RunState{}; }
+
+}  // namespace lv
