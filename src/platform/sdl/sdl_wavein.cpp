@@ -17,8 +17,6 @@ namespace lv {
 namespace {
 
 constexpr int kDeviceBufferFrames = 512;  // small, so blocks complete at an even pace
-constexpr auto kWatchPeriod = std::chrono::milliseconds(250);
-constexpr uint32_t kReopenPeriodMs = 1000;
 constexpr int kFailuresBeforeRestart = 2;  // failed opens before the audio driver is restarted
 
 bool startSdlAudio() {
@@ -55,9 +53,11 @@ public:
         audioStarted_ = startSdlAudio();
         const char* driver = audioStarted_ ? SDL_GetCurrentAudioDriver() : nullptr;
         if (driver != nullptr) driverName_ = driver;
-        if (!audioStarted_) lastError_ = SDL_GetError();
+        if (!audioStarted_) setLastError(SDL_GetError());
     }
 
+    // SDL's audio is started once here and stopped once in the destructor; a restart by the
+    // watcher stops and starts it in between with the same pair of calls.
     ~SdlWaveIn() override {
         close();
         stopWatching();
@@ -69,7 +69,8 @@ public:
 
     std::string errorText(int32_t result) const override {
         std::string text = QueuedWaveInDevice::errorText(result);
-        if (result == kWaveInNoDevice && !lastError_.empty()) text += " (" + lastError_ + ")";
+        const std::string last = lastError();
+        if (result == kWaveInNoDevice && !last.empty()) text += " (" + last + ")";
         return text;
     }
 
@@ -94,6 +95,11 @@ private:
     bool playsFile() const { return !options_.audioFile.empty(); }
 
     bool openStream() {
+        if (options_.faults != nullptr && options_.faults->failingOpens.load() > 0) {
+            options_.faults->failingOpens.fetch_sub(1);
+            setLastError("the sound server is not running");
+            return false;
+        }
         SDL_AudioSpec want{};
         SDL_AudioSpec have{};
         want.freq = AudioFileSource::kRate;
@@ -107,7 +113,7 @@ private:
         } else {
             std::string name;
             if (!options_.deviceName.empty() && !findCaptureDevice(options_.deviceName, name)) {
-                lastError_ = "no capture device matches '" + options_.deviceName + "'";
+                setLastError("no capture device matches '" + options_.deviceName + "'");
                 return false;
             }
             want.format = AUDIO_U8;
@@ -115,7 +121,7 @@ private:
             device_ = SDL_OpenAudioDevice(name.empty() ? nullptr : name.c_str(), 1, &want, &have, 0);
         }
         if (device_ == 0) {
-            lastError_ = SDL_GetError();
+            setLastError(SDL_GetError());
             return false;
         }
         return true;
@@ -163,29 +169,56 @@ private:
         watcher_.join();
     }
 
+    // The error text is written by the watcher and read by the engine thread.
+    void setLastError(const std::string& text) {
+        std::lock_guard<std::mutex> lock(errorMutex_);
+        lastError_ = text;
+    }
+    std::string lastError() const {
+        std::lock_guard<std::mutex> lock(errorMutex_);
+        return lastError_;
+    }
+
+    bool deviceStopped() {
+        if (options_.faults != nullptr && options_.faults->loseDevice.exchange(false)) return true;
+        return SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED;
+    }
+
+    // Stops and starts SDL's audio, for a sound server that went away and came back. The
+    // driver that was in use is asked for again.
+    bool restartAudio() {
+        if (audioStarted_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        if (!driverName_.empty()) SDL_SetHint(SDL_HINT_AUDIODRIVER, driverName_.c_str());
+        audioStarted_ = startSdlAudio();
+        if (options_.faults != nullptr) options_.faults->driverRestarts.fetch_add(1);
+        if (!audioStarted_) setLastError(SDL_GetError());
+        return audioStarted_;
+    }
+
     // Runs while recording: notices a device that was lost and opens it again once it is
     // back, restarting the audio driver when the sound server itself went away.
     void watch() {
         uint32_t lastAttempt = 0;
         int failures = 0;
         std::unique_lock<std::mutex> lock(watchMutex_);
-        while (!watchWake_.wait_for(lock, kWatchPeriod, [this] { return stopRequested_; })) {
-            if (device_ != 0 && SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED) {
+        const auto period = std::chrono::milliseconds(options_.watchPeriodMs);
+        while (!watchWake_.wait_for(lock, period, [this] { return stopRequested_; })) {
+            if (device_ != 0 && deviceStopped()) {
                 closeStream();
                 failures = 0;
                 lastAttempt = SDL_GetTicks();
             }
-            if (device_ != 0 || SDL_GetTicks() - lastAttempt < kReopenPeriodMs) continue;
+            if (device_ != 0 || SDL_GetTicks() - lastAttempt < options_.reopenPeriodMs) continue;
             lastAttempt = SDL_GetTicks();
             if (failures >= kFailuresBeforeRestart || SDL_GetCurrentAudioDriver() == nullptr) {
-                SDL_AudioQuit();
-                if (SDL_AudioInit(driverName_.empty() ? nullptr : driverName_.c_str()) != 0) {
+                if (!restartAudio()) {
                     ++failures;
                     continue;
                 }
             }
             if (openStream()) {
                 failures = 0;
+                if (options_.faults != nullptr) options_.faults->reopens.fetch_add(1);
                 SDL_PauseAudioDevice(device_, 0);
             } else {
                 ++failures;
@@ -194,9 +227,10 @@ private:
     }
 
     SdlWaveInOptions options_;
-    bool audioStarted_ = false;
+    std::atomic<bool> audioStarted_{false};  // constructor; the watcher while it restarts audio
     std::string driverName_;
-    std::string lastError_;
+    mutable std::mutex errorMutex_;
+    std::string lastError_;  // under errorMutex_
     SDL_AudioDeviceID device_ = 0;
     AudioFileSource file_;
     uint8_t recorded_[4096]{};
