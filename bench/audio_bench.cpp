@@ -1,7 +1,6 @@
 // Capture callback, sound-frame step and demo signal.
 #include <benchmark/benchmark.h>
 
-#include <vector>
 
 #include "audio/capture.h"
 #include "audio/sound_frame.h"
@@ -23,27 +22,38 @@ public:
         device_.useScript();
         platform().waveIn = &device_;
         updateSoundFrame();
-        std::vector<uint8_t> block(kCaptureBlockBytes);
-        for (int i = 0; i < kCaptureBlockBytes; ++i) block[i] = static_cast<uint8_t>(i % 2 == 0 ? 250 - i / 20 : 40 + i % 97);
-        for (int i = 0; i < kCaptureBlocks; ++i) device_.completeBlock(block.data(), kCaptureBlockBytes);
+        for (int i = 0; i < kCaptureBlockBytes; ++i) block_[i] = static_cast<uint8_t>(i % 2 == 0 ? 250 - i / 20 : 40 + i % 97);
+        for (int i = 0; i < kCaptureBlocks; ++i) completeBlock();
         updateSoundFrame();
     }
     ~OpenCapture() {
         resetSoundState();
         platform().waveIn = nullptr;
     }
+    // The device hands back the oldest queued block full; capture's callback takes it.
+    void completeBlock() { device_.completeBlock(block_, kCaptureBlockBytes); }
 
 private:
     HeadlessWaveIn device_;
+    uint8_t block_[kCaptureBlockBytes]{};
 };
 
-void BM_OnSoundBlock(benchmark::State& state) {
+// The device handing back a full block and the capture callback taking it. Every ten blocks
+// the queue is refilled outside the timing.
+void BM_BlockCompletes(benchmark::State& state) {
     OpenCapture capture;
+    int32_t completed = 0;
     for (auto _ : state) {
-        onSoundBlock(WaveInMessage::Data, nullptr);
+        capture.completeBlock();
+        if (++completed == kCaptureBlocks) {
+            state.PauseTiming();
+            updateSoundFrame();
+            completed = 0;
+            state.ResumeTiming();
+        }
     }
 }
-BENCHMARK(BM_OnSoundBlock);
+BENCHMARK(BM_BlockCompletes);
 
 // The step on a frame with no new block: requeue walk and both channel ranges.
 void BM_UpdateSoundFrame(benchmark::State& state) {
@@ -54,15 +64,16 @@ void BM_UpdateSoundFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_UpdateSoundFrame);
 
-// A frame on which a block completed: the callback, then the step taking the new frame.
-void BM_OnSoundBlockThenUpdateSoundFrame(benchmark::State& state) {
+// A frame on which a block completed: the device hands it back, the callback takes it, and
+// the step queues it again and takes the new frame.
+void BM_BlockCompletesThenUpdateSoundFrame(benchmark::State& state) {
     OpenCapture capture;
     for (auto _ : state) {
-        onSoundBlock(WaveInMessage::Data, nullptr);
+        capture.completeBlock();
         benchmark::DoNotOptimize(updateSoundFrame());
     }
 }
-BENCHMARK(BM_OnSoundBlockThenUpdateSoundFrame);
+BENCHMARK(BM_BlockCompletesThenUpdateSoundFrame);
 
 void BM_DemoSignal(benchmark::State& state) {
     seedRnd(1);

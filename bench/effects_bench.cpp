@@ -1,17 +1,21 @@
 // Each flame and each display mode over an 800x600 buffer, reported per frame and per pixel.
-// Display modes run with no video, so the figure is the building of the image only.
+// Display modes build their picture and present it on the headless display with pacing off,
+// so every mode, the plain copies included, is timed for what it does in a run.
 #include <benchmark/benchmark.h>
 
 #include <random>
 #include <string>
 #include <vector>
 
+#include "bench_units.h"
 #include "effects/display_modes.h"
 #include "effects/flames.h"
 #include "core/engine_state.h"
 #include "core/settings.h"
 #include "output/screen.h"
 #include "platform/headless/headless_clock.h"
+#include "platform/headless/headless_messages.h"
+#include "platform/headless/headless_video.h"
 #include "platform/platform.h"
 
 namespace lv {
@@ -35,13 +39,7 @@ void useBuffers(int32_t xDivisor, int32_t yDivisor) {
     for (auto& b : workBuffer) b = static_cast<uint8_t>(random() % 4 == 0 ? random() : 0);
 }
 
-void perPixel(benchmark::State& state, int64_t pixels) {
-    state.counters["ns/pixel"] = benchmark::Counter(
-        static_cast<double>(pixels) * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-}
-
 void flameBench(benchmark::State& state, int32_t row) {
-    buildDecayTable();
     useBuffers(1, 1);
     const EffectHandler flame = flameTable[row].handler;
     int32_t frame = 0;
@@ -53,20 +51,31 @@ void flameBench(benchmark::State& state, int32_t row) {
         }
         benchmark::ClobberMemory();
     }
-    perPixel(state, static_cast<int64_t>(kWidth) * kHeight);
+    bench::reportNsPerPixel(state, static_cast<int64_t>(kWidth) * kHeight);
 }
 
 void displayBench(benchmark::State& state, int32_t row) {
-    settings.noVideo = 1;
+    HeadlessVideo video;
+    HeadlessMessages messages;
+    resetScreenState();
+    settings = VisualizerSettings{};
     settings.use3dRenderer = 0;
-    platform().clock = &benchClock;
+    settings.videoMode = kWidth;
+    settings.frameRateLimit = 0;
+    platform() = {&video, &messages, &benchClock, nullptr, nullptr};
+    if (!openScreen()) {
+        state.SkipWithError("the headless screen did not open");
+        return;
+    }
     useBuffers(displayDivisors[row][0], displayDivisors[row][1]);
     const EffectHandler display = displayTable[row].handler;
     for (auto _ : state) {
         display();
         benchmark::ClobberMemory();
     }
-    perPixel(state, static_cast<int64_t>(kWidth) * kHeight);
+    bench::reportNsPerPixel(state, static_cast<int64_t>(kWidth) * kHeight);
+    resetScreenState();
+    platform() = Platform{};
 }
 
 const bool registered = [] {

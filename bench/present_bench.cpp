@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "bench_units.h"
 #include "core/engine_state.h"
 #include "core/settings.h"
 #include "output/screen.h"
@@ -20,7 +21,7 @@ void presentHeadless(benchmark::State& state, int32_t pitchPadding, int32_t flip
     lv::HeadlessClock clock;
     lv::platform() = {&video, &messages, &clock, nullptr, nullptr};
     video.setPitchPadding(pitchPadding);
-    lv::resetScreenForTests();
+    lv::resetScreenState();
     lv::settings = lv::VisualizerSettings{};
     lv::settings.use3dRenderer = 0;
     lv::settings.videoMode = 800;
@@ -33,11 +34,9 @@ void presentHeadless(benchmark::State& state, int32_t pitchPadding, int32_t flip
         lv::presentFrame(image.data(), flip);
         benchmark::ClobberMemory();
     }
-    state.counters["ns/pixel"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * 800 * 600,
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    lv::bench::reportNsPerPixel(state, 800 * 600);
     lv::closeScreen();
-    lv::resetScreenForTests();
+    lv::resetScreenState();
     lv::platform() = lv::Platform{};
 }
 

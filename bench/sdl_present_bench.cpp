@@ -12,7 +12,8 @@
 #include "output/screen.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_backends.h"
-#include "resources/palette.h"
+#include "bench_units.h"
+#include "resources/resource_state.h"
 #include "sdl/sdl_test_env.h"
 
 namespace {
@@ -26,13 +27,13 @@ void BM_PresentSdl800x600(benchmark::State& state) {
         return;
     }
     lv::platform() = {&sdl->video(), &sdl->messages(), &sdl->clock(), nullptr, nullptr};
-    lv::resetScreenForTests();
+    lv::resetScreenState();
     lv::setFrameLimit(-1);
     lv::settings = lv::VisualizerSettings{};
     lv::settings.use3dRenderer = 0;
     lv::settings.videoMode = 800;
     lv::settings.frameRateLimit = 0;
-    for (int32_t i = 0; i < lv::kPaletteBytes; ++i) lv::outputPalette[i] = static_cast<uint8_t>(i * 5);
+    for (int32_t i = 0; i < lv::kPaletteBytes; ++i) lv::resources.outputPalette[i] = static_cast<uint8_t>(i * 5);
     if (!lv::openScreen()) {
         state.SkipWithError("the screen output did not open");
     } else {
@@ -43,11 +44,10 @@ void BM_PresentSdl800x600(benchmark::State& state) {
             lv::presentFrame(image.data(), 0);
             benchmark::ClobberMemory();
         }
-        state.counters["ns/pixel"] = benchmark::Counter(static_cast<double>(state.iterations()) * 800 * 600,
-                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+        lv::bench::reportNsPerPixel(state, 800 * 600);
     }
     lv::closeScreen();
-    lv::resetScreenForTests();
+    lv::resetScreenState();
     lv::platform() = lv::Platform{};
 }
 

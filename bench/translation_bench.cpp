@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_units.h"
 #include "core/engine_state.h"
 #include "platform/platform.h"
 #include "platform/posix/posix_system.h"
@@ -74,8 +75,7 @@ void applyTable(benchmark::State& state, uint16_t (*rule)(int32_t)) {
         lv::applyTranslationTable();
         benchmark::ClobberMemory();
     }
-    state.counters["ns/pixel"] = benchmark::Counter(static_cast<double>(state.iterations()) * kWidth * kHeight,
-                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    lv::bench::reportNsPerPixel(state, static_cast<int64_t>(kWidth) * kHeight);
 
     lv::freeTranslationTables();
     lv::engine.workBuffer = lv::engine.secondBuffer = nullptr;

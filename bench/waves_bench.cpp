@@ -15,7 +15,7 @@
 #include "effects/waves.h"
 #include "core/engine_state.h"
 #include "core/random.h"
-#include "engine/startup.h"
+#include "effects/effects_state.h"
 
 namespace lv {
 namespace {
