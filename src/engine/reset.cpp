@@ -2,11 +2,13 @@
 
 #include "audio/sound_frame.h"
 #include "core/engine_state.h"
+#include "core/particle_pool.h"
 #include "core/random.h"
 #include "core/settings.h"
 #include "effects/effects_state.h"
 #include "engine/run_state.h"
 #include "output/screen.h"
+#include "particles3d/particles.h"
 #include "resources/resource_state.h"
 
 namespace lv {
@@ -20,6 +22,8 @@ void resetProgramState() {
     seedRnd(1);
     resetEffectsState();
     resetResourceState();
+    resetParticlePool();
+    resetParticleState();
 }
 
 }  // namespace lv

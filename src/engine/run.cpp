@@ -10,6 +10,7 @@
 #include "effects/effects_state.h"
 #include "engine/commands.h"
 #include "engine/images.h"
+#include "engine/interlude.h"
 #include "engine/keys.h"
 #include "engine/palette_select.h"
 #include "engine/run_state.h"
@@ -158,10 +159,12 @@ bool runKeyLoopTurn() {
 
     Command command = Command::None;
     if (engine.changePending == 0) {
-        // Particle interludes run as ordinary bursts until they exist; the status line
-        // already shows their number.
-        if (engine.interludeKind != 0) engine.statusWave = 100 + engine.interludeKind;
-        runFrameBurst();
+        if (engine.interludeKind != 0) {
+            engine.statusWave = 100 + engine.interludeKind;
+            runInterlude(engine.interludeKind - 1);
+        } else {
+            runFrameBurst();
+        }
         imageCountdownStep();
         engine.changedThisTurn = 0;
         engine.changePending = 0;

@@ -1,0 +1,9 @@
+#include "core/particle_pool.h"
+
+namespace lv {
+
+ParticlePool particlePool;
+
+void resetParticlePool() { particlePool = ParticlePool{}; }
+
+}  // namespace lv

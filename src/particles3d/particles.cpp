@@ -1,0 +1,403 @@
+#include "particles3d/particles.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "audio/sound_frame.h"
+#include "core/engine_state.h"
+#include "core/random.h"
+#include "effects/effects_state.h"
+
+namespace lv {
+
+ParticleState particles;
+
+namespace {
+
+constexpr int32_t kLeader = 0;
+constexpr float kQuietActivity = 10.0f;
+constexpr float kRepellerReach = 20000.0f;  // squared distance within which a repeller pushes
+constexpr int32_t kSineSteps = 320;
+
+int32_t leftSampleOf(int32_t pair) { return sound.frame[2 * (pair % 1024)]; }
+int32_t rightSampleOf(int32_t pair) { return sound.frame[2 * (pair % 1024) + 1]; }
+
+float clampSpeed(float v) {
+    if (!(v > -kMaxParticleSpeed)) return -kMaxParticleSpeed;  // NaN lands here too
+    if (v > kMaxParticleSpeed) return kMaxParticleSpeed;
+    return v;
+}
+
+void holdSpeeds(Particle& p) {
+    p.vx = clampSpeed(p.vx);
+    p.vy = clampSpeed(p.vy);
+    p.vz = clampSpeed(p.vz);
+}
+
+// Quiet sound ages a particle: each channel below the threshold takes one off.
+void age(Particle& p, float sL, float sR) {
+    if (p.life > 0) {
+        if (sL < kQuietActivity) --p.life;
+        if (p.life > 0 && sR < kQuietActivity) --p.life;
+    }
+}
+
+uint8_t newLife() { return static_cast<uint8_t>(rnd() % 56 + 200); }
+
+// The particle's pixel: trunc(trunc(y) * W + x), kept inside the work area, where rounding
+// the sum to a float can carry it to W * H.
+void plot(const Particle& p) {
+    const int32_t w = particles.width;
+    const int32_t h = particles.height;
+    if (engine.workBuffer == nullptr || w <= 0 || h <= 0) return;
+    const float at = std::trunc(p.y) * static_cast<float>(w) + p.x;
+    int64_t index = static_cast<int64_t>(at);
+    const int64_t last = static_cast<int64_t>(w) * h - 1;
+    if (index > last) index = last;
+    if (index < 0) index = 0;
+    engine.workBuffer[index] = p.life;
+}
+
+int32_t sineAt(float v, int32_t offset) {
+    const int32_t base = static_cast<int32_t>(std::fmod(std::fabs(v), static_cast<float>(kSineSteps)));
+    return effects.sineTable[(base + offset) % kSineSteps];
+}
+
+void advanceRespawnCounter() { particles.respawnCounter = particles.respawnCounter % (kParticleCount - 1) + 1; }
+
+// ---- The swarm ----
+
+void createSwarm() {
+    const int32_t w = particles.width;
+    const int32_t h = particles.height;
+    for (Particle& p : particlePool.particles) {
+        p.x = static_cast<float>(rnd() % w);
+        p.y = static_cast<float>(rnd() % h);
+        p.z = 0;
+        p.vx = static_cast<float>(rnd() % 5 - 2);
+        p.vy = static_cast<float>(rnd() % 5 - 2);
+        p.vz = static_cast<float>(-(rnd() % 3) - 1);
+        p.life = static_cast<uint8_t>(rnd() % 256);
+    }
+    particlePool.created = true;
+}
+
+void moveRepellers(float sL, float sR) {
+    const float w = static_cast<float>(particles.width);
+    const float h = static_cast<float>(particles.height);
+    const int32_t halfW = particles.width / 2;
+    const int32_t halfH = particles.height / 2;
+    for (int32_t i = 0; i < particles.repellerCount; ++i) {
+        Repeller& r = particles.repellers[i];
+        if (r.xMode == 0) {
+            r.ax = static_cast<float>(halfW + 2 * sineAt(r.ay, 10 * i));
+        } else {
+            r.ax += 0.5f;
+        }
+        if (r.yMode == 0) {
+            r.ay = static_cast<float>(halfH + 2 * sineAt(r.ax, 10 * i));
+        } else {
+            r.ay += 0.5f;
+        }
+        r.strength = r.baseStrength * (r.strengthMode == 0 ? sR : sL);
+        if (r.ax < 0) {
+            r.ax += w;
+        } else if (r.ax >= w) {
+            r.ax -= w;
+        }
+        if (r.ay >= h) r.ay -= h;
+    }
+}
+
+struct Push {
+    float a;
+    float b;
+};
+
+Push pushOf(int32_t k, const Particle& p) {
+    const float left = static_cast<float>(leftSampleOf(k) - 127) / 2;
+    const float right = static_cast<float>(rightSampleOf(k) - 127) / 2;
+    if (k == kLeader) {
+        // The leader is pulled toward the centre.
+        return {left + (static_cast<float>(particles.width / 2) - p.x) / 256,
+                right + (static_cast<float>(particles.height / 2) - p.y) / 256};
+    }
+    Push push{left, right};
+    for (int32_t i = 0; i < particles.repellerCount; ++i) {
+        const Repeller& r = particles.repellers[i];
+        const float dx = r.ax - p.x;
+        const float dy = r.ay - p.y;
+        const float d2 = dx * dx + dy * dy;
+        if (d2 == 0.0f || !(d2 < kRepellerReach)) continue;
+        const float m = r.strength / std::sqrt(d2);
+        push.a += r.ax > p.x ? -m : m;
+        push.b += r.ay > p.y ? -m : m;
+    }
+    return push;
+}
+
+// A leader whose life ran out starts again from where it is, with the push as its speed; any
+// other particle starts from the leader, thrown the other way with some scatter.
+void respawnInSwarm(int32_t k, Particle& p, Push push, float sL, float sR) {
+    if (k == kLeader) {
+        p.x = wrapInto(p.x, static_cast<float>(particles.width));
+        p.y = wrapInto(p.y, static_cast<float>(particles.height));
+        p.vx = push.a / 25;
+        p.vy = push.b / 25;
+        p.vz = (push.b - push.a) / 25;
+        p.z = 0;
+    } else {
+        p = particlePool.particles[kLeader];
+        p.vx = -p.vx;
+        p.vy = -p.vy;
+        if (sL >= 1) {
+            const float spread = static_cast<float>(50 - rnd() % 101) * (sL / 2) / 200;
+            p.vx += static_cast<float>(geometry.bufferWidth) * spread / 640;
+        }
+        if (sR >= 1) {
+            const float spread = static_cast<float>(50 - rnd() % 101) * (sR / 2) / 200;
+            p.vy += static_cast<float>(geometry.bufferHeight) * spread / 480;
+        }
+        p.vz = (sL - sR) * 5;
+    }
+    p.life = newLife();
+}
+
+void keepInSwarmArea(Particle& p) {
+    const float w = static_cast<float>(particles.width);
+    const float h = static_cast<float>(particles.height);
+    if (p.x >= 0 && p.x < w && p.y >= 0 && p.y < h) return;
+    if (particles.bounce != 0) {
+        if (p.x < 0) {
+            p.x = 0;
+            p.vx = -p.vx;
+        } else if (p.x >= w) {
+            p.x = w - 1;
+            p.vx = -p.vx;
+        }
+        if (p.y < 0) {
+            p.y = 0;
+            p.vy = -0.7f * p.vy;
+        } else if (p.y >= h) {
+            p.y = h - 1;
+            p.vy = -0.7f * p.vy;
+        }
+        if (p.z < 0) {
+            p.z = 0;
+            p.vz = -0.7f * p.vz;
+        } else if (p.z >= 256) {
+            p.z = 255;
+            p.vz = -0.7f * p.vz;
+        }
+    } else {
+        p.x = wrapInto(p.x, w);
+        p.y = wrapInto(p.y, h);
+        p.z = wrapInto(p.z, 256.0f);
+    }
+}
+
+// ---- The fountain ----
+
+float homeSpacing() { return static_cast<float>(particles.width) / kParticleCount; }
+
+int32_t homeColumn(int32_t k, float s, int32_t modulus) {
+    return static_cast<int32_t>(static_cast<float>(k) * s) % modulus;
+}
+
+void createFountain() {
+    const float s = homeSpacing();
+    int32_t k = 0;
+    for (Particle& p : particlePool.particles) {
+        p.x = static_cast<float>(homeColumn(k++, s, particles.width));
+        p.y = static_cast<float>(particles.height - 1);
+        p.z = static_cast<float>(rnd() % 256);
+        p.vx = p.vy = p.vz = 0;
+        p.life = static_cast<uint8_t>(rnd() % 256);
+    }
+    particlePool.created = true;
+}
+
+// Where a resting particle is kicked from, and how hard.
+void kick(int32_t k, Particle& p, float s, float sL, float sR) {
+    const int32_t w = particles.width;
+    const int32_t idx = static_cast<int32_t>(2.0f * static_cast<float>(k) * s) % 1024;
+    const int32_t lp = leftSampleOf(idx);
+    const int32_t rp = rightSampleOf(idx);
+    int32_t a = 0;
+    int32_t c = 0;
+    if (particles.variant == 0) {
+        if (k < kParticleCount / 2) {
+            a = lp - 127;
+            p.life = static_cast<uint8_t>(static_cast<int32_t>(255 - sL));
+        } else {
+            a = rp - 127;
+            p.life = static_cast<uint8_t>(static_cast<int32_t>(255 - sR));
+        }
+        c = homeColumn(k, s, 1024);
+    } else {
+        // Stereo placement: the louder side draws the particle toward its half.
+        const float pl = static_cast<float>(std::abs(lp - 127));
+        const float qr = static_cast<float>(std::abs(rp - 127));
+        if (std::abs(static_cast<int32_t>(qr)) > std::abs(static_cast<int32_t>(pl))) {
+            c = static_cast<int32_t>(pl / qr * static_cast<float>(w) / 2);
+        } else if (pl == 0) {
+            c = w / 2;
+        } else {
+            c = static_cast<int32_t>((2 - qr / pl) * static_cast<float>(w) / 2);
+        }
+        if (c < 0) c = 0;
+        if (c > w - 1) c = w - 1;
+        a = static_cast<int32_t>(pl + qr) / 2;
+    }
+    const float strength = particles.kick[std::abs(a) % kKickEntries];
+    p.vy -= strength;
+    p.x = static_cast<float>(c);
+    p.vz = strength / 3 - 0.033f * p.z;
+}
+
+void keepInFountainArea(Particle& p) {
+    const float w = static_cast<float>(particles.width);
+    const float h = static_cast<float>(particles.height);
+    if (p.x >= 0 && p.x < w && p.y >= 0 && p.y < h) return;
+    if (p.y < 0) p.y = 0;
+    if (p.y >= h) p.y = h - 1;
+    if (p.x < 0) p.x = 0;
+    if (p.x >= w) p.x = w - 1;
+    if (p.z < 0) p.z = 0;
+    if (p.z >= 256) p.z = 254;
+}
+
+}  // namespace
+
+float wrapInto(float v, float range) {
+    if (!(range > 0)) return 0;
+    if (!std::isfinite(v)) return 0;
+    // A few turns are taken step by step, as adding or subtracting the range does; beyond
+    // that a remainder does the same work at once.
+    constexpr int32_t kSteps = 8;
+    int32_t steps = 0;
+    while (v < 0 && steps++ < kSteps) v += range;
+    while (v >= range && steps++ < kSteps) v -= range;
+    if (v < 0 || v >= range) {
+        v = std::fmod(v, range);
+        if (v < 0) v += range;
+        if (v >= range) v = 0;
+    }
+    return v;
+}
+
+float channelActivity(int32_t channel) {
+    int32_t sum = 0;
+    for (int32_t i = 1; i < 1024; ++i) {
+        sum += std::abs(sound.frame[2 * i + channel] - sound.frame[2 * (i - 1) + channel]);
+    }
+    return static_cast<float>(sum) / 1024;
+}
+
+int32_t startInterlude(int32_t number, int32_t width, int32_t height) {
+    particles.width = width;
+    particles.height = height;
+    particles.engine = rnd() % 2 == 1 ? ParticleEngine::Fountain : ParticleEngine::Swarm;
+    particles.damping = static_cast<float>(rnd() % 11) / 200 + 0.96f;
+    particles.repellerCount = rnd() % 4;
+    particles.gravity = 0;
+    for (int32_t i = 0; i < particles.repellerCount; ++i) {
+        Repeller& r = particles.repellers[i];
+        r.ax = static_cast<float>(rnd() % width);
+        r.ay = static_cast<float>(rnd() % height);
+        r.baseStrength = static_cast<float>(rnd() % 100 + 150);
+        r.strength = 0;
+        r.xMode = rnd() % 2;
+        r.yMode = rnd() % 2;
+        r.strengthMode = rnd() % 2;
+    }
+    particles.variant = rnd() % 2;
+    particles.bounce = rnd() % 2;
+    if (particles.engine == ParticleEngine::Swarm) {
+        if (rnd() % 5 == 0) {
+            particles.gravity = 0.5f;
+            particles.bounce = 1;
+        }
+    } else {
+        particles.gravity = 0.5f;
+        number = 0;
+    }
+    const float divisor = 1440.0f / static_cast<float>(height);
+    for (int32_t i = 0; i < kKickEntries; ++i) particles.kick[i] = std::fabs(static_cast<float>(i) / divisor);
+    return number;
+}
+
+void stepSwarm() {
+    if (particles.width <= 0 || particles.height <= 0) return;
+    if (!particlePool.created) createSwarm();
+    const float sL = channelActivity(0);
+    const float sR = channelActivity(1);
+    moveRepellers(sL, sR);
+    advanceRespawnCounter();
+    const float divisor = particles.variant == 1 ? 33.0f : 100.0f;
+    for (int32_t k = 0; k < kParticleCount; ++k) {
+        Particle& p = particlePool.particles[k];
+        const Push push = pushOf(k, p);
+        p.x += p.vx;
+        p.y += p.vy;
+        p.z += p.vz;
+        p.vx *= particles.damping;
+        p.vy *= particles.damping;
+        if (k != kLeader && particles.gravity != 0) p.vy += particles.gravity;
+        age(p, sL, sR);
+        if (k == kLeader) {
+            p.vx += push.a / 50;
+            p.vy += push.b / 50;
+        } else {
+            p.vx += push.a / divisor;
+            p.vy += push.b / divisor;
+        }
+        if (k == particles.respawnCounter || p.life == 0) {
+            respawnInSwarm(k, p, push, sL, sR);
+        } else {
+            keepInSwarmArea(p);
+        }
+        holdSpeeds(p);
+        plot(p);
+    }
+}
+
+void stepFountain() {
+    if (particles.width <= 0 || particles.height <= 0) return;
+    if (!particlePool.created) createFountain();
+    const float s = homeSpacing();
+    const float sL = channelActivity(0);
+    const float sR = channelActivity(1);
+    advanceRespawnCounter();
+    const float floor = static_cast<float>(particles.height - 1);
+    for (int32_t k = 0; k < kParticleCount; ++k) {
+        Particle& p = particlePool.particles[k];
+        if (p.y == floor) kick(k, p, s, sL, sR);
+        p.y += p.vy;
+        p.z += p.vz;
+        if (particles.gravity != 0) p.vy += particles.gravity;
+        age(p, sL, sR);
+        if (k == particles.respawnCounter || p.life == 0) {
+            p.vx = p.vy = 0;
+            p.x = static_cast<float>(homeColumn(k, s, particles.width));
+            p.y = floor;
+            p.life = newLife();
+        } else {
+            keepInFountainArea(p);
+        }
+        holdSpeeds(p);
+        plot(p);
+    }
+}
+
+void stepParticles() {
+    if (particles.engine == ParticleEngine::Fountain) {
+        stepFountain();
+    } else {
+        stepSwarm();
+    }
+}
+
+void resetParticleState() { particles = ParticleState{}; }
+
+}  // namespace lv
