@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/cd_commands.h"
 #include "app/frame_export.h"
 #include "app/options.h"
 #include "audio/capture.h"
@@ -34,6 +35,9 @@ void mainWindowProcedure(const lv::WindowMessage& message) {
         case lv::MessageKind::Deactivate:
         case lv::MessageKind::Quit:
             lv::requestStop();
+            break;
+        case lv::MessageKind::MediaNotify:
+            lv::onCdNotice(message);
             break;
         default:
             break;
@@ -118,6 +122,8 @@ int main(int argc, char** argv) {
     if (options.listAudioDevices) return listAudioDevices();
     // Before --data-dir changes the directory, so a relative name means where we started.
     if (!options.audioFile.empty()) options.audioFile = std::filesystem::absolute(options.audioFile).string();
+    if (!options.cdImage.empty()) options.cdImage = std::filesystem::absolute(options.cdImage).string();
+    if (options.listCdTracks) return lv::listCdTracks(options);
 
     // Also before --data-dir: the exporter keeps the frame directory as an absolute path.
     lv::FrameExporter frameExporter;
@@ -163,6 +169,7 @@ int main(int argc, char** argv) {
     lv::HeadlessWaveIn headlessWaveIn;
     std::unique_ptr<lv::WaveInDevice> desktopWaveIn;
     if (!installWaveIn(options, headlessWaveIn, desktopWaveIn)) return 2;
+    if (auto exitCode = lv::startCd(options, mainWindowProcedure)) return *exitCode;
 
     if (options.printFrameHashes || frameExporter.active()) {
         const bool printHashes = options.printFrameHashes;
@@ -177,6 +184,7 @@ int main(int argc, char** argv) {
 
     lv::runVisualizer();
     lv::closeSoundCapture();
+    lv::finishCd();
     std::fflush(stdout);
 
     if (!lv::lastRunError().empty()) {

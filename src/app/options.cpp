@@ -29,6 +29,11 @@ std::optional<int> parseOptions(int argc, char** argv, AppOptions& o) {
     app.add_option("--dump-frames", o.dumpFramesDir, "Write displayed frames as indexed PNG files into DIR");
     app.add_option("--dump-every", o.dumpEvery, "With --dump-frames, write every K-th frame")
         ->check(CLI::PositiveNumber);
+    auto* cdImage = app.add_option("--cd-image", o.cdImage, "Use this BIN/CUE image (FILE.cue) as the CD");
+    app.add_option("--cd-device", o.cdDevice, "Use the CD drive at PATH (default: the system's first drive)")
+        ->excludes(cdImage);
+    app.add_flag("--play-cd", o.playCd, "Play the CD and visualize it while the run lasts");
+    app.add_flag("--list-cd-tracks", o.listCdTracks, "Print the CD's tracks and their start times");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

@@ -25,6 +25,10 @@ struct AppOptions {
     bool listAudioDevices = false;
     std::string dumpFramesDir;
     int32_t dumpEvery = 1;
+    std::string cdImage;   // a BIN/CUE image to use as the CD
+    std::string cdDevice;  // the CD drive; empty for the default one
+    bool playCd = false;
+    bool listCdTracks = false;
 };
 
 // Parses the command line. Returns an exit code when the program should end at once

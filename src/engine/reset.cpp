@@ -1,6 +1,7 @@
 #include "engine/reset.h"
 
 #include "audio/sound_frame.h"
+#include "cdaudio/cd_state.h"
 #include "core/engine_state.h"
 #include "core/particle_pool.h"
 #include "core/random.h"
@@ -24,6 +25,7 @@ void resetProgramState() {
     resetResourceState();
     resetParticlePool();
     resetParticleState();
+    resetCdState();
 }
 
 }  // namespace lv

@@ -22,6 +22,7 @@ enum class MessageKind : int32_t {
     Activate,    // the application became active
     Deactivate,  // the application became inactive: a run in progress must stop
     Quit,        // the application was asked to end (main window destroyed or closed)
+    MediaNotify,  // a media play ended; param is its MediaNotice code (media_control.h)
     Other,
 };
 

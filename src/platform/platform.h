@@ -7,6 +7,7 @@ class WindowMessages;
 class Clock;
 class WaveInDevice;
 class SystemServices;
+class MediaControl;
 
 struct Platform {
     VideoDevice* video = nullptr;
@@ -14,6 +15,7 @@ struct Platform {
     Clock* clock = nullptr;
     WaveInDevice* waveIn = nullptr;
     SystemServices* system = nullptr;
+    MediaControl* media = nullptr;  // the CD audio device; null when the program has none
 };
 
 Platform& platform();

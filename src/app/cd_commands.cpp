@@ -1,0 +1,116 @@
+#include "app/cd_commands.h"
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "app/options.h"
+#include "cdaudio/cd_audio.h"
+#include "cdaudio/cd_control.h"
+#include "cdaudio/cd_settings.h"
+#include "platform/cd/disc_capture.h"
+#include "platform/cd/disc_player.h"
+#include "platform/platform.h"
+#include "platform/posted_messages.h"
+#include "platform/sdl/sdl_audio_output.h"
+
+namespace lv {
+
+namespace {
+
+// For listing only: nothing is played.
+class SilentOutput : public AudioOutput {
+  public:
+    bool open(std::string&) override { return true; }
+    void write(const int16_t*, uint32_t) override {}
+    void flush() override {}
+    void close() override {}
+};
+
+struct CdSession {
+    WindowMessages* backendMessages = nullptr;  // the queue the window wraps
+    std::unique_ptr<AudioOutput> output;
+    DiscCapture capture;
+    std::unique_ptr<DiscPlayer> player;
+    std::unique_ptr<PostedMessages> window;
+};
+
+std::unique_ptr<CdSession> session;
+
+bool wantsCd(const AppOptions& o) {
+    return !o.cdImage.empty() || !o.cdDevice.empty() || o.playCd;
+}
+
+std::unique_ptr<DiscPlayer> makePlayer(const AppOptions& o, AudioOutput& output,
+                                       QueuedWaveInDevice* capture) {
+    const DiscSourceSpec spec{!o.cdImage.empty(), o.cdImage.empty() ? o.cdDevice : o.cdImage};
+    return std::make_unique<DiscPlayer>([spec] { return createCdioSource(spec); }, output, capture);
+}
+
+}  // namespace
+
+int listCdTracks(const AppOptions& options) {
+    SilentOutput output;
+    std::unique_ptr<DiscPlayer> player = makePlayer(options, output, nullptr);
+    platform().media = player.get();
+    std::string text;
+    const int32_t result = cdBuildTrackList(text);
+    platform().media = nullptr;
+    if (result != 0) {
+        std::fprintf(stderr, "lumivex98: cannot list the CD's tracks: %s\n",
+                     player->errorText(result).c_str());
+        return 1;
+    }
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find("\r\n", start);
+        if (end == std::string::npos) end = text.size();
+        if (end > start) std::printf("%s\n", text.substr(start, end - start).c_str());
+        start = end + 2;
+    }
+    return 0;
+}
+
+std::optional<int> startCd(const AppOptions& options, WindowProcedure procedure) {
+    if (!wantsCd(options)) return std::nullopt;
+    if (options.headless) {
+        std::fprintf(
+            stderr,
+            "lumivex98: the CD plays through the sound output, which --headless does not have\n");
+        return 2;
+    }
+    Platform& p = platform();
+    session = std::make_unique<CdSession>();
+    session->output = createSdlAudioOutput();
+    session->player =
+        makePlayer(options, *session->output, options.playCd ? &session->capture : nullptr);
+    session->backendMessages = p.messages;
+    session->window = std::make_unique<PostedMessages>(*p.messages);
+    session->window->setWindowProcedure(procedure);
+    p.messages = session->window.get();
+    p.media = session->player.get();
+
+    cdOnMainWindowCreated();  // a failure is shown and leaves the controls off
+    if (options.playCd && cdControlsEnabledSetting() != 0) {
+        p.waveIn = &session->capture;
+        cdRunCommand(kCdCommandPlay, session->window.get());
+    }
+    return std::nullopt;
+}
+
+void onCdNotice(const WindowMessage& message) {
+    if (session != nullptr) cdOnMediaNotice(message.param, session->window.get());
+}
+
+void finishCd() {
+    if (session == nullptr) return;
+    cdOnMainWindowDestroyed();
+    session->capture.close();
+    Platform& p = platform();
+    if (p.waveIn == &session->capture) p.waveIn = nullptr;
+    p.messages = session->backendMessages;
+    p.media = nullptr;
+    session.reset();
+}
+
+}  // namespace lv

@@ -1,0 +1,90 @@
+#include "cdaudio/cd_control.h"
+
+#include "cdaudio/cd_audio.h"
+#include "cdaudio/cd_settings.h"
+#include "platform/media_control.h"
+
+namespace lv {
+
+namespace {
+
+bool enabledInMode(int32_t commandId, CdMode mode) {
+    switch (commandId) {
+        case kCdCommandPlay:
+            return mode == CdMode::Paused || mode == CdMode::Stopped;
+        case kCdCommandStop:
+            return mode == CdMode::Playing || mode == CdMode::Paused;
+        case kCdCommandPause:
+            return mode == CdMode::Playing;
+        case kCdCommandEject:
+            return mode == CdMode::Playing || mode == CdMode::Paused || mode == CdMode::Stopped;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+CdCommandUi cdCommandUi(int32_t commandId) {
+    const bool controlsOn = cdControlsEnabledSetting() != 0;
+    if (commandId == kCdCommandControl) return {true, controlsOn};
+    if (!controlsOn) return {false, false};
+    switch (commandId) {
+        case kCdCommandPlay:
+        case kCdCommandStop:
+        case kCdCommandPause:
+        case kCdCommandEject:
+            return {enabledInMode(commandId, cdGetMode()), false};
+        default:
+            return {false, false};
+    }
+}
+
+void cdRunCommand(int32_t commandId, MediaNoticeTarget* window) {
+    switch (commandId) {
+        case kCdCommandPlay:
+            cdPlay(window);
+            break;
+        case kCdCommandStop:
+            cdStop();
+            break;
+        case kCdCommandPause:
+            cdPause();
+            break;
+        case kCdCommandEject:
+            cdEject();
+            break;
+        case kCdCommandControl:
+            cdToggleControls();
+            break;
+        default:
+            break;
+    }
+}
+
+void cdToggleControls() {
+    int32_t& enabled = cdControlsEnabledSetting();
+    if (enabled != 0) {
+        cdCloseDevice();
+        enabled = 0;
+    } else if (cdOpenDevice() == 1) {
+        enabled = 1;
+    }
+}
+
+void cdOnMainWindowCreated() {
+    int32_t& enabled = cdControlsEnabledSetting();
+    if (enabled != 0) enabled = cdOpenDevice();
+}
+
+void cdOnMainWindowDestroyed() {
+    cdCloseDevice();
+}
+
+void cdOnMediaNotice(int32_t code, MediaNoticeTarget* window) {
+    if (code != kMediaNoticeSuccessful) return;  // a stop, pause or eject ended the play
+    cdSendCommand(CdCommand::SeekToStart);
+    cdPlay(window);
+}
+
+}  // namespace lv

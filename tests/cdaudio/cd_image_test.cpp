@@ -1,0 +1,87 @@
+// The CD functions over a real BIN/CUE image read through libcdio.
+#include <gtest/gtest.h>
+
+#include "cd_image_fixture.h"
+#include "cdaudio/cd_audio.h"
+#include "cdaudio/cd_control.h"
+
+namespace lv::test {
+namespace {
+
+std::vector<int16_t> imageSamples(const std::vector<uint32_t>& tracks) {
+    const std::vector<uint8_t> bytes = toneImageBytes(tracks);
+    std::vector<int16_t> samples(bytes.size() / 2);
+    for (size_t i = 0; i < samples.size(); ++i) {
+        samples[i] = static_cast<int16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
+    }
+    return samples;
+}
+
+TEST_F(CdImageTest, ListsTheTracksFromTheTwoSecondLeadIn) {
+    std::string text;
+    ASSERT_EQ(cdBuildTrackList(text), 0) << player->errorText(kMediaBadImage);
+    EXPECT_EQ(text, "Track  1 - 00:02:00\r\n\r\nTrack  2 - 00:05:00\r\n\r\n");
+    EXPECT_TRUE(shownErrors().empty());
+}
+
+TEST_F(CdImageTest, PlaysTheWholeDiscIntoOutputAndCaptureThenRepeats) {
+    WaveBlock block;
+    std::vector<uint8_t> blockData(4096);
+    block.data = blockData.data();
+    block.bufferLength = static_cast<uint32_t>(blockData.size());
+    ASSERT_EQ(capture.open({}, nullptr), kWaveInOk);
+    ASSERT_EQ(capture.prepare(block), kWaveInOk);
+    ASSERT_EQ(capture.add(block), kWaveInOk);
+    ASSERT_EQ(capture.start(), kWaveInOk);
+
+    cdOnMainWindowCreated();
+    ASSERT_EQ(settings.cdControlsEnabled, 1) << (shownErrors().empty() ? "" : shownErrors()[0]);
+    ASSERT_EQ(cdPlay(&window), 0);
+    ASSERT_EQ(waitForNotice(), kMediaNoticeSuccessful);
+    EXPECT_EQ(cdGetMode(), CdMode::Stopped);
+
+    const std::vector<int16_t> discSamples = imageSamples({kTrack1Sectors, kTrack2Sectors});
+    std::vector<int16_t> heard = output.written();
+    ASSERT_EQ(heard.size(), discSamples.size());
+    EXPECT_TRUE(heard == discSamples) << "the output gets the disc's samples in order";
+
+    ASSERT_NE(block.flags & kWaveBlockDone, 0u);
+    for (size_t i = 0; i < blockData.size(); ++i) {
+        ASSERT_EQ(blockData[i], static_cast<uint8_t>((discSamples[i] >> 8) + 128))
+            << "capture byte " << i;
+    }
+
+    cdOnMediaNotice(kMediaNoticeSuccessful, &window);  // the repeat
+    ASSERT_EQ(waitForNotice(), kMediaNoticeSuccessful);
+    heard = output.written();
+    ASSERT_EQ(heard.size(), 2 * discSamples.size());
+    EXPECT_TRUE(std::equal(discSamples.begin(), discSamples.end(),
+                           heard.begin() + static_cast<ptrdiff_t>(discSamples.size())));
+    cdOnMainWindowDestroyed();
+    capture.close();
+}
+
+TEST_F(CdImageTest, EjectClosesTheImageSafelyAndTheDeviceReopens) {
+    ASSERT_EQ(cdOpenDevice(), 1);
+    cdPlay(&window);
+    EXPECT_EQ(cdEject(), 0);
+    EXPECT_EQ(cdGetMode(), CdMode::Other) << "door open";
+    EXPECT_NE(cdPlay(&window), 0);
+    EXPECT_EQ(cdCloseDevice(), 0);
+    ASSERT_EQ(cdOpenDevice(), 1) << "opening again closes the door";
+    EXPECT_EQ(cdGetMode(), CdMode::Stopped);
+    cdCloseDevice();
+}
+
+TEST_F(CdImageTest, StopDuringPlayRewindsAndSendsNoSuccess) {
+    ASSERT_EQ(cdOpenDevice(), 1);
+    cdPlay(&window);
+    cdStop();
+    EXPECT_EQ(player->positionSectors(), 0);
+    EXPECT_EQ(cdGetMode(), CdMode::Stopped);
+    EXPECT_EQ(waitForNotice(), kMediaNoticeAborted);
+    cdCloseDevice();
+}
+
+}  // namespace
+}  // namespace lv::test

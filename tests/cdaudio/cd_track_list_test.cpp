@@ -1,0 +1,57 @@
+// The track listing over a simulated disc.
+#include <gtest/gtest.h>
+
+#include "cd_fixture.h"
+#include "cdaudio/cd_audio.h"
+
+namespace lv::test {
+namespace {
+
+// Splits a listing into its lines, dropping the empty ones between them.
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> out;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find("\r\n", start);
+        if (end == std::string::npos) end = text.size();
+        if (end > start) out.push_back(text.substr(start, end - start));
+        start = end + 2;
+    }
+    return out;
+}
+
+TEST_F(CdTest, ListsTwentyOfTwentyFiveTracksInMinutesSecondsFrames) {
+    // Track lengths of 3:17 and 37 frames: each start moves on by that much.
+    disc.insertDisc(std::vector<uint32_t>(25, (3 * 60 + 17) * 75 + 37));
+    std::string text = "old";
+    ASSERT_EQ(cdBuildTrackList(text), 0);
+    const std::vector<std::string> got = lines(text);
+    ASSERT_EQ(got.size(), 20u);
+    EXPECT_EQ(got[0], "Track  1 - 00:02:00");
+    EXPECT_EQ(got[1], "Track  2 - 03:19:37");
+    EXPECT_EQ(got[2], "Track  3 - 06:36:74");
+    EXPECT_EQ(got[19], "Track 20 - 62:34:28");
+    EXPECT_EQ(text.substr(0, 23), "Track  1 - 00:02:00\r\n\r\n");
+    EXPECT_EQ(disc.openCommandDevices(), 0) << "the listing closes its device";
+}
+
+TEST_F(CdTest, ListingFailuresKeepTheLinesMadeAndCloseTheDevice) {
+    disc.insertDisc({75, 75});
+    disc.failOperation(SimulatedOperation::TrackPosition, kMediaReadFailed);
+    std::string text;
+    EXPECT_EQ(cdBuildTrackList(text), kMediaReadFailed);
+    EXPECT_TRUE(text.empty());
+    EXPECT_EQ(disc.openCommandDevices(), 0);
+
+    disc.failOperation(SimulatedOperation::TrackPosition, kMediaOk);
+    disc.removeDisc();
+    EXPECT_EQ(cdBuildTrackList(text), kMediaNotReady);
+    EXPECT_EQ(disc.openCommandDevices(), 0);
+
+    disc.setDrivePresent(false);
+    EXPECT_EQ(cdBuildTrackList(text), kMediaNoDevice);
+    EXPECT_TRUE(shownErrors().empty()) << "only the shared opening shows its failure";
+}
+
+}  // namespace
+}  // namespace lv::test
