@@ -20,7 +20,8 @@ constexpr float kMaxReciprocalDepth = 1e30f;
 bool toSubpixels(float value, int64_t& out) {
     if (!std::isfinite(value)) return false;
     value = std::clamp(value, -kMaxCoordinate, kMaxCoordinate);
-    out = std::llround(static_cast<double>(value) * 16.0);
+    const double scaled = static_cast<double>(value) * 16.0;
+    out = static_cast<int64_t>(scaled < 0 ? scaled - 0.5 : scaled + 0.5);
     return true;
 }
 
@@ -78,6 +79,38 @@ void setUpAttributes(const Vertex3d* v[3], int64_t area, TriangleSetup& out) {
         out.k1[a] = static_cast<float>((static_cast<double>(values[1][a]) - values[0][a]) * scale);
         out.k2[a] = static_cast<float>((static_cast<double>(values[2][a]) - values[0][a]) * scale);
     }
+}
+
+// One triangle's interpolation, copied out of its setup so that it stays in registers while
+// pixels are written (byte stores could otherwise alias it).
+struct Shading {
+    float base[4];
+    float k1[4];
+    float k2[4];
+};
+
+Shading shadingOf(const TriangleSetup& t) {
+    Shading s;
+    for (int32_t a = 0; a < 4; ++a) {
+        s.base[a] = t.base[a];
+        s.k1[a] = t.k1[a];
+        s.k2[a] = t.k2[a];
+    }
+    return s;
+}
+
+// One covered pixel with edge values e1, e2: depth test against the stored reciprocal depth
+// ("less" on depth), then colour and depth written. Shared by both paths, so they agree to
+// the bit.
+inline void shadePixel(const Shading& s, int64_t e1, int64_t e2, float* depth, uint8_t* rgb) {
+    const float f1 = static_cast<float>(e1);
+    const float f2 = static_cast<float>(e2);
+    const float z = s.base[0] + f1 * s.k1[0] + f2 * s.k2[0];
+    if (!(z > *depth)) return;
+    *depth = z;
+    rgb[0] = roundColour(s.base[1] + f1 * s.k1[1] + f2 * s.k2[1]);
+    rgb[1] = roundColour(s.base[2] + f1 * s.k1[2] + f2 * s.k2[2]);
+    rgb[2] = roundColour(s.base[3] + f1 * s.k1[3] + f2 * s.k2[3]);
 }
 
 }  // namespace
@@ -182,31 +215,19 @@ void SoftwareRasterizer::drawPoint(const Vertex3d& vertex) {
     pixel[2] = roundColour(colourIn(vertex.blue));
 }
 
-// One covered pixel: depth test against the stored reciprocal depth ("less" on depth),
-// then colour and depth written. Shared by both paths, so they agree to the bit.
-inline void SoftwareRasterizer::shade(const TriangleSetup& t, int64_t e1, int64_t e2, size_t at) {
-    const float f1 = static_cast<float>(e1);
-    const float f2 = static_cast<float>(e2);
-    const float depth = t.base[0] + f1 * t.k1[0] + f2 * t.k2[0];
-    if (!(depth > depth_[at])) return;
-    depth_[at] = depth;
-    uint8_t* pixel = &back_[at * 3];
-    pixel[0] = roundColour(t.base[1] + f1 * t.k1[1] + f2 * t.k2[1]);
-    pixel[1] = roundColour(t.base[2] + f1 * t.k1[2] + f2 * t.k2[2]);
-    pixel[2] = roundColour(t.base[3] + f1 * t.k1[3] + f2 * t.k2[3]);
-}
-
 void SoftwareRasterizer::drawTriangleReference(const Vertex3d& a, const Vertex3d& b,
                                                const Vertex3d& c) {
     TriangleSetup t;
     if (!allocated() || !setUpTriangle(a, b, c, width_, height_, t)) return;
+    const Shading shading = shadingOf(t);
     for (int32_t py = t.minY; py <= t.maxY; ++py) {
         for (int32_t px = t.minX; px <= t.maxX; ++px) {
             const int64_t e0 = edgeValueAt(t, 0, px, py);
             const int64_t e1 = edgeValueAt(t, 1, px, py);
             const int64_t e2 = edgeValueAt(t, 2, px, py);
             if (e0 + t.bias[0] < 0 || e1 + t.bias[1] < 0 || e2 + t.bias[2] < 0) continue;
-            shade(t, e1, e2, static_cast<size_t>(py) * static_cast<size_t>(width_) + px);
+            const size_t at = static_cast<size_t>(py) * static_cast<size_t>(width_) + px;
+            shadePixel(shading, e1, e2, &depth_[at], &back_[at * 3]);
         }
     }
 }
@@ -230,11 +251,15 @@ void SoftwareRasterizer::fillRow(const TriangleSetup& t, int32_t py, const int64
     if (first > last) return;
     int64_t e1 = start[1] + (first - t.minX) * t.stepX[1];
     int64_t e2 = start[2] + (first - t.minX) * t.stepX[2];
+    const int64_t step1 = t.stepX[1];
+    const int64_t step2 = t.stepX[2];
+    // Copied, so that they stay in registers while bytes are stored.
+    const Shading shading = shadingOf(t);
     size_t at = static_cast<size_t>(py) * static_cast<size_t>(width_) + static_cast<size_t>(first);
     for (int64_t px = first; px <= last; ++px, ++at) {
-        shade(t, e1, e2, at);
-        e1 += t.stepX[1];
-        e2 += t.stepX[2];
+        shadePixel(shading, e1, e2, &depth_[at], &back_[at * 3]);
+        e1 += step1;
+        e2 += step2;
     }
 }
 

@@ -70,7 +70,6 @@ class SoftwareRasterizer {
     const float* depth() const { return depth_.empty() ? nullptr : depth_.data(); }
 
   private:
-    void shade(const TriangleSetup& t, int64_t e1, int64_t e2, size_t at);
     void fillRow(const TriangleSetup& t, int32_t py, const int64_t start[3]);
 
     int32_t width_;
