@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/sdl/sdl_clock.h"
+#include "platform/sdl/sdl_device3d.h"
 #include "platform/sdl/sdl_messages.h"
 #include "platform/sdl/sdl_video.h"
 
@@ -66,9 +67,13 @@ struct WindowHolder {
 class Backends : public SdlBackends {
 public:
     Backends(SDL_Window* window, SDL_Renderer* renderer, const SdlOptions& options)
-        : holder_(window, renderer), video_(window, renderer, options.windowed), messages_(&video_) {}
+        : holder_(window, renderer),
+          video_(window, renderer, options.windowed),
+          device3d_(window, renderer, options.windowed),
+          messages_(&video_) {}
 
     VideoDevice& video() override { return video_; }
+    Device3d& device3d() override { return device3d_; }
     WindowMessages& messages() override { return messages_; }
     Clock& clock() override { return clock_; }
     SDL_Window* window() override { return holder_.window; }
@@ -77,6 +82,7 @@ public:
 private:
     WindowHolder holder_;
     SdlVideo video_;
+    SdlDevice3d device3d_;
     SdlMessages messages_;
     SdlClock clock_;
 };

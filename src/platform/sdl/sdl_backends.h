@@ -8,6 +8,7 @@ struct SDL_Renderer;
 namespace lv {
 
 class VideoDevice;
+class Device3d;
 class WindowMessages;
 class Clock;
 
@@ -16,6 +17,7 @@ class Clock;
 struct SdlBackends {
     virtual ~SdlBackends() = default;
     virtual VideoDevice& video() = 0;
+    virtual Device3d& device3d() = 0;  // the 3D view on the same window
     virtual WindowMessages& messages() = 0;
     virtual Clock& clock() = 0;
 

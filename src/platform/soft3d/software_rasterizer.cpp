@@ -1,0 +1,291 @@
+#include "platform/soft3d/software_rasterizer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <new>
+#include <utility>
+
+namespace lv {
+
+namespace {
+
+// Far enough off any screen; keeps every edge product below 2^53.
+constexpr float kMaxCoordinate = 1048576.0f;
+// Keeps attribute differences finite.
+constexpr float kMaxReciprocalDepth = 1e30f;
+
+// Plain pixels to 1/16 pixels, rounded to nearest. False for a coordinate that is not a
+// number.
+bool toSubpixels(float value, int64_t& out) {
+    if (!std::isfinite(value)) return false;
+    value = std::clamp(value, -kMaxCoordinate, kMaxCoordinate);
+    const double scaled = static_cast<double>(value) * 16.0;
+    out = static_cast<int64_t>(scaled < 0 ? scaled - 0.5 : scaled + 0.5);
+    return true;
+}
+
+float colourIn(float value) {
+    return value > 0.0f ? std::min(value, 255.0f) : 0.0f;
+}
+
+// A reciprocal depth that is not a number counts as infinitely far.
+float depthIn(float value) {
+    return std::isfinite(value) ? std::clamp(value, -kMaxReciprocalDepth, kMaxReciprocalDepth)
+                                : 0.0f;
+}
+
+uint8_t roundColour(float value) {
+    if (!(value > 0.0f)) return 0;
+    if (value >= 254.5f) return 255;
+    return static_cast<uint8_t>(value + 0.5f);
+}
+
+int64_t floorDiv(int64_t a, int64_t b) {  // b > 0
+    int64_t q = a / b;
+    if (a % b != 0 && a < 0) --q;
+    return q;
+}
+
+int64_t ceilDiv(int64_t a, int64_t b) {
+    return -floorDiv(-a, b);
+}  // b > 0
+
+// With the vertices clockwise on the screen, a top edge runs to the right and a left edge
+// runs upwards.
+bool isTopLeft(int64_t dx, int64_t dy) {
+    return dy < 0 || (dy == 0 && dx > 0);
+}
+
+// The pixels whose centres (16 p + 8 in 1/16 pixels) lie in [low, high], within [0, size).
+void pixelRange(int64_t low, int64_t high, int32_t size, int32_t& first, int32_t& last) {
+    const int64_t from = std::max<int64_t>(0, ceilDiv(low - 8, 16));
+    const int64_t to = std::min<int64_t>(size - 1, floorDiv(high - 8, 16));
+    first = static_cast<int32_t>(std::min<int64_t>(from, size));
+    last = static_cast<int32_t>(std::max<int64_t>(to, -1));
+}
+
+void setUpAttributes(const Vertex3d* v[3], int64_t area, TriangleSetup& out) {
+    float values[3][4];
+    for (int32_t i = 0; i < 3; ++i) {
+        values[i][0] = depthIn(v[i]->reciprocalDepth);
+        values[i][1] = colourIn(v[i]->red);
+        values[i][2] = colourIn(v[i]->green);
+        values[i][3] = colourIn(v[i]->blue);
+    }
+    const double scale = 1.0 / static_cast<double>(area);
+    for (int32_t a = 0; a < 4; ++a) {
+        out.base[a] = values[0][a];
+        out.k1[a] = static_cast<float>((static_cast<double>(values[1][a]) - values[0][a]) * scale);
+        out.k2[a] = static_cast<float>((static_cast<double>(values[2][a]) - values[0][a]) * scale);
+    }
+}
+
+// One triangle's interpolation, copied out of its setup so that it stays in registers while
+// pixels are written (byte stores could otherwise alias it).
+struct Shading {
+    float base[4];
+    float k1[4];
+    float k2[4];
+};
+
+Shading shadingOf(const TriangleSetup& t) {
+    Shading s;
+    for (int32_t a = 0; a < 4; ++a) {
+        s.base[a] = t.base[a];
+        s.k1[a] = t.k1[a];
+        s.k2[a] = t.k2[a];
+    }
+    return s;
+}
+
+// One covered pixel with edge values e1, e2: depth test against the stored reciprocal depth
+// ("less" on depth), then colour and depth written. Shared by both paths, so they agree to
+// the bit.
+inline void shadePixel(const Shading& s, int64_t e1, int64_t e2, float* depth, uint8_t* rgb) {
+    const float f1 = static_cast<float>(e1);
+    const float f2 = static_cast<float>(e2);
+    const float z = s.base[0] + f1 * s.k1[0] + f2 * s.k2[0];
+    if (!(z > *depth)) return;
+    *depth = z;
+    rgb[0] = roundColour(s.base[1] + f1 * s.k1[1] + f2 * s.k2[1]);
+    rgb[1] = roundColour(s.base[2] + f1 * s.k1[2] + f2 * s.k2[2]);
+    rgb[2] = roundColour(s.base[3] + f1 * s.k1[3] + f2 * s.k2[3]);
+}
+
+}  // namespace
+
+bool setUpTriangle(const Vertex3d& a, const Vertex3d& b, const Vertex3d& c, int32_t width,
+                   int32_t height, TriangleSetup& out) {
+    const Vertex3d* v[3] = {&a, &b, &c};
+    int64_t xs[3];
+    int64_t ys[3];
+    for (int32_t i = 0; i < 3; ++i) {
+        if (!toSubpixels(v[i]->screenX, xs[i]) || !toSubpixels(v[i]->screenY, ys[i])) return false;
+    }
+    int64_t area = (xs[1] - xs[0]) * (ys[2] - ys[0]) - (ys[1] - ys[0]) * (xs[2] - xs[0]);
+    if (area == 0) return false;
+    if (area < 0) {
+        std::swap(v[1], v[2]);
+        std::swap(xs[1], xs[2]);
+        std::swap(ys[1], ys[2]);
+        area = -area;
+    }
+    pixelRange(std::min({xs[0], xs[1], xs[2]}), std::max({xs[0], xs[1], xs[2]}), width, out.minX,
+               out.maxX);
+    pixelRange(std::min({ys[0], ys[1], ys[2]}), std::max({ys[0], ys[1], ys[2]}), height, out.minY,
+               out.maxY);
+    if (out.minX > out.maxX || out.minY > out.maxY) return false;
+
+    out.area = area;
+    for (int32_t i = 0; i < 3; ++i) {
+        out.x[i] = xs[i];
+        out.y[i] = ys[i];
+        const int64_t dx = xs[(i + 2) % 3] - xs[(i + 1) % 3];
+        const int64_t dy = ys[(i + 2) % 3] - ys[(i + 1) % 3];
+        out.stepX[i] = -dy * 16;
+        out.stepY[i] = dx * 16;
+        out.bias[i] = isTopLeft(dx, dy) ? 0 : -1;
+    }
+    setUpAttributes(v, area, out);
+    return true;
+}
+
+int64_t edgeValueAt(const TriangleSetup& t, int32_t i, int32_t px, int32_t py) {
+    const int32_t from = (i + 1) % 3;
+    const int32_t to = (i + 2) % 3;
+    const int64_t cx = int64_t{px} * 16 + 8;
+    const int64_t cy = int64_t{py} * 16 + 8;
+    return (t.x[to] - t.x[from]) * (cy - t.y[from]) - (t.y[to] - t.y[from]) * (cx - t.x[from]);
+}
+
+SoftwareRasterizer::SoftwareRasterizer(int32_t width, int32_t height)
+    : width_(std::max(1, width)), height_(std::max(1, height)) {}
+
+bool SoftwareRasterizer::allocate() {
+    if (allocated()) return true;
+    const size_t pixels = static_cast<size_t>(width_) * static_cast<size_t>(height_);
+    try {
+        front_.assign(pixels * 3, 0);
+        back_.assign(pixels * 3, 0);
+        depth_.assign(pixels, 0.0f);
+    } catch (const std::bad_alloc&) {
+        release();
+        return false;
+    }
+    return true;
+}
+
+void SoftwareRasterizer::release() {
+    std::vector<uint8_t>().swap(front_);
+    std::vector<uint8_t>().swap(back_);
+    std::vector<float>().swap(depth_);
+}
+
+void SoftwareRasterizer::clear(uint8_t red, uint8_t green, uint8_t blue) {
+    if (!allocated()) return;
+    if (red == green && green == blue) {
+        std::memset(back_.data(), red, back_.size());
+    } else {
+        for (size_t i = 0; i < back_.size(); i += 3) {
+            back_[i] = red;
+            back_[i + 1] = green;
+            back_[i + 2] = blue;
+        }
+    }
+    std::fill(depth_.begin(), depth_.end(), 0.0f);
+}
+
+void SoftwareRasterizer::drawPoint(const Vertex3d& vertex) {
+    if (!allocated()) return;
+    const float x = vertex.screenX;
+    const float y = vertex.screenY;
+    if (!(x >= 0.0f && x < static_cast<float>(width_) && y >= 0.0f &&
+          y < static_cast<float>(height_))) {
+        return;
+    }
+    const size_t at = static_cast<size_t>(static_cast<int32_t>(y)) * static_cast<size_t>(width_) +
+                      static_cast<size_t>(static_cast<int32_t>(x));
+    const float depth = depthIn(vertex.reciprocalDepth);
+    if (!(depth > depth_[at])) return;
+    depth_[at] = depth;
+    uint8_t* pixel = &back_[at * 3];
+    pixel[0] = roundColour(colourIn(vertex.red));
+    pixel[1] = roundColour(colourIn(vertex.green));
+    pixel[2] = roundColour(colourIn(vertex.blue));
+}
+
+void SoftwareRasterizer::drawTriangleReference(const Vertex3d& a, const Vertex3d& b,
+                                               const Vertex3d& c) {
+    TriangleSetup t;
+    if (!allocated() || !setUpTriangle(a, b, c, width_, height_, t)) return;
+    const Shading shading = shadingOf(t);
+    for (int32_t py = t.minY; py <= t.maxY; ++py) {
+        for (int32_t px = t.minX; px <= t.maxX; ++px) {
+            const int64_t e0 = edgeValueAt(t, 0, px, py);
+            const int64_t e1 = edgeValueAt(t, 1, px, py);
+            const int64_t e2 = edgeValueAt(t, 2, px, py);
+            if (e0 + t.bias[0] < 0 || e1 + t.bias[1] < 0 || e2 + t.bias[2] < 0) continue;
+            const size_t at = static_cast<size_t>(py) * static_cast<size_t>(width_) + px;
+            shadePixel(shading, e1, e2, &depth_[at], &back_[at * 3]);
+        }
+    }
+}
+
+// The covered span of one row, found edge by edge from the edge values at the row's first
+// pixel, then shaded left to right stepping the edge values.
+void SoftwareRasterizer::fillRow(const TriangleSetup& t, int32_t py, const int64_t start[3]) {
+    int64_t first = t.minX;
+    int64_t last = t.maxX;
+    for (int32_t i = 0; i < 3; ++i) {
+        const int64_t c = start[i] + t.bias[i];
+        const int64_t s = t.stepX[i];
+        if (s > 0) {
+            first = std::max(first, t.minX + ceilDiv(-c, s));
+        } else if (s < 0) {
+            last = std::min(last, t.minX + floorDiv(c, -s));
+        } else if (c < 0) {
+            return;
+        }
+    }
+    if (first > last) return;
+    int64_t e1 = start[1] + (first - t.minX) * t.stepX[1];
+    int64_t e2 = start[2] + (first - t.minX) * t.stepX[2];
+    const int64_t step1 = t.stepX[1];
+    const int64_t step2 = t.stepX[2];
+    // Copied, so that they stay in registers while bytes are stored.
+    const Shading shading = shadingOf(t);
+    size_t at = static_cast<size_t>(py) * static_cast<size_t>(width_) + static_cast<size_t>(first);
+    for (int64_t px = first; px <= last; ++px, ++at) {
+        shadePixel(shading, e1, e2, &depth_[at], &back_[at * 3]);
+        e1 += step1;
+        e2 += step2;
+    }
+}
+
+void SoftwareRasterizer::drawTriangle(const Vertex3d& a, const Vertex3d& b, const Vertex3d& c) {
+    TriangleSetup t;
+    if (!allocated() || !setUpTriangle(a, b, c, width_, height_, t)) return;
+    int64_t start[3];
+    for (int32_t i = 0; i < 3; ++i) start[i] = edgeValueAt(t, i, t.minX, t.minY);
+    for (int32_t py = t.minY; py <= t.maxY; ++py) {
+        fillRow(t, py, start);
+        for (int32_t i = 0; i < 3; ++i) start[i] += t.stepY[i];
+    }
+}
+
+void SoftwareRasterizer::drawSnappedTriangle(const Vertex3d& a, const Vertex3d& b,
+                                             const Vertex3d& c) {
+    Vertex3d plain[3] = {a, b, c};
+    for (Vertex3d& v : plain) {
+        v.screenX -= kSubpixelSnapBias;
+        v.screenY -= kSubpixelSnapBias;
+    }
+    drawTriangle(plain[0], plain[1], plain[2]);
+}
+
+void SoftwareRasterizer::swap() {
+    std::swap(front_, back_);
+}
+
+}  // namespace lv

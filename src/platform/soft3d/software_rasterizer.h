@@ -1,0 +1,82 @@
+#pragma once
+// Our own rasterizer for the 3D device: a double-buffered RGB colour buffer and a depth
+// buffer, filled with Gouraud-shaded triangles and points. Used by every backend of the
+// 3D device, so that all of them show the same pixels.
+#include <cstdint>
+#include <vector>
+
+#include "platform/device3d.h"
+
+namespace lv {
+
+// Everything a triangle needs once it is set up. Coordinates are fixed point with four
+// fraction bits (1/16 pixel); edge values are in 1/256 square pixels.
+struct TriangleSetup {
+    int64_t x[3] = {};  // vertices, clockwise as seen on the screen (y down)
+    int64_t y[3] = {};
+    // Edge i runs from vertex i+1 to vertex i+2 (opposite vertex i). Its value at a pixel
+    // centre is 0 on the edge and grows towards vertex i, where it equals `area`.
+    int64_t stepX[3] = {};  // change of the edge value one pixel to the right
+    int64_t stepY[3] = {};  // change one pixel down
+    int64_t bias[3] = {};   // 0 for a top or left edge (its pixels are drawn), -1 otherwise
+    int64_t area = 0;       // twice the area, > 0
+    int32_t minX = 0, maxX = -1, minY = 0, maxY = -1;  // pixels to visit, on the screen
+    // Attribute a (reciprocal depth, red, green, blue) at a pixel with edge values e1, e2:
+    // base[a] + e1 * k1[a] + e2 * k2[a]; base is the value at vertex 0.
+    float base[4] = {};
+    float k1[4] = {};
+    float k2[4] = {};
+};
+
+// Sets up a triangle with plain screen coordinates (no snap bias) for a screen of the given
+// size. False when nothing of it can be drawn: no area, off the screen, or a coordinate that
+// is not a number. Coordinates are snapped to the nearest 1/16 pixel and limited to
+// +-2^20 pixels, far enough off any screen for the edge arithmetic to stay exact.
+bool setUpTriangle(const Vertex3d& a, const Vertex3d& b, const Vertex3d& c, int32_t width,
+                   int32_t height, TriangleSetup& out);
+
+// The value of edge i at the centre of pixel (px, py), computed directly.
+int64_t edgeValueAt(const TriangleSetup& t, int32_t i, int32_t px, int32_t py);
+
+class SoftwareRasterizer {
+  public:
+    explicit SoftwareRasterizer(int32_t width = kScreen3dWidth, int32_t height = kScreen3dHeight);
+
+    // Allocates both colour buffers (black) and the depth buffer (farthest). False when the
+    // memory cannot be had; the rasterizer then holds nothing and draws nothing.
+    bool allocate();
+    void release();
+    bool allocated() const { return !depth_.empty(); }
+
+    // Fills the back buffer with the colour and sets every depth to farthest.
+    void clear(uint8_t red, uint8_t green, uint8_t blue);
+    // The pixel holding (screenX, screenY), if it is on the screen and nearer.
+    void drawPoint(const Vertex3d& vertex);
+    // Triangles with plain screen coordinates: the fast path, and the plain per-pixel form
+    // it must match pixel for pixel.
+    void drawTriangle(const Vertex3d& a, const Vertex3d& b, const Vertex3d& c);
+    void drawTriangleReference(const Vertex3d& a, const Vertex3d& b, const Vertex3d& c);
+    // A triangle whose vertices carry kSubpixelSnapBias, as the device's callers pass it.
+    void drawSnappedTriangle(const Vertex3d& a, const Vertex3d& b, const Vertex3d& c);
+    // The back buffer becomes the front one.
+    void swap();
+
+    int32_t width() const { return width_; }
+    int32_t height() const { return height_; }
+    // Rows of width x 3 bytes (red, green, blue); null when nothing is allocated.
+    const uint8_t* front() const { return front_.empty() ? nullptr : front_.data(); }
+    const uint8_t* back() const { return back_.empty() ? nullptr : back_.data(); }
+    // Reciprocal depth per pixel; 0 is farthest.
+    const float* depth() const { return depth_.empty() ? nullptr : depth_.data(); }
+
+  private:
+    void fillRow(const TriangleSetup& t, int32_t py, const int64_t start[3]);
+
+    int32_t width_;
+    int32_t height_;
+    std::vector<uint8_t> front_;
+    std::vector<uint8_t> back_;
+    std::vector<float> depth_;
+};
+
+}  // namespace lv

@@ -1,0 +1,276 @@
+// The 3D view's geometry: matrices against values worked by hand, the landscape's heights,
+// colours and clamped corners, and which particles are drawn.
+#include "output/render3d_math.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+namespace lv {
+namespace {
+
+using Rows = std::array<float, 16>;
+
+// A device that only records what it was asked to draw.
+class RecordingDevice : public Device3d {
+  public:
+    bool open() override { return true; }
+    void close() override {}
+    bool isOpen() const override { return true; }
+    void clear(uint8_t, uint8_t, uint8_t) override {}
+    void drawPoint(const Vertex3d& v) override { points.push_back(v); }
+    void drawTriangle(const Vertex3d& a, const Vertex3d& b, const Vertex3d& c) override {
+        triangleVertices.insert(triangleVertices.end(), {a, b, c});
+    }
+    bool swap() override { return true; }
+    bool windowChanged(WindowChange) override { return true; }
+
+    std::vector<Vertex3d> points;
+    std::vector<Vertex3d> triangleVertices;
+};
+
+// The degree factor is a little below pi / 180, so "90 degrees" leaves a cosine of about
+// 1e-6: close to the values worked by hand, not equal.
+void expectMatrix(const Matrix4& actual, const Rows& expected) {
+    for (size_t i = 0; i < 16; ++i) {
+        EXPECT_NEAR(actual.m[i], expected[i], 1e-5f) << "row " << i / 4 << " column " << i % 4;
+    }
+}
+
+struct MatrixCase {
+    const char* name;
+    Matrix4 actual;
+    Rows expected;
+};
+
+TEST(Render3dMatrices, BuildersAndProductsMatchHandWorkedValues) {
+    const float c30 = 0.8660254f;  // cos 30 and sin 30
+    const float s30 = 0.5f;
+    const MatrixCase cases[] = {
+        {"identity", identityMatrix(), {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}},
+        {"about X by 90", rotationAboutX(90), {1, 0, 0, 0, 0, 0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1}},
+        {"about X by 30",
+         rotationAboutX(30),
+         {1, 0, 0, 0, 0, c30, s30, 0, 0, -s30, c30, 0, 0, 0, 0, 1}},
+        {"about Y by 90", rotationAboutY(90), {0, 0, -1, 0, 0, 1, 0, 0, 1, 0, 0, 0, 0, 0, 0, 1}},
+        {"about Y by -30",
+         rotationAboutY(-30),
+         {c30, 0, s30, 0, 0, 1, 0, 0, -s30, 0, c30, 0, 0, 0, 0, 1}},
+        {"translation",
+         translationMatrix(1, 2, 3),
+         {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 2, 3, 1}},
+        // Y by 90, then X by 90: x -> (0, 1, 0), y -> (0, 0, 1), z -> (1, 0, 0).
+        {"Y then X",
+         multiply(rotationAboutY(90), rotationAboutX(90)),
+         {0, 1, 0, 0, 0, 0, 1, 0, 1, 0, 0, 0, 0, 0, 0, 1}},
+        // X by 90, then Y by 90: x -> (0, 0, -1), y -> (1, 0, 0), z -> (0, -1, 0).
+        {"X then Y",
+         multiply(rotationAboutX(90), rotationAboutY(90)),
+         {0, 0, -1, 0, 1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 0, 1}},
+        // A translation before a turn turns the translation: (1, 2, 3) -> (3, 2, -1).
+        {"translate then Y",
+         multiply(translationMatrix(1, 2, 3), rotationAboutY(90)),
+         {0, 0, -1, 0, 0, 1, 0, 0, 1, 0, 0, 0, 3, 2, -1, 1}},
+        {"the face-on view",
+         composeView(90, 90, 0, 0, 1.1f),
+         {0, 1, 0, 0, 0, 0, 1, 0, 1, 0, 0, 0, 0, 0, 1.1f, 1}},
+    };
+    for (const MatrixCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        expectMatrix(c.actual, c.expected);
+    }
+}
+
+TEST(Render3dMatrices, PointsAreRowVectorsOnTheLeftThenProjected) {
+    // The face-on view turned by 90 takes (x, y, z) to (z, x, y + 1.1).
+    const Vector4 t = transform({0.2f, -0.3f, 0.4f, 1.0f}, composeView(90, 90, 0, 0, 1.1f));
+    EXPECT_NEAR(t.x, 0.4f, 1e-6f);
+    EXPECT_NEAR(t.y, 0.2f, 1e-6f);
+    EXPECT_NEAR(t.z, 0.8f, 1e-6f);
+    EXPECT_NEAR(t.w, 1.0f, 1e-6f);
+    const Projected p = project(t);
+    EXPECT_NEAR(p.sx, 0.75f, 1e-6f);  // (0.4 / 0.8 + 1) / 2
+    EXPECT_NEAR(p.sy, 0.625f, 1e-6f);
+    EXPECT_NEAR(p.reciprocalZ, 1.25f, 1e-6f);
+    EXPECT_NEAR(p.z, 0.8f, 1e-6f);
+}
+
+TEST(Render3dMatrices, AnglesTurnByHalfADegreeAndWrapAt360) {
+    const struct {
+        float before, after;
+    } cases[] = {{0, 0.5f}, {359.5f, 0}, {359.75f, 0.25f}, {180, 180.5f}};
+    for (const auto& c : cases) {
+        float angle = c.before;
+        advanceAngle(angle);
+        EXPECT_FLOAT_EQ(angle, c.after) << c.before;
+    }
+}
+
+class Render3dMeshTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        resetRender3dState(state);
+        for (int32_t i = 0; i < 256; ++i) {
+            palette[3 * i] = static_cast<uint8_t>(i);
+            palette[3 * i + 1] = static_cast<uint8_t>(255 - i);
+            palette[3 * i + 2] = static_cast<uint8_t>(i / 2);
+        }
+    }
+    std::vector<uint8_t> uniform(uint8_t value) {
+        return std::vector<uint8_t>(kMeshImageSide * kMeshImageSide, value);
+    }
+    void frame(const std::vector<uint8_t>& image, bool downwards = false) {
+        device.triangleVertices.clear();
+        drawMeshFrame(device, state, image.data(), kMeshImageSide, kMeshImageSide, palette.data(),
+                      downwards);
+    }
+
+    Render3dState state;
+    std::array<uint8_t, 768> palette{};
+    RecordingDevice device;
+};
+
+TEST_F(Render3dMeshTest, AUniformImageOfZeroGivesAFlatMeshInColourZero) {
+    const std::vector<uint8_t> image = uniform(0);
+    for (int32_t n = 0; n < 5; ++n) frame(image);
+    ASSERT_EQ(device.triangleVertices.size(), static_cast<size_t>(kMeshTriangles) * 3);
+    for (float h : state.heights) ASSERT_EQ(h, 0.0f);
+    // Face on, a flat mesh lies at one depth.
+    const float depth = device.triangleVertices[0].reciprocalDepth;
+    EXPECT_NEAR(depth, 1.0f / 101.1f, 1e-7f);
+    for (const Vertex3d& v : device.triangleVertices) {
+        ASSERT_EQ(v.reciprocalDepth, depth);
+        ASSERT_EQ(v.red, 0.0f);
+        ASSERT_EQ(v.green, 255.0f);
+        ASSERT_EQ(v.blue, 0.0f);
+    }
+}
+
+TEST_F(Render3dMeshTest, AUniform255MovesEveryHeightAnEighthOfTheWayPerFrame) {
+    const std::vector<uint8_t> image = uniform(255);
+    const float target = -255.0f / 512.0f;
+    float expectedDistance = -target;
+    for (int32_t n = 1; n <= 30; ++n) {
+        frame(image);
+        expectedDistance *= 7.0f / 8.0f;
+        for (float h : state.heights) {
+            ASSERT_NEAR(h - target, expectedDistance, 1e-6f) << "frame " << n;
+        }
+    }
+    EXPECT_EQ(device.triangleVertices.back().red, 255.0f);
+}
+
+TEST_F(Render3dMeshTest, SamplesEveryFourthPixelOfEveryFourthRow) {
+    std::vector<uint8_t> image = uniform(0);
+    image[4 * 10 * kMeshImageSide + 4 * 20] = 200;      // row 40, column 80: grid vertex (10, 20)
+    image[4 * 10 * kMeshImageSide + 4 * 20 + 1] = 100;  // between samples: never read
+    frame(image);
+    for (int32_t at = 0; at < kMeshVertices; ++at) {
+        const float expected = at == 10 * kMeshSide + 20 ? -200.0f / 512.0f / 8.0f : 0.0f;
+        ASSERT_FLOAT_EQ(state.heights[static_cast<size_t>(at)], expected) << at;
+    }
+}
+
+// At a 45-degree turn the corners of the face-on mesh reach past every side of the screen:
+// they are squashed against it, not dropped.
+TEST_F(Render3dMeshTest, CornersOffTheScreenAreClamped) {
+    for (bool downwards : {false, true}) {
+        SCOPED_TRACE(downwards ? "downwards" : "face on");
+        resetRender3dState(state);
+        state.meshAngle = 44.5f;
+        frame(uniform(0), downwards);
+        ASSERT_EQ(device.triangleVertices.size(), static_cast<size_t>(kMeshTriangles) * 3);
+        float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
+        for (const Vertex3d& v : device.triangleVertices) {
+            const float x = v.screenX - kSubpixelSnapBias;
+            const float y = v.screenY - kSubpixelSnapBias;
+            minX = std::min(minX, x);
+            maxX = std::max(maxX, x);
+            minY = std::min(minY, y);
+            maxY = std::max(maxY, y);
+        }
+        EXPECT_EQ(minX, 0.0f);
+        EXPECT_EQ(maxX, 638.0f);
+        EXPECT_GE(minY, 0.0f);
+        EXPECT_EQ(maxY, 478.0f);
+        if (!downwards) {
+            EXPECT_EQ(minY, 0.0f);
+        }
+    }
+}
+
+TEST(Render3dMeshCorner, MapsTheProjectionToSnappedScreenPixels) {
+    const struct {
+        float sx, sy, z;
+        float x, y;
+    } cases[] = {
+        {0.5f, 0.5f, 1.0f, 319.5f, 239.5f},  // the centre of the view
+        {0.25f, 0.25f, 1.0f, 0.0f, 0.0f},    // the top-left corner
+        {0.1f, 0.9f, 1.0f, 0.0f, 478.0f},    // clamped
+        {2.0f, -3.0f, 1.0f, 638.0f, 0.0f},
+        {std::numeric_limits<float>::quiet_NaN(), 0.5f, 1.0f, 0.0f, 239.5f},
+    };
+    for (const auto& c : cases) {
+        const Vertex3d v = meshCorner({c.sx, c.sy, 1.0f / c.z, c.z}, {1, 2, 3});
+        EXPECT_NEAR(v.screenX - kSubpixelSnapBias, c.x, 1.0f / 16) << c.sx;
+        EXPECT_NEAR(v.screenY - kSubpixelSnapBias, c.y, 1.0f / 16) << c.sy;
+        EXPECT_FLOAT_EQ(v.reciprocalDepth, 1.0f / 101.0f);
+        EXPECT_EQ(v.blue, 3.0f);
+    }
+}
+
+struct ParticleCase {
+    const char* name;
+    float z;
+    bool drawn;
+};
+
+TEST(Render3dParticles, OnlyParticlesInFrontOfTheViewerAreDrawn) {
+    const ParticleCase cases[] = {
+        {"behind", -1.0f, false},
+        {"exactly at the eye's depth", 0.0f, false},
+        {"at negative zero", -0.0f, false},
+        {"not a number", std::numeric_limits<float>::quiet_NaN(), false},
+        {"just in front", 1e-30f, true},
+        {"in front", 2.0f, true},
+    };
+    for (const ParticleCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Vertex3d point;
+        EXPECT_EQ(particlePoint({1.0f, -1.0f, c.z, 1.0f}, {10, 20, 30}, point), c.drawn);
+    }
+    Vertex3d point;
+    ASSERT_TRUE(particlePoint({1.0f, -1.0f, 2.0f, 1.0f}, {10, 20, 30}, point));
+    EXPECT_FLOAT_EQ(point.screenX, 560.0f);  // 0.75 * 320 + 320
+    EXPECT_FLOAT_EQ(point.screenY, 300.0f);  // 0.25 * 240 + 240
+    EXPECT_FLOAT_EQ(point.reciprocalDepth, 0.5f);
+    EXPECT_EQ(point.green, 20.0f);
+}
+
+TEST(Render3dParticles, TheCloudDrawsParticlesInFrontInTheColourOfTheirLife) {
+    std::array<uint8_t, 768> palette{};
+    palette[3 * 77] = 99;
+    Render3dState state;
+    RecordingDevice device;
+    Particle particles[3];
+    particles[0] = {128, 128, 128, 0, 0, 0, 77};    // the middle of the cube
+    particles[1] = {128, 128, -5000, 0, 0, 0, 77};  // far behind the viewer
+    particles[2] = {128, 128, 256, 0, 0, 0, 77};    // the back of the cube
+    drawParticleCloud(device, state, particles, 3, 256, 256, palette.data());
+    ASSERT_EQ(device.points.size(), 2u);
+    EXPECT_EQ(device.points[0].red, 99.0f);
+    EXPECT_GT(device.points[0].reciprocalDepth, device.points[1].reciprocalDepth);
+    EXPECT_FLOAT_EQ(state.particleAngle, 0.5f);
+
+    drawParticleCloud(device, state, nullptr, 0, 256, 256, palette.data());
+    EXPECT_EQ(device.points.size(), 2u);
+    EXPECT_FLOAT_EQ(state.particleAngle, 1.0f) << "the cloud turns with no particles";
+}
+
+}  // namespace
+}  // namespace lv
