@@ -49,12 +49,26 @@ bool FrameExporter::open(const std::string& directory, int32_t every, std::strin
     return true;
 }
 
+const char* FrameExporter::pathFor(int64_t number) {
+    if (!active_ || number % every_ != 0) return nullptr;
+    std::snprintf(path_.data(), path_.size(), "%s/frame-%06" PRId64 ".png", directory_.c_str(), number);
+    return path_.data();
+}
+
+bool FrameExporter::finish(bool written, const char* message) {
+    if (!written) {
+        error_ = std::string("cannot write '") + path_.data() + "': " + message;
+        active_ = false;
+        return false;
+    }
+    ++written_;
+    return true;
+}
+
 bool FrameExporter::write(const FlippedFrame& frame) {
     if (!active_) return false;
-    if (frame.number % every_ != 0) return true;
-
-    std::snprintf(path_.data(), path_.size(), "%s/frame-%06" PRId64 ".png", directory_.c_str(), frame.number);
-
+    const char* path = pathFor(frame.number);
+    if (path == nullptr) return true;
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
@@ -62,13 +76,22 @@ bool FrameExporter::write(const FlippedFrame& frame) {
     image.height = static_cast<png_uint_32>(frame.height);
     image.format = PNG_FORMAT_RGB_COLORMAP;
     image.colormap_entries = 256;
-    if (png_image_write_to_file(&image, path_.data(), 0, frame.pixels, frame.pitch, frame.palette) == 0) {
-        error_ = std::string("cannot write '") + path_.data() + "': " + image.message;
-        active_ = false;
-        return false;
-    }
-    ++written_;
-    return true;
+    const bool written = png_image_write_to_file(&image, path, 0, frame.pixels, frame.pitch, frame.palette) != 0;
+    return finish(written, image.message);
+}
+
+bool FrameExporter::write(const SwappedFrame3d& frame) {
+    if (!active_) return false;
+    const char* path = pathFor(frame.number);
+    if (path == nullptr) return true;
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(frame.width);
+    image.height = static_cast<png_uint_32>(frame.height);
+    image.format = PNG_FORMAT_RGB;
+    const bool written = png_image_write_to_file(&image, path, 0, frame.rgb, frame.width * 3, nullptr) != 0;
+    return finish(written, image.message);
 }
 
 }  // namespace lv

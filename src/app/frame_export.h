@@ -1,9 +1,11 @@
 #pragma once
-// Writes displayed frames as indexed PNG files (8 bits per pixel, with their palette).
+// Writes displayed frames as PNG files: indexed (8 bits per pixel, with their palette) for the
+// 8-bit output, RGB for the 3D view.
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "platform/device3d.h"
 #include "platform/video.h"
 
 namespace lv {
@@ -18,11 +20,16 @@ public:
     // Writes the frame as frame-NNNNNN.png when its number is due. On a failed write,
     // remembers the message, stops exporting and returns false.
     bool write(const FlippedFrame& frame);
+    bool write(const SwappedFrame3d& frame);
 
     const std::string& error() const { return error_; }
     int64_t framesWritten() const { return written_; }
 
 private:
+    // The file name for frame `number`, or null when that frame is not written.
+    const char* pathFor(int64_t number);
+    bool finish(bool written, const char* message);
+
     bool active_ = false;
     int32_t every_ = 1;
     int64_t written_ = 0;

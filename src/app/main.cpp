@@ -16,7 +16,9 @@
 #include "core/settings.h"
 #include "engine/run.h"
 #include "output/screen.h"
+#include "platform/device3d.h"
 #include "platform/headless/headless_clock.h"
+#include "platform/headless/headless_device3d.h"
 #include "platform/headless/headless_messages.h"
 #include "platform/headless/headless_video.h"
 #include "platform/headless/headless_wavein.h"
@@ -44,19 +46,40 @@ void mainWindowProcedure(const lv::WindowMessage& message) {
     }
 }
 
-uint64_t frameHash(const lv::FlippedFrame& frame) {
-    uint64_t hash = 1469598103934665603ull;
-    auto mix = [&hash](const uint8_t* bytes, size_t count) {
+// FNV-1a, running over several pieces.
+struct FrameHash {
+    uint64_t value = 1469598103934665603ull;
+    void mix(const uint8_t* bytes, size_t count) {
         for (size_t i = 0; i < count; ++i) {
-            hash ^= bytes[i];
-            hash *= 1099511628211ull;
+            value ^= bytes[i];
+            value *= 1099511628211ull;
         }
-    };
-    for (int32_t y = 0; y < frame.height; ++y) {
-        mix(frame.pixels + static_cast<size_t>(y) * frame.pitch, static_cast<size_t>(frame.width));
     }
-    mix(frame.palette, 768);
-    return hash;
+};
+
+// An 8-bit frame: its rows, then its palette.
+uint64_t frameHash(const lv::FlippedFrame& frame) {
+    FrameHash hash;
+    for (int32_t y = 0; y < frame.height; ++y) {
+        hash.mix(frame.pixels + static_cast<size_t>(y) * frame.pitch, static_cast<size_t>(frame.width));
+    }
+    hash.mix(frame.palette, 768);
+    return hash.value;
+}
+
+// A 3D frame: its red, green and blue bytes.
+uint64_t frameHash(const lv::SwappedFrame3d& frame) {
+    FrameHash hash;
+    hash.mix(frame.rgb, static_cast<size_t>(frame.width) * static_cast<size_t>(frame.height) * 3);
+    return hash.value;
+}
+
+// Prints and exports every frame shown, of either output. A frame that cannot be written ends
+// the run; the error is reported after it.
+template <typename Frame>
+void observeFrame(const Frame& frame, bool printHashes, lv::FrameExporter& exporter) {
+    if (printHashes) std::printf("frame %" PRId64 " %016" PRIx64 "\n", frame.number, frameHash(frame));
+    if (exporter.active() && !exporter.write(frame)) lv::requestStop();
 }
 
 void applySettings(const lv::AppOptions& o) {
@@ -146,6 +169,7 @@ int main(int argc, char** argv) {
     lv::HeadlessVideo headlessVideo;
     lv::HeadlessMessages headlessMessages;
     lv::HeadlessClock headlessClock;
+    lv::HeadlessDevice3d headlessDevice3d;
     std::unique_ptr<lv::SdlBackends> sdl;
 
     lv::Platform& p = lv::platform();
@@ -154,6 +178,7 @@ int main(int argc, char** argv) {
         p.video = &headlessVideo;
         p.messages = &headlessMessages;
         p.clock = &headlessClock;
+        p.device3d = &headlessDevice3d;
     } else {
         std::string error;
         sdl = lv::createSdlBackends({options.windowed}, error);
@@ -164,6 +189,7 @@ int main(int argc, char** argv) {
         p.video = &sdl->video();
         p.messages = &sdl->messages();
         p.clock = &sdl->clock();
+        p.device3d = &sdl->device3d();
     }
     p.messages->setWindowProcedure(mainWindowProcedure);
     lv::HeadlessWaveIn headlessWaveIn;
@@ -174,11 +200,10 @@ int main(int argc, char** argv) {
     if (options.printFrameHashes || frameExporter.active()) {
         const bool printHashes = options.printFrameHashes;
         p.video->setFlipObserver([printHashes, &frameExporter](const lv::FlippedFrame& frame) {
-            if (printHashes) {
-                std::printf("frame %" PRId64 " %016" PRIx64 "\n", frame.number, frameHash(frame));
-            }
-            // A frame that cannot be written ends the run; the error is reported after it.
-            if (frameExporter.active() && !frameExporter.write(frame)) lv::requestStop();
+            observeFrame(frame, printHashes, frameExporter);
+        });
+        p.device3d->setSwapObserver([printHashes, &frameExporter](const lv::SwappedFrame3d& frame) {
+            observeFrame(frame, printHashes, frameExporter);
         });
     }
 

@@ -8,6 +8,7 @@
 #include "core/settings.h"
 #include "effects/effects_state.h"
 #include "engine/run_state.h"
+#include "output/renderer3d.h"
 #include "output/screen.h"
 #include "particles3d/particles.h"
 #include "resources/resource_state.h"
@@ -16,6 +17,7 @@ namespace lv {
 
 void resetProgramState() {
     resetScreenState();
+    resetRenderer3dState();
     resetSoundState();
     resetSettings();
     resetEngineState();

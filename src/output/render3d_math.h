@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/particle_pool.h"
 #include "platform/device3d.h"
 
 namespace lv {
@@ -61,18 +62,6 @@ constexpr int32_t kMeshVertices = kMeshSide * kMeshSide;
 constexpr int32_t kMeshTriangles = 2 * (kMeshSide - 1) * (kMeshSide - 1);  // 7938
 constexpr int32_t kMeshImageSide = 256;
 constexpr int32_t kMeshSampleStep = 4;
-
-// One particle of the interludes' pool: a position in work-area pixels (x, y) and a depth z
-// of 0 to 256, a velocity, and a life that is also its palette index.
-struct Particle {
-    float x = 0;
-    float y = 0;
-    float z = 0;
-    float vx = 0;
-    float vy = 0;
-    float vz = 0;
-    uint8_t life = 0;
-};
 
 // The 3D view's own state; it lives as long as the process. Grid vertex (p, q), row p and
 // column q, is element p * kMeshSide + q of each per-vertex vector.

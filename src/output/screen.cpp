@@ -6,6 +6,7 @@
 
 #include "core/engine_state.h"
 #include "core/settings.h"
+#include "output/pacing.h"
 #include "output/renderer3d.h"
 #include "output/status_line.h"
 #include "platform/clock.h"
@@ -21,7 +22,6 @@ ScreenState screen;
 namespace {
 
 constexpr const char* kStatusStart = "Lumivex98 0.6a - *** fps";
-constexpr uint32_t kForgivenDelayMs = 100;
 
 VideoDevice& video() { return *platform().video; }
 uint32_t now() { return platform().clock->nowMs(); }
@@ -125,21 +125,6 @@ void uploadPendingPalette() {
     screen.pendingLast = -1;
 }
 
-// Keeps frames on a fixed schedule: early frames sleep to their slot, a delay of more than
-// 100 ms moves the schedule instead of being caught up.
-void paceFrame() {
-    const uint32_t period = static_cast<uint32_t>(settings.frameRateLimit);
-    if (period == 0) return;
-    uint32_t t = now();
-    int32_t elapsed = static_cast<int32_t>(t - screen.pacingTarget);
-    if (elapsed < static_cast<int32_t>(period)) {
-        platform().clock->sleepMs(static_cast<uint32_t>(static_cast<int32_t>(period) - elapsed));
-    } else if (elapsed > static_cast<int32_t>(period + kForgivenDelayMs)) {
-        screen.pacingTarget = t - period;
-    }
-    screen.pacingTarget += period;
-}
-
 void flipFrame(bool announce) {
     for (;;) {
         FlipResult result = video().flip(announce);
@@ -153,7 +138,11 @@ void flipFrame(bool announce) {
 
 bool openScreen() {
     if (settings.use3dRenderer != 0) {
-        if (open3dRenderer()) return true;
+        // The 3D view takes over every operation of the output while it is open.
+        if (open3dRenderer()) {
+            screen.unavailable = false;
+            return true;
+        }
         settings.use3dRenderer = 0;
     }
     screen.unavailable = false;
@@ -216,7 +205,7 @@ void presentFrame(const uint8_t* image, int32_t flipVertical) {
 
     if (settings.textOnScreen != 0) drawStatusLine();
     uploadPendingPalette();
-    paceFrame();
+    paceFrame(screen.pacingTarget);
     flipFrame(true);
 }
 

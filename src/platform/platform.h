@@ -8,6 +8,7 @@ class Clock;
 class WaveInDevice;
 class SystemServices;
 class MediaControl;
+class Device3d;
 
 struct Platform {
     VideoDevice* video = nullptr;
@@ -16,6 +17,7 @@ struct Platform {
     WaveInDevice* waveIn = nullptr;
     SystemServices* system = nullptr;
     MediaControl* media = nullptr;  // the CD audio device; null when the program has none
+    Device3d* device3d = nullptr;   // the 3D view's device; null: the 3D view cannot open
 };
 
 Platform& platform();

@@ -53,8 +53,9 @@ bool readPng(const char* path, IndexedPng& out) {
         }
     }
     if (out.bitDepth == 8) {
-        out.pixels.resize(static_cast<size_t>(out.width) * out.height);
-        for (uint32_t y = 0; y < out.height; ++y) png_read_row(png, out.pixels.data() + static_cast<size_t>(y) * out.width, nullptr);
+        const size_t rowBytes = png_get_rowbytes(png, info);
+        out.pixels.resize(rowBytes * out.height);
+        for (uint32_t y = 0; y < out.height; ++y) png_read_row(png, out.pixels.data() + y * rowBytes, nullptr);
         png_read_end(png, nullptr);
     }
     png_destroy_read_struct(&png, &info, nullptr);
@@ -76,7 +77,8 @@ std::string frameHash(const IndexedPng& image) {
 TEST(FrameExport, HeadlessRunWritesIndexedPngsOfWhatWasShown) {
     ScopedTempDir dir;
     const std::string out = (dir.path() / "frames" / "run").string();
-    ProgramResult run = runProgram("--headless --demo --frames 3 --seed 1 --print-frame-hashes --dump-frames " + out);
+    ProgramResult run =
+        runProgram("--headless --no-3d --demo --frames 3 --seed 1 --print-frame-hashes --dump-frames " + out);
     ASSERT_EQ(run.status, 0) << run.output;
     for (int n = 1; n <= 3; ++n) {
         char name[32];
@@ -94,9 +96,28 @@ TEST(FrameExport, HeadlessRunWritesIndexedPngsOfWhatWasShown) {
     EXPECT_FALSE(std::filesystem::exists(out + "/frame-000004.png"));
 }
 
+TEST(FrameExport, A3dRunWritesRgbPngsOfWhatWasShown) {
+    ScopedTempDir dir;
+    const std::string out = (dir.path() / "frames3d").string();
+    ProgramResult run = runProgram("--headless --demo --frames 2 --seed 1 --print-frame-hashes --dump-frames " + out);
+    ASSERT_EQ(run.status, 0) << run.output;
+    for (int n = 1; n <= 2; ++n) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/frame-%06d.png", n);
+        IndexedPng image;
+        ASSERT_TRUE(readPng((out + name).c_str(), image)) << name;
+        EXPECT_EQ(image.width, 640u);
+        EXPECT_EQ(image.height, 480u);
+        EXPECT_EQ(image.colourType, PNG_COLOR_TYPE_RGB);
+        ASSERT_EQ(image.pixels.size(), 640u * 480u * 3u);
+        const std::string line = "frame " + std::to_string(n) + " " + frameHash(image);
+        EXPECT_NE(run.output.find(line), std::string::npos) << "the file holds the frame shown: " << line;
+    }
+}
+
 TEST(FrameExport, EveryKthFrameAndUnwritableDirectories) {
     ScopedTempDir dir;
-    ProgramResult run = runProgram("--headless --video-mode 320 --frames 5 --seed 1 --dump-every 2 --dump-frames k");
+    ProgramResult run = runProgram("--headless --no-3d --video-mode 320 --frames 5 --seed 1 --dump-every 2 --dump-frames k");
     ASSERT_EQ(run.status, 0) << run.output;
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator("k")) names.push_back(entry.path().filename());

@@ -331,12 +331,29 @@ TEST_F(ScreenTest, OpenClearsTheSurfaceAndShowsIt) {
     EXPECT_EQ(video.flippedFrames(), 0) << "the clearing flip shows no frame";
 }
 
-TEST_F(ScreenTest, A3dRendererThatFailsToOpenFallsBackToThePalettizedOutput) {
+TEST_F(ScreenTest, The3dViewTakesOverTheOutputAndFallsBackWhenItCannotOpen) {
     settings.use3dRenderer = 1;
     useSizes(320, 320, 1);
+    ASSERT_TRUE(openScreen());
+    EXPECT_EQ(settings.use3dRenderer, 1);
+    EXPECT_EQ(geometry.bufferWidth, 256);
+    EXPECT_EQ(geometry.bufferHeight, 256);
+    EXPECT_EQ(geometry.screenWidth, 640);
+    EXPECT_FALSE(video.modeSet()) << "the 8-bit display is left alone";
+    EXPECT_FALSE(outputUnavailable());
+    std::vector<uint8_t> picture(256 * 256, 0);
+    presentFrame(picture.data(), 0);
+    EXPECT_EQ(device3d.swappedFrames(), 1);
+    EXPECT_EQ(video.flippedFrames(), 0);
+    closeScreen();
+    EXPECT_FALSE(device3d.isOpen());
+
+    device3d.failOpen();
+    useSizes(320, 320, 1);
     EXPECT_TRUE(openScreen());
-    EXPECT_EQ(settings.use3dRenderer, 0);
-    EXPECT_TRUE(video.modeSet());
+    EXPECT_EQ(settings.use3dRenderer, 0) << "the setting is cleared";
+    EXPECT_TRUE(video.modeSet()) << "and the 8-bit output is used";
+    EXPECT_EQ(geometry.bufferWidth, 320);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "engine/run.h"
 #include "output/screen.h"
 #include "platform/headless/headless_clock.h"
+#include "platform/headless/headless_device3d.h"
 #include "platform/headless/headless_messages.h"
 #include "platform/headless/headless_video.h"
 #include "platform/headless/headless_wavein.h"
@@ -28,6 +29,7 @@ protected:
         p.clock = &clock;
         p.system = &system;
         p.waveIn = &waveIn;
+        p.device3d = &device3d;
         messages.setWindowProcedure(&HeadlessTest::procedure);
         clock.set(1000);
     }
@@ -45,6 +47,7 @@ protected:
     HeadlessClock clock;
     PosixSystemServices system;
     HeadlessWaveIn waveIn;  // no source: opening capture fails until a test gives it one
+    HeadlessDevice3d device3d;
 };
 
 // A 320x200 run without pacing: start() opens the screen and starts the engine.
