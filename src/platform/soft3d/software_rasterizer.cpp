@@ -6,6 +6,10 @@
 #include <new>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace lv {
 
 namespace {
@@ -35,10 +39,12 @@ float depthIn(float value) {
                                 : 0.0f;
 }
 
-uint8_t roundColour(float value) {
-    if (!(value > 0.0f)) return 0;
-    if (value >= 254.5f) return 255;
-    return static_cast<uint8_t>(value + 0.5f);
+// Rounded to nearest within 0..255; not a number gives 0. Written with selects rather than
+// branches, which the compiler turns into min and max.
+[[maybe_unused]] uint8_t roundColour(float value) {
+    float c = value > 0.0f ? value : 0.0f;
+    c = c < 254.5f ? c : 254.5f;
+    return static_cast<uint8_t>(static_cast<int32_t>(c + 0.5f));
 }
 
 int64_t floorDiv(int64_t a, int64_t b) {  // b > 0
@@ -50,6 +56,16 @@ int64_t floorDiv(int64_t a, int64_t b) {  // b > 0
 int64_t ceilDiv(int64_t a, int64_t b) {
     return -floorDiv(-a, b);
 }  // b > 0
+
+// floor(a / b) for b > 0, from a reciprocal of b worked out once per triangle: the estimate
+// is off by at most one either way in the range the rasterizer uses, and is put right with
+// exact integer products, so the result equals floorDiv.
+int64_t floorDivBy(int64_t a, int64_t b, double inverseB) {
+    int64_t q = static_cast<int64_t>(static_cast<double>(a) * inverseB);  // truncated: put right below
+    while (q * b > a) --q;
+    while ((q + 1) * b <= a) ++q;
+    return q;
+}
 
 // With the vertices clockwise on the screen, a top edge runs to the right and a left edge
 // runs upwards.
@@ -101,16 +117,33 @@ Shading shadingOf(const TriangleSetup& t) {
 
 // One covered pixel with edge values e1, e2: depth test against the stored reciprocal depth
 // ("less" on depth), then colour and depth written. Shared by both paths, so they agree to
-// the bit.
+// the bit. The four attributes are worked out side by side in one vector, with the same
+// operations in the same order as one at a time.
 inline void shadePixel(const Shading& s, int64_t e1, int64_t e2, float* depth, uint8_t* rgb) {
     const float f1 = static_cast<float>(e1);
     const float f2 = static_cast<float>(e2);
+#if defined(__SSE2__)
+    const __m128 v = _mm_add_ps(_mm_add_ps(_mm_loadu_ps(s.base), _mm_mul_ps(_mm_set1_ps(f1), _mm_loadu_ps(s.k1))),
+                                _mm_mul_ps(_mm_set1_ps(f2), _mm_loadu_ps(s.k2)));
+    const float z = _mm_cvtss_f32(v);
+    if (!(z > *depth)) return;
+    *depth = z;
+    // Rounded to nearest within 0..255, not a number to 0: max(v, 0) takes 0 for a NaN.
+    const __m128 clamped = _mm_min_ps(_mm_max_ps(v, _mm_setzero_ps()), _mm_set1_ps(254.5f));
+    const __m128i whole = _mm_cvttps_epi32(_mm_add_ps(clamped, _mm_set1_ps(0.5f)));
+    const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(whole, whole), _mm_setzero_si128());
+    const uint32_t packed = static_cast<uint32_t>(_mm_cvtsi128_si32(bytes));
+    rgb[0] = static_cast<uint8_t>(packed >> 8);
+    rgb[1] = static_cast<uint8_t>(packed >> 16);
+    rgb[2] = static_cast<uint8_t>(packed >> 24);
+#else
     const float z = s.base[0] + f1 * s.k1[0] + f2 * s.k2[0];
     if (!(z > *depth)) return;
     *depth = z;
     rgb[0] = roundColour(s.base[1] + f1 * s.k1[1] + f2 * s.k2[1]);
     rgb[1] = roundColour(s.base[2] + f1 * s.k1[2] + f2 * s.k2[2]);
     rgb[2] = roundColour(s.base[3] + f1 * s.k1[3] + f2 * s.k2[3]);
+#endif
 }
 
 }  // namespace
@@ -234,16 +267,18 @@ void SoftwareRasterizer::drawTriangleReference(const Vertex3d& a, const Vertex3d
 
 // The covered span of one row, found edge by edge from the edge values at the row's first
 // pixel, then shaded left to right stepping the edge values.
-void SoftwareRasterizer::fillRow(const TriangleSetup& t, int32_t py, const int64_t start[3]) {
+void SoftwareRasterizer::fillRow(const TriangleSetup& t, int32_t py, const int64_t start[3],
+                                 const double inverse[3]) {
     int64_t first = t.minX;
     int64_t last = t.maxX;
     for (int32_t i = 0; i < 3; ++i) {
         const int64_t c = start[i] + t.bias[i];
         const int64_t s = t.stepX[i];
         if (s > 0) {
-            first = std::max(first, t.minX + ceilDiv(-c, s));
+            // ceil(-c / s) = -floor(c / s)
+            first = std::max(first, t.minX - floorDivBy(c, s, inverse[i]));
         } else if (s < 0) {
-            last = std::min(last, t.minX + floorDiv(c, -s));
+            last = std::min(last, t.minX + floorDivBy(c, -s, -inverse[i]));
         } else if (c < 0) {
             return;
         }
@@ -255,9 +290,11 @@ void SoftwareRasterizer::fillRow(const TriangleSetup& t, int32_t py, const int64
     const int64_t step2 = t.stepX[2];
     // Copied, so that they stay in registers while bytes are stored.
     const Shading shading = shadingOf(t);
-    size_t at = static_cast<size_t>(py) * static_cast<size_t>(width_) + static_cast<size_t>(first);
-    for (int64_t px = first; px <= last; ++px, ++at) {
-        shadePixel(shading, e1, e2, &depth_[at], &back_[at * 3]);
+    const size_t at = static_cast<size_t>(py) * static_cast<size_t>(width_) + static_cast<size_t>(first);
+    float* depth = &depth_[at];
+    uint8_t* rgb = &back_[at * 3];
+    for (int64_t px = first; px <= last; ++px, ++depth, rgb += 3) {
+        shadePixel(shading, e1, e2, depth, rgb);
         e1 += step1;
         e2 += step2;
     }
@@ -267,9 +304,13 @@ void SoftwareRasterizer::drawTriangle(const Vertex3d& a, const Vertex3d& b, cons
     TriangleSetup t;
     if (!allocated() || !setUpTriangle(a, b, c, width_, height_, t)) return;
     int64_t start[3];
-    for (int32_t i = 0; i < 3; ++i) start[i] = edgeValueAt(t, i, t.minX, t.minY);
+    double inverse[3];
+    for (int32_t i = 0; i < 3; ++i) {
+        start[i] = edgeValueAt(t, i, t.minX, t.minY);
+        inverse[i] = t.stepX[i] != 0 ? 1.0 / static_cast<double>(t.stepX[i]) : 0.0;
+    }
     for (int32_t py = t.minY; py <= t.maxY; ++py) {
-        fillRow(t, py, start);
+        fillRow(t, py, start, inverse);
         for (int32_t i = 0; i < 3; ++i) start[i] += t.stepY[i];
     }
 }

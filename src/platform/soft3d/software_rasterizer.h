@@ -70,7 +70,9 @@ class SoftwareRasterizer {
     const float* depth() const { return depth_.empty() ? nullptr : depth_.data(); }
 
   private:
-    void fillRow(const TriangleSetup& t, int32_t py, const int64_t start[3]);
+    // `inverse` holds 1 / stepX of each edge (0 for a step of 0), so that a row's span is
+    // found without dividing.
+    void fillRow(const TriangleSetup& t, int32_t py, const int64_t start[3], const double inverse[3]);
 
     int32_t width_;
     int32_t height_;
