@@ -45,8 +45,10 @@ public:
     // Asks the application to end: queues a Quit message, as destroying the main window does.
     // Called when the display cannot be opened for a run.
     virtual void destroyMainWindow() = 0;
-    // True while the key with this virtual-key code is held down at this moment, whatever the
-    // queue holds. Unknown codes are never down.
+    // True while the key with this virtual-key code is held down at this moment, and also once
+    // for a key that was pressed since it was last asked about, even if it is up again: a quick
+    // tap between two polls is not lost. Called after the queue ran dry. Unknown codes are
+    // never down.
     virtual bool isKeyDown(int32_t virtualKey) = 0;
 
     // Hands the message to the main window's procedure (none installed: dropped).

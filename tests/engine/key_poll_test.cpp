@@ -53,6 +53,21 @@ TEST_F(KeyPollTest, KeysOutsideTheTableDoNothing) {
     EXPECT_EQ(pollKeys(false), Command::None);
 }
 
+TEST_F(KeyPollTest, AQuickTapBetweenTwoPollsIsSeenOnce) {
+    messages.scriptTap(messages.pollCount() + 1, kKeyD);
+    EXPECT_EQ(pollKeys(true), Command::NextDisplay);
+    EXPECT_EQ(pollKeys(true), Command::None) << "the key is up again";
+    EXPECT_EQ(pollKeys(false), Command::None);
+
+    // A tap hidden behind a held key of higher rank waits for its turn.
+    messages.setKey(kKeyEscape, true);
+    messages.scriptTap(messages.pollCount() + 1, kKeyW);
+    EXPECT_EQ(pollKeys(true), Command::Quit);
+    messages.setKey(kKeyEscape, false);
+    EXPECT_EQ(pollKeys(true), Command::NextWave);
+    EXPECT_EQ(pollKeys(true), Command::None);
+}
+
 TEST_F(KeyPollTest, PumpDispatchesEveryWaitingMessage) {
     messages.post({MessageKind::Other, 0});
     messages.post({MessageKind::Deactivate, 0});

@@ -298,6 +298,24 @@ TEST_F(SdlBackendTest, EventsBecomeWindowMessages) {
     EXPECT_FALSE(backends->messages().peek(message));
 }
 
+// A key pressed and released between two pumps is seen once; a key never pressed is not.
+TEST_F(SdlBackendTest, AQuickTapIsSeenOnceAfterThePump) {
+    SDL_Event press{};
+    press.type = SDL_KEYDOWN;
+    press.key.keysym.scancode = SDL_GetScancodeFromKey(SDLK_d);
+    press.key.keysym.sym = SDLK_d;
+    SDL_Event release = press;
+    release.type = SDL_KEYUP;
+    ASSERT_EQ(SDL_PushEvent(&press), 1);
+    ASSERT_EQ(SDL_PushEvent(&release), 1);
+    WindowMessage message;
+    while (backends->messages().peek(message)) {
+    }
+    EXPECT_TRUE(backends->messages().isKeyDown(kKeyD));
+    EXPECT_FALSE(backends->messages().isKeyDown(kKeyD)) << "seen once";
+    EXPECT_FALSE(backends->messages().isKeyDown(kKeyW));
+}
+
 // With the display driver named but unusable, the backends are not made and say why.
 TEST(SdlBackendStartTest, UnusableDriverIsReportedAsAnError) {
     test::useOffscreenDisplay();

@@ -7,15 +7,23 @@ void HeadlessMessages::setKey(int32_t virtualKey, bool down) {
 }
 
 bool HeadlessMessages::isKeyDown(int32_t virtualKey) {
-    return virtualKey >= 0 && virtualKey < 256 && keys_[static_cast<size_t>(virtualKey)];
+    if (virtualKey < 0 || virtualKey >= 256) return false;
+    const size_t key = static_cast<size_t>(virtualKey);
+    const bool tapped = tapped_[key];
+    tapped_[key] = false;
+    return keys_[key] || tapped;
 }
 
 void HeadlessMessages::scriptKey(int64_t pollNumber, int32_t virtualKey, bool down) {
-    script_.push_back({pollNumber, true, virtualKey, down, {}});
+    script_.push_back({pollNumber, true, virtualKey, down, false, {}});
+}
+
+void HeadlessMessages::scriptTap(int64_t pollNumber, int32_t virtualKey) {
+    script_.push_back({pollNumber, true, virtualKey, false, true, {}});
 }
 
 void HeadlessMessages::scriptMessage(int64_t pollNumber, const WindowMessage& message) {
-    script_.push_back({pollNumber, false, 0, false, message});
+    script_.push_back({pollNumber, false, 0, false, false, message});
 }
 
 void HeadlessMessages::scriptKeyHeld(int64_t first, int64_t last, int32_t virtualKey) {
@@ -27,7 +35,9 @@ void HeadlessMessages::startPoll() {
     ++polls_;
     for (const ScriptEvent& event : script_) {
         if (event.poll != polls_) continue;
-        if (event.isKey) {
+        if (event.isKey && event.tap) {
+            if (event.key >= 0 && event.key < 256) tapped_[static_cast<size_t>(event.key)] = true;
+        } else if (event.isKey) {
             setKey(event.key, event.down);
         } else {
             post(event.message);
@@ -57,6 +67,7 @@ void HeadlessMessages::reset() {
     queueHead_ = 0;
     script_.clear();
     keys_.fill(false);
+    tapped_.fill(false);
     polls_ = 0;
     inPump_ = false;
 }

@@ -23,6 +23,8 @@ public:
     void scriptMessage(int64_t pollNumber, const WindowMessage& message);
     // Holds a key down for polls first..last inclusive.
     void scriptKeyHeld(int64_t first, int64_t last, int32_t virtualKey);
+    // A key pressed and released again before poll `pollNumber` looks at the keys.
+    void scriptTap(int64_t pollNumber, int32_t virtualKey);
 
     int64_t pollCount() const { return polls_; }
     void reset();
@@ -32,7 +34,8 @@ private:
         int64_t poll;
         bool isKey;
         int32_t key;
-        bool down;
+        bool down;  // for a key: held down, or released; a tap is down and released at once
+        bool tap;
         WindowMessage message;
     };
     void startPoll();
@@ -41,6 +44,7 @@ private:
     size_t queueHead_ = 0;
     std::vector<ScriptEvent> script_;
     std::array<bool, 256> keys_{};
+    std::array<bool, 256> tapped_{};  // pressed since last asked about
     int64_t polls_ = 0;
     bool inPump_ = false;
 };

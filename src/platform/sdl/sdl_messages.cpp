@@ -91,17 +91,29 @@ bool SdlMessages::translate(const SDL_Event& event, WindowMessage& out) {
         case SDL_KEYMAPCHANGED:
             mapKeys();
             return false;
+        case SDL_KEYDOWN:
+            // Remembered until asked about, so that a key released before the next poll counts.
+            if (event.key.repeat == 0) {
+                for (size_t key = 0; key < scancodes_.size(); ++key) {
+                    if (scancodes_[key] == event.key.keysym.scancode) pressed_[key] = true;
+                }
+            }
+            return false;
         default:
             return false;
     }
 }
 
 // SDL updates the keyboard state while it pumps events, so after a pump this is the state
-// of the keys now.
+// of the keys now; a press seen in the events since the key was last asked about counts once.
 bool SdlMessages::isKeyDown(int32_t virtualKey) {
     if (virtualKey < 0 || virtualKey >= 256 || keyboard_ == nullptr) return false;
-    const SDL_Scancode scancode = scancodes_[static_cast<size_t>(virtualKey)];
-    return scancode != SDL_SCANCODE_UNKNOWN && scancode < keyboardSize_ && keyboard_[scancode] != 0;
+    const size_t key = static_cast<size_t>(virtualKey);
+    const bool wasPressed = pressed_[key];
+    pressed_[key] = false;
+    const SDL_Scancode scancode = scancodes_[key];
+    const bool held = scancode != SDL_SCANCODE_UNKNOWN && scancode < keyboardSize_ && keyboard_[scancode] != 0;
+    return held || wasPressed;
 }
 
 }  // namespace lv

@@ -30,6 +30,7 @@ private:
     const Uint8* keyboard_ = nullptr;
     int keyboardSize_ = 0;
     std::array<SDL_Scancode, 256> scancodes_{};  // by virtual-key code
+    std::array<bool, 256> pressed_{};            // by virtual-key code: pressed since last asked
 };
 
 }  // namespace lv
