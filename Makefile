@@ -6,8 +6,9 @@ BENCH_BUILD ?= build-bench
 JOBS       ?= $(shell nproc)
 CMAKE_FLAGS ?=
 RUN_ARGS   ?=
+PREFIX     ?= /usr/local
 
-.PHONY: all deps build run test test-normal test-asan test-tsan bench clean format
+.PHONY: all deps build build-program run install test test-normal test-asan test-tsan bench clean format
 
 all: build
 
@@ -18,8 +19,17 @@ build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j$(JOBS)
 
-run: build
+# Only the program: the tests are built by `make test`.
+build-program: deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
+	cmake --build $(BUILD) -j$(JOBS) --target lumivex98
+
+run: build-program
 	$(BUILD)/lumivex98 --data-dir data $(RUN_ARGS)
+
+# The program, its data and documents under PREFIX (bin/, share/lumivex98/, share/doc/).
+install: build-program
+	cmake --install $(BUILD) --prefix $(PREFIX)
 
 test: deps test-normal test-asan test-tsan
 

@@ -10,9 +10,11 @@
 #include <vector>
 
 #include "app/cd_commands.h"
+#include "app/data_dir.h"
 #include "app/frame_export.h"
 #include "app/options.h"
 #include "audio/capture.h"
+#include "core/notices.h"
 #include "core/settings.h"
 #include "engine/run.h"
 #include "output/screen.h"
@@ -103,8 +105,15 @@ int listAudioDevices() {
         std::fprintf(stderr, "lumivex98: cannot list the capture devices: %s\n", error.c_str());
         return 1;
     }
+    if (names.empty()) std::fprintf(stderr, "lumivex98: no capture devices found\n");
     for (const std::string& name : names) std::printf("%s\n", name.c_str());
     return 0;
+}
+
+lv::RendererChoice rendererChoice(const std::string& name) {
+    if (name == "software") return lv::RendererChoice::Software;
+    if (name == "opengl") return lv::RendererChoice::OpenGl;
+    return lv::RendererChoice::Auto;
 }
 
 // Sound input: an audio file or nothing on the headless platform, a capture device (or the
@@ -158,12 +167,16 @@ int main(int argc, char** argv) {
         }
     }
 
+    std::string noData;
+    options.dataDir = lv::chooseDataDir(options.dataDir, noData);
+    if (!noData.empty()) std::fprintf(stderr, "lumivex98: %s\n", noData.c_str());
     if (!options.dataDir.empty() && chdir(options.dataDir.c_str()) != 0) {
         std::fprintf(stderr, "lumivex98: cannot use data directory '%s': %s\n",
                      options.dataDir.c_str(), std::strerror(errno));
         return 2;
     }
     applySettings(options);
+    lv::notices.verbose = options.verbose;
 
     lv::PosixSystemServices system;
     lv::HeadlessVideo headlessVideo;
@@ -181,11 +194,15 @@ int main(int argc, char** argv) {
         p.device3d = &headlessDevice3d;
     } else {
         std::string error;
-        sdl = lv::createSdlBackends({options.windowed}, error);
+        sdl = lv::createSdlBackends({options.windowed, true, rendererChoice(options.renderer)}, error);
         if (!sdl) {
-            std::fprintf(stderr, "lumivex98: cannot open the display: %s\n", error.c_str());
+            std::fprintf(stderr,
+                         "lumivex98: cannot open the display: %s\n"
+                         "lumivex98: --headless runs without one; --demo needs no sound\n",
+                         error.c_str());
             return 1;
         }
+        if (options.verbose) std::fprintf(stderr, "lumivex98: drawing with %s\n", sdl->rendererDescription().c_str());
         p.video = &sdl->video();
         p.messages = &sdl->messages();
         p.clock = &sdl->clock();

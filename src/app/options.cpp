@@ -2,42 +2,132 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cstdio>
+#include <initializer_list>
+#include <string>
+
 namespace lv {
+
+namespace {
+
+constexpr const char* kKeysHelp = R"(Keys during a run:
+  Escape     end the run
+  Space      change everything at random
+  F / W / D  next flame / wave / display mode
+  P          next palette
+  T          next colour scheme
+  A          next translation table
+  X          show the next image
+  L          lock (no automatic changes) / unlock
+Switching to another application ends the run.
+
+Exit status: 0 done, 1 the run could not be shown or a frame could not be written,
+2 a usage error or an unreadable input, 111 no memory for the image palettes.
+)";
+
+// Validators whose failures read as one plain sentence after the option's name.
+CLI::Validator oneOf(std::initializer_list<int> values, const std::string& text) {
+    const std::vector<int> allowed(values);
+    return CLI::Validator(
+        [allowed, text](std::string& value) -> std::string {
+            for (int v : allowed) {
+                if (value == std::to_string(v)) return {};
+            }
+            return "must be " + text + ", not '" + value + "'";
+        },
+        "");
+}
+
+CLI::Validator wholeNumberFrom(long long least) {
+    return CLI::Validator(
+        [least](std::string& value) -> std::string {
+            char* end = nullptr;
+            const long long v = std::strtoll(value.c_str(), &end, 10);
+            if (value.empty() || end == nullptr || *end != '\0' || v < least) {
+                return "must be a whole number of " + std::to_string(least) + " or more, not '" + value + "'";
+            }
+            return {};
+        },
+        "");
+}
+
+CLI::Validator notEmpty() {
+    return CLI::Validator(
+        [](std::string& value) -> std::string { return value.empty() ? "must not be empty" : std::string(); }, "");
+}
+
+// One plain line for a usage error, and where to look.
+int usageError(const CLI::ParseError& e) {
+    std::string text = e.what();
+    if (text.empty()) text = "the command line is not understood";
+    std::fprintf(stderr, "lumivex98: %s\nRun 'lumivex98 --help' for the options.\n", text.c_str());
+    return kUsageErrorExit;
+}
+
+}  // namespace
 
 std::optional<int> parseOptions(int argc, char** argv, AppOptions& o) {
     CLI::App app{"Lumivex98: a real-time music visualizer"};
+    app.footer(kKeysHelp);
+    app.set_version_flag("--version", "lumivex98 0.6a");
     app.add_flag("--headless", o.headless, "Run without display or sound hardware, on a virtual clock");
     app.add_flag("--windowed", o.windowed, "Show the run in a resizable window instead of full screen");
-    app.add_option("--frames", o.frames, "End the run after N frames, as if Escape was pressed")
-        ->check(CLI::NonNegativeNumber);
-    app.add_option("--seed", o.seed, "Seed the random generator with S at every engine start");
+    app.add_option("--frames", o.frames, "End the run after N frames")->type_name("N")->check(wholeNumberFrom(0));
+    app.add_option("--seed", o.seed, "Seed the random generator with S at every engine start")
+        ->type_name("S")
+        ->check(wholeNumberFrom(0));
     app.add_flag("--demo", o.demo, "Visualize a made-up signal instead of captured sound");
-    app.add_option("--video-mode", o.videoMode, "Screen mode: 320 (320x200), 640 (640x480), 800 (800x600)")
-        ->check(CLI::IsMember({320, 640, 800}));
-    app.add_option("--buffer-size", o.bufferSize, "Work-buffer size: 320, 640 or 800 (implies --unlocked)")
-        ->check(CLI::IsMember({320, 640, 800}));
+    app.add_option("--video-mode", o.videoMode, "Screen mode MODE: 320 (320x200), 640 (640x480), 800 (800x600)")
+        ->type_name("MODE")
+        ->check(oneOf({320, 640, 800}, "320, 640 or 800"));
+    app.add_option("--buffer-size", o.bufferSize, "Work-buffer size SIZE: 320, 640 or 800 (implies --unlocked)")
+        ->type_name("SIZE")
+        ->check(oneOf({320, 640, 800}, "320, 640 or 800"));
     app.add_flag("--unlocked", o.unlocked, "Let the buffer size differ from the screen size");
     app.add_flag("--no-video", o.noVideo, "Run without setting a video mode or presenting");
     app.add_flag("--text", o.text, "Show the status line with the frame rate");
-    app.add_option("--fps", o.fps, "Frame rate limit: 30 or 60")->check(CLI::IsMember({30, 60}));
-    app.add_flag("--no-3d", o.no3d, "Do not try the 3D renderer");
-    app.add_option("--data-dir", o.dataDir, "Load palettes, images and tables from DIR");
-    app.add_flag("--print-frame-hashes", o.printFrameHashes, "Print 'frame N HASH' for every flipped frame");
-    app.add_option("--audio-file", o.audioFile, "Visualize (and on the desktop, play) this audio file");
-    app.add_option("--audio-device", o.audioDevice, "Capture from the device whose name contains NAME");
+    app.add_option("--fps", o.fps, "Frame rate limit FPS: 30 or 60")->type_name("FPS")->check(oneOf({30, 60}, "30 or 60"));
+    app.add_flag("--no-3d", o.no3d, "Show the flat 8-bit picture instead of the 3D view");
+    app.add_option("--data-dir", o.dataDir, "Load palettes, images and tables from DIR")
+        ->type_name("DIR")
+        ->check(notEmpty());
+    app.add_flag("--verbose", o.verbose, "Also say which palettes, images and tables were loaded");
+    app.add_flag("--print-frame-hashes", o.printFrameHashes, "Print 'frame N HASH' for every frame shown");
+    app.add_option("--audio-file", o.audioFile, "Visualize (and on the desktop, play) the audio file FILE")
+        ->type_name("FILE")
+        ->check(notEmpty());
+    app.add_option("--audio-device", o.audioDevice, "Capture from the device whose name contains NAME")
+        ->type_name("NAME");
     app.add_flag("--list-audio-devices", o.listAudioDevices, "Print the names of the capture devices");
-    app.add_option("--dump-frames", o.dumpFramesDir, "Write displayed frames as indexed PNG files into DIR");
+    app.add_option("--renderer", o.renderer, "Drawing on the desktop: auto, software or opengl")
+        ->type_name("KIND")
+        ->check(CLI::Validator(
+            [](std::string& value) -> std::string {
+                return value == "auto" || value == "software" || value == "opengl"
+                           ? std::string()
+                           : "must be auto, software or opengl, not '" + value + "'";
+            },
+            ""));
+    app.add_option("--dump-frames", o.dumpFramesDir, "Write the frames shown as PNG files into DIR")
+        ->type_name("DIR")
+        ->check(notEmpty());
     app.add_option("--dump-every", o.dumpEvery, "With --dump-frames, write every K-th frame")
-        ->check(CLI::PositiveNumber);
-    auto* cdImage = app.add_option("--cd-image", o.cdImage, "Use this BIN/CUE image (FILE.cue) as the CD");
+        ->type_name("K")
+        ->check(wholeNumberFrom(1));
+    auto* cdImage = app.add_option("--cd-image", o.cdImage, "Use the BIN/CUE image FILE.cue as the CD")
+                        ->type_name("FILE")
+                        ->check(notEmpty());
     app.add_option("--cd-device", o.cdDevice, "Use the CD drive at PATH (default: the system's first drive)")
+        ->type_name("PATH")
         ->excludes(cdImage);
     app.add_flag("--play-cd", o.playCd, "Play the CD and visualize it while the run lasts");
     app.add_flag("--list-cd-tracks", o.listCdTracks, "Print the CD's tracks and their start times");
     try {
         app.parse(argc, argv);
+    } catch (const CLI::Success& e) {
+        return app.exit(e);  // --help and --version
     } catch (const CLI::ParseError& e) {
-        return app.exit(e);
+        return usageError(e);
     }
     return std::nullopt;
 }

@@ -5,6 +5,9 @@
 
 namespace lv {
 
+// The exit status of a command line that is not understood.
+constexpr int kUsageErrorExit = 2;
+
 struct AppOptions {
     bool headless = false;
     bool windowed = false;
@@ -23,6 +26,8 @@ struct AppOptions {
     std::string audioFile;
     std::string audioDevice;
     bool listAudioDevices = false;
+    bool verbose = false;
+    std::string renderer = "auto";  // auto, software or opengl
     std::string dumpFramesDir;
     int32_t dumpEvery = 1;
     std::string cdImage;   // a BIN/CUE image to use as the CD

@@ -3,6 +3,7 @@
 #include "audio/sound_frame.h"
 #include "cdaudio/cd_state.h"
 #include "core/engine_state.h"
+#include "core/notices.h"
 #include "core/particle_pool.h"
 #include "core/random.h"
 #include "core/settings.h"
@@ -28,6 +29,7 @@ void resetProgramState() {
     resetParticlePool();
     resetParticleState();
     resetCdState();
+    resetNotices();
 }
 
 }  // namespace lv

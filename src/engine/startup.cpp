@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/engine_state.h"
+#include "core/notices.h"
 #include "effects/effects_state.h"
 #include "engine/images.h"
 #include "engine/run_state.h"
@@ -40,7 +41,10 @@ bool allocatePictureBuffers() {
 
 std::vector<std::string> findFiles(const char* pattern) {
     if (platform().system == nullptr) return {};
-    return platform().system->findFiles(pattern);
+    std::string error;
+    std::vector<std::string> names = platform().system->findFiles(pattern, &error);
+    if (!error.empty()) warnFile(pattern, "cannot list the folder: " + error);
+    return names;
 }
 
 // Up to 32 images within the byte budget; each one's palette passes through the image
@@ -48,14 +52,21 @@ std::vector<std::string> findFiles(const char* pattern) {
 void loadImages() {
     size_t bytesUsed = 0;
     for (const std::string& name : findFiles("*.pcx")) {
-        if (resources.imageCount >= kImageSlots) break;
-        PcxImage image;
-        if (!loadImage(name.c_str(), resources.imagePaletteSlot, image)) continue;
-        if (storedBytes(image) > kImageBytesBudget - bytesUsed) {
-            std::fprintf(stderr, "lumivex98: image '%s' left out: the images would take more than %zu MiB\n",
-                         name.c_str(), kImageBytesBudget >> 20);
+        if (resources.imageCount >= kImageSlots) {
+            warnFile(name, "only 32 images are kept");
             continue;
         }
+        PcxImage image;
+        std::string why;
+        if (!loadImage(name.c_str(), resources.imagePaletteSlot, image, &why)) {
+            warnFile(name, why);
+            continue;
+        }
+        if (storedBytes(image) > kImageBytesBudget - bytesUsed) {
+            warnFile(name, "the images would take more than " + std::to_string(kImageBytesBudget >> 20) + " MiB");
+            continue;
+        }
+        noteLoaded("image '" + name + "' (" + std::to_string(image.width) + "x" + std::to_string(image.height) + ")");
         bytesUsed += storedBytes(image);
         const int32_t index = resources.imageCount++;
         resources.imageSlots[index] = std::move(image);
@@ -69,8 +80,17 @@ void loadImages() {
 void loadPaletteFiles() {
     int32_t slot = resources.paletteCount;
     for (const std::string& name : findFiles("*.map")) {
-        if (slot >= kPaletteSlots) break;
-        if (readPaletteFile(name.c_str(), slot) == 0) ++slot;
+        if (slot >= kPaletteSlots) {
+            warnFile(name, "only 256 palettes are kept");
+            continue;
+        }
+        std::string why;
+        if (readPaletteFile(name.c_str(), slot, &why) != 0) {
+            warnFile(name, why);
+            continue;
+        }
+        noteLoaded("palette '" + name + "' as palette " + std::to_string(slot));
+        ++slot;
     }
     resources.paletteCount = slot;
 }

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -49,13 +50,17 @@ void buildGeneratedPalette(uint8_t* out768) {
     for (int32_t i = 0; i < 64; ++i) storeEntry(out768, entry++, 255 - 4 * i, 0, 255);  // to blue
 }
 
-int32_t readPaletteFile(const char* name, int32_t slot) {
-    if (name == nullptr || slot < 0 || slot >= kPaletteSlots) return 1;
+int32_t readPaletteFile(const char* name, int32_t slot, std::string* why) {
+    auto fail = [why](const std::string& reason) {
+        if (why != nullptr) *why = reason;
+        return 1;
+    };
+    if (name == nullptr || slot < 0 || slot >= kPaletteSlots) return fail("no palette slot for it");
     std::string path = name;
     if (path.find('.') == std::string::npos) path += ".map";
 
     std::FILE* file = std::fopen(path.c_str(), "r");
-    if (file == nullptr) return 1;
+    if (file == nullptr) return fail(std::string("cannot open it: ") + std::strerror(errno));
 
     uint8_t* palette = resources.paletteArray[slot];
     char line[kLinePiece + 1];
@@ -64,14 +69,14 @@ int32_t readPaletteFile(const char* name, int32_t slot) {
         // A file that ends before its 256th line gives no palette, like a line that does
         // not hold three numbers.
         if (std::fgets(line, sizeof line, file) == nullptr) {
-            result = 1;
+            result = fail("it has " + std::to_string(entry) + " lines where a palette has 256");
             break;
         }
         uint32_t red = 0;
         uint32_t green = 0;
         uint32_t blue = 0;
         if (!readEntry(line, red, green, blue)) {
-            result = 1;
+            result = fail("line " + std::to_string(entry + 1) + " does not hold three numbers of 32 bits");
             break;
         }
         storeEntry(palette, entry, red, green, blue);

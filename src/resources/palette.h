@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "resources/resource_state.h"
 
@@ -13,6 +14,7 @@ void buildGeneratedPalette(uint8_t* out768);
 // Reads a "*.map" palette file into a slot: 256 lines of three numbers (red, green, blue, each
 // taken modulo 256). Returns 0 on success, 1 on failure: no file, fewer than 256 lines, a line
 // without three numbers, or a number outside the 32-bit range.
-int32_t readPaletteFile(const char* name, int32_t slot);
+// `why`, when given, says what was wrong with a file that failed.
+int32_t readPaletteFile(const char* name, int32_t slot, std::string* why = nullptr);
 
 }  // namespace lv

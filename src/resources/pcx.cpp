@@ -1,6 +1,7 @@
 #include "resources/pcx.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -124,22 +125,26 @@ void configureImageLoader(const char* options) {
 
 bool imageLoaderReadsPalettes() { return resources.imageLoaderReadsPalettes; }
 
-bool loadImage(const char* fileName, int32_t paletteSlot, PcxImage& out) {
+bool loadImage(const char* fileName, int32_t paletteSlot, PcxImage& out, std::string* why) {
     out = PcxImage{};
+    auto fail = [why](const std::string& reason) {
+        if (why != nullptr) *why = reason;
+        return false;
+    };
     FILE* file = std::fopen(fileName, "rb");
-    if (file == nullptr) return false;
+    if (file == nullptr) return fail(std::string("cannot open it: ") + std::strerror(errno));
     FileCloser closer(file);
 
     uint8_t header[kHeaderBytes];
-    if (std::fread(header, 1, kHeaderBytes, file) != kHeaderBytes) return false;  // too short
+    if (std::fread(header, 1, kHeaderBytes, file) != kHeaderBytes) return fail("too short for a PCX image");
     const uint32_t version = header[1];
     const uint32_t encoding = header[2];
     const uint32_t bitsPerPixel = header[3];
     uint32_t planes = header[65];
-    if (header[0] != kManufacturer) return false;
-    if (version != 0 && version != 2 && version != 3 && version != 5) return false;
-    if (encoding > 1) return false;
-    if (planes > 4) return false;
+    if (header[0] != kManufacturer) return fail("not a PCX image");
+    if (version != 0 && version != 2 && version != 3 && version != 5) return fail("an unknown PCX version");
+    if (encoding > 1) return fail("an unknown PCX encoding");
+    if (planes > 4) return fail("more than four colour planes");
     if (planes == 0) planes = 1;
 
     const uint32_t minX = le16(header + 4);
@@ -147,10 +152,10 @@ bool loadImage(const char* fileName, int32_t paletteSlot, PcxImage& out) {
     const uint32_t maxX = le16(header + 8);
     const uint32_t maxY = le16(header + 10);
     const uint32_t bytesPerLine = le16(header + 66);
-    if (maxX < minX || maxY < minY) return false;
+    if (maxX < minX || maxY < minY) return fail("its size is negative");
     const uint32_t width = maxX - minX + 1;
     const uint32_t height = maxY - minY + 1;
-    if (width > kMaxImageSide || height > kMaxImageSide) return false;
+    if (width > kMaxImageSide || height > kMaxImageSide) return fail("larger than 16384 pixels on a side");
     const bool eightBit = bitsPerPixel * planes == 8;
 
     uint8_t palette[kPaletteBytes];
@@ -163,7 +168,7 @@ bool loadImage(const char* fileName, int32_t paletteSlot, PcxImage& out) {
     std::unique_ptr<uint8_t[]> pixels;
     if (bytes > 0) {
         pixels.reset(new (std::nothrow) uint8_t[bytes]());  // what is not decoded stays 0
-        if (pixels == nullptr) return false;
+        if (pixels == nullptr) return fail("not enough memory for its pixels");
         ByteReader reader(file);
         PixelStream stream(reader, encoding == 1);
         for (uint32_t r = 0; r < rows; ++r) {

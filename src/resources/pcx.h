@@ -1,6 +1,7 @@
 #pragma once
 // The image loader: 8-bit PCX files, raw or run-length encoded, with a 256-colour palette.
 #include <cstdint>
+#include <string>
 
 #include "resources/resource_state.h"
 
@@ -24,7 +25,8 @@ void configureImageLoader(const char* options);
 // for a version 2 or 5 file of 8 bits per pixel with palette reading on, writes the file's
 // palette (its last 768 bytes, full range) into palette slot `paletteSlot`. On failure
 // allocates nothing and leaves the slot as it was.
-bool loadImage(const char* fileName, int32_t paletteSlot, PcxImage& out);
+// `why`, when given, says what was wrong with a file that failed.
+bool loadImage(const char* fileName, int32_t paletteSlot, PcxImage& out, std::string* why = nullptr);
 
 // Bytes a loaded image holds: only decoded rows are stored, so even the largest header the
 // loader accepts costs at most kMaxImageSide x kImageDecodeRows bytes.

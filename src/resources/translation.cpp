@@ -1,5 +1,6 @@
 #include "resources/translation.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "core/engine_state.h"
+#include "core/notices.h"
 #include "resources/resource_state.h"
 #include "platform/platform.h"
 #include "platform/system.h"
@@ -40,7 +42,10 @@ bool allocateMap(size_t entries) {
 // value the file does not reach left at 0. A trailing odd byte is ignored.
 bool readTable(const std::string& name, uint16_t* staging) {
     std::FILE* file = std::fopen(name.c_str(), "rb");
-    if (file == nullptr) return false;
+    if (file == nullptr) {
+        warnFile(name, std::string("cannot open it: ") + std::strerror(errno));
+        return false;
+    }
     std::memset(staging, 0, kTranslationTableValues * sizeof *staging);
     uint8_t block[kBlockValues * 2];
     for (int32_t b = 0; b < kReadBlocks; ++b) {
@@ -57,12 +62,22 @@ bool readTable(const std::string& name, uint16_t* staging) {
 
 void loadTableFiles() {
     if (platform().system == nullptr) return;
-    for (const std::string& name : platform().system->findFiles("*.tab")) {
-        if (resources.tablesLoaded >= kMaxTranslationTables) break;
+    std::string error;
+    const std::vector<std::string> names = platform().system->findFiles("*.tab", &error);
+    if (!error.empty()) warnFile("*.tab", "cannot list the folder: " + error);
+    for (const std::string& name : names) {
+        if (resources.tablesLoaded >= kMaxTranslationTables) {
+            warnFile(name, "only 20 translation tables are kept");
+            continue;
+        }
         std::unique_ptr<uint16_t[]> table(new (std::nothrow) uint16_t[kTranslationTableValues]);
-        if (table == nullptr) break;
+        if (table == nullptr) {
+            warnFile(name, "not enough memory for it");
+            continue;
+        }
         // The plain name: a name padded with blanks would not open on this file system.
         if (!readTable(name, table.get())) continue;
+        noteLoaded("translation table '" + name + "' as table " + std::to_string(resources.tablesLoaded + 1));
         resources.tables[resources.tablesLoaded++] = std::move(table);
     }
 }
@@ -143,7 +158,10 @@ void remap(const uint8_t* __restrict source, uint8_t* __restrict dest,
 void loadTranslationTables() {
     freeTranslationTables();
     const size_t entries = static_cast<size_t>(geometry.bufferWidth) * static_cast<size_t>(geometry.bufferHeight);
-    if (!allocateMap(entries)) return;
+    if (!allocateMap(entries)) {
+        if (entries > 0) warnFile("*.tab", "not enough memory for the translation map");
+        return;
+    }
     loadTableFiles();
 }
 

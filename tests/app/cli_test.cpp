@@ -38,11 +38,37 @@ TEST(CommandLine, DefaultRunsIn3dRepeatablyAndNo3dStaysPalettized) {
     EXPECT_EQ(runProgram("--headless --frames 600 --seed 1 --print-frame-hashes", false).status, 0);
 }
 
-TEST(CommandLine, RejectsBadOptionValues) {
-    EXPECT_NE(runProgram("--headless --video-mode 1024").status, 0);
-    EXPECT_NE(runProgram("--headless --fps 45").status, 0);
-    EXPECT_NE(runProgram("--headless --data-dir /nonexistent/lumivex").status, 0);
-    EXPECT_EQ(runProgram("--help").status, 0);
+// Usage errors end with status 2 and one plain line naming the option, then a pointer to --help.
+TEST(CommandLine, UsageErrorsGiveOnePlainLineAndStatusTwo) {
+    const struct {
+        const char* arguments;
+        const char* line;
+    } cases[] = {
+        {"--headless --video-mode 1024", "lumivex98: --video-mode: must be 320, 640 or 800, not '1024'\n"},
+        {"--headless --fps 45", "lumivex98: --fps: must be 30 or 60, not '45'\n"},
+        {"--headless --frames -1", "lumivex98: --frames: must be a whole number of 0 or more, not '-1'\n"},
+        {"--headless --dump-every 0", "lumivex98: --dump-every: must be a whole number of 1 or more, not '0'\n"},
+        {"--headless --data-dir ''", "lumivex98: --data-dir: must not be empty\n"},
+        {"--headless --audio-file ''", "lumivex98: --audio-file: must not be empty\n"},
+        {"--headless --renderer fast", "lumivex98: --renderer: must be auto, software or opengl, not 'fast'\n"},
+        {"--headless --no-such-option", "lumivex98: The following argument was not expected: --no-such-option\n"},
+    };
+    for (const auto& c : cases) {
+        const ProgramResult result = runProgram(c.arguments);
+        EXPECT_EQ(result.status, 2) << c.arguments;
+        EXPECT_EQ(result.output, std::string(c.line) + "Run 'lumivex98 --help' for the options.\n") << c.arguments;
+    }
+}
+
+TEST(CommandLine, HelpVersionAndRunFailures) {
+    const ProgramResult help = runProgram("--help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.output.find("Keys during a run:"), std::string::npos);
+    EXPECT_NE(help.output.find("--fps FPS"), std::string::npos);
+    const ProgramResult version = runProgram("--version");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.output, "lumivex98 0.6a\n");
+    EXPECT_EQ(runProgram("--headless --data-dir /nonexistent/lumivex").status, 2);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/notices.h"
 #include "effects/effects_state.h"
 #include "effects/waves.h"
 #include "engine/images.h"
@@ -120,8 +121,29 @@ TEST_F(StartupTest, ImagesPastTheByteBudgetAreLeftOut) {
     for (int k = 0; k < resources.imageCount; ++k) total += storedBytes(resources.imageSlots[k]);
     EXPECT_LE(total, kImageBytesBudget);
     EXPECT_EQ(resources.imageSlots[resources.imageCount - 1].width, 2u) << "a small image still fits after them";
-    EXPECT_NE(warnings.find("image 'big020.pcx' left out: the images would take more than 64 MiB"), std::string::npos)
+    EXPECT_NE(warnings.find("skipping 'big020.pcx': the images would take more than 64 MiB"), std::string::npos)
         << warnings;
+}
+
+TEST_F(StartupTest, EveryFileThatCannotBeUsedIsNamedWithItsReason) {
+    writeText("bad.pcx", "not an image at all, but long enough to hold a header of 128 bytes......"
+                         "........................................................................");
+    writeText("short.map", "1 2 3\n");
+    writeText("words.map", mapText(1).insert(0, "red green blue\n"));
+    for (int n = 0; n < 34; ++n) writeImage(numbered("img", n, "pcx"), n);
+    notices.verbose = true;
+    ::testing::internal::CaptureStderr();
+    ASSERT_EQ(loadStartupResources(), StartupResult::Loaded);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    const char* lines[] = {
+        "lumivex98: skipping 'bad.pcx': not a PCX image",
+        "lumivex98: skipping 'img032.pcx': only 32 images are kept",
+        "lumivex98: skipping 'img033.pcx': only 32 images are kept",
+        "lumivex98: skipping 'short.map': it has 1 lines where a palette has 256",
+        "lumivex98: skipping 'words.map': line 1 does not hold three numbers of 32 bits",
+        "lumivex98: loaded image 'img000.pcx' (2x1)",
+    };
+    for (const char* line : lines) EXPECT_NE(said.find(line), std::string::npos) << line << "\nin:\n" << said;
 }
 
 TEST_F(StartupTest, PaletteFilesFillTheSlotsUpTo255) {

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 
 namespace lv {
 
@@ -49,10 +51,13 @@ bool wildcardMatch(const char* pattern, const char* name) {
     return *pattern == '\0';
 }
 
-std::vector<std::string> PosixSystemServices::findFiles(const std::string& pattern) {
+std::vector<std::string> PosixSystemServices::findFiles(const std::string& pattern, std::string* error) {
     std::vector<std::string> names;
     DIR* dir = opendir(".");
-    if (dir == nullptr) return names;
+    if (dir == nullptr) {
+        if (error != nullptr) *error = std::strerror(errno);
+        return names;
+    }
     while (dirent* entry = readdir(dir)) {
         if (wildcardMatch(pattern.c_str(), entry->d_name) && isRegularFile(entry->d_name)) {
             names.emplace_back(entry->d_name);

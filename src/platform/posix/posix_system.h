@@ -6,7 +6,7 @@ namespace lv {
 // Directory search in the current directory with POSIX calls.
 class PosixSystemServices : public SystemServices {
 public:
-    std::vector<std::string> findFiles(const std::string& pattern) override;
+    std::vector<std::string> findFiles(const std::string& pattern, std::string* error = nullptr) override;
 };
 
 // Case-insensitive wildcard match of '*' and '?'.

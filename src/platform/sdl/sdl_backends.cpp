@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <string>
+#include <utility>
 
 #include "platform/sdl/sdl_clock.h"
 #include "platform/sdl/sdl_device3d.h"
@@ -39,14 +40,57 @@ SDL_Renderer* createSoftwareRenderer(SDL_Window* window) {
     return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
 }
 
-SDL_Renderer* createRenderer(SDL_Window* window, const char* driver, bool vsync) {
-    if (sameName(SDL_GetHint(SDL_HINT_RENDER_DRIVER), "software") || isInvisibleDriver(driver)) {
+// The OpenGL implementation's name, when the renderer draws with OpenGL and its context is
+// current; empty otherwise.
+std::string openGlRendererName(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || info.name == nullptr) return {};
+    if (SDL_strncasecmp(info.name, "opengl", 6) != 0) return {};
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    const unsigned char* name = getString != nullptr ? getString(kGlRenderer) : nullptr;
+    return name != nullptr ? reinterpret_cast<const char*>(name) : std::string();
+}
+
+// Mesa's and others' rasterizers that run OpenGL on the processor.
+bool isSoftwareRasterizer(const std::string& glName) {
+    for (const char* part : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR"}) {
+        if (glName.find(part) != std::string::npos) return true;
+    }
+    return false;
+}
+
+std::string nameOf(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    return SDL_GetRendererInfo(renderer, &info) == 0 && info.name != nullptr ? info.name : "unknown";
+}
+
+SDL_Renderer* createRenderer(SDL_Window* window, const char* driver, const SdlOptions& options,
+                             std::string& description) {
+    const bool softwareAsked = options.renderer == RendererChoice::Software ||
+                               (options.renderer == RendererChoice::Auto &&
+                                sameName(SDL_GetHint(SDL_HINT_RENDER_DRIVER), "software"));
+    if (softwareAsked || isInvisibleDriver(driver)) {
+        description = "software (as asked)";
         return createSoftwareRenderer(window);
     }
+    if (options.renderer == RendererChoice::OpenGl) SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
     Uint32 flags = SDL_RENDERER_ACCELERATED;
-    if (vsync) flags |= SDL_RENDERER_PRESENTVSYNC;
+    if (options.vsync) flags |= SDL_RENDERER_PRESENTVSYNC;
     SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, flags);
-    return renderer != nullptr ? renderer : createSoftwareRenderer(window);
+    if (renderer == nullptr) {
+        description = "software (no accelerated renderer)";
+        return createSoftwareRenderer(window);
+    }
+    const std::string glName = openGlRendererName(renderer);
+    if (options.renderer == RendererChoice::Auto && isSoftwareRasterizer(glName)) {
+        SDL_DestroyRenderer(renderer);
+        description = "software (OpenGL runs on the processor here: " + glName + ")";
+        return createSoftwareRenderer(window);
+    }
+    description = nameOf(renderer) + (glName.empty() ? std::string() : " (" + glName + ")");
+    return renderer;
 }
 
 // Owns the window and its renderer and the video subsystem's reference taken for them;
@@ -66,8 +110,9 @@ struct WindowHolder {
 
 class Backends : public SdlBackends {
 public:
-    Backends(SDL_Window* window, SDL_Renderer* renderer, const SdlOptions& options)
-        : holder_(window, renderer),
+    Backends(SDL_Window* window, SDL_Renderer* renderer, const SdlOptions& options, std::string description)
+        : description_(std::move(description)),
+          holder_(window, renderer),
           video_(window, renderer, options.windowed),
           device3d_(window, renderer, options.windowed),
           messages_(&video_) {}
@@ -78,8 +123,10 @@ public:
     Clock& clock() override { return clock_; }
     SDL_Window* window() override { return holder_.window; }
     SDL_Renderer* renderer() override { return holder_.renderer; }
+    const std::string& rendererDescription() const override { return description_; }
 
 private:
+    std::string description_;
     WindowHolder holder_;
     SdlVideo video_;
     SdlDevice3d device3d_;
@@ -110,14 +157,15 @@ std::unique_ptr<SdlBackends> createSdlBackends(const SdlOptions& options, std::s
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
-    SDL_Renderer* renderer = createRenderer(window, driver, options.vsync);
+    std::string description;
+    SDL_Renderer* renderer = createRenderer(window, driver, options, description);
     if (renderer == nullptr) {
         error = std::string("cannot create a renderer for the window: ") + SDL_GetError();
         SDL_DestroyWindow(window);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
-    return std::make_unique<Backends>(window, renderer, options);
+    return std::make_unique<Backends>(window, renderer, options, std::move(description));
 }
 
 }  // namespace lv

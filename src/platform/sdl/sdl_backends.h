@@ -24,11 +24,19 @@ struct SdlBackends {
     // The one window and its renderer, shared with the menu views.
     virtual SDL_Window* window() = 0;
     virtual SDL_Renderer* renderer() = 0;
+    // The renderer in use, and why it was chosen, for the user (--verbose) and tests.
+    virtual const std::string& rendererDescription() const = 0;
 };
+
+// How the window is drawn. Auto takes the accelerated renderer unless it runs on a software
+// OpenGL rasterizer (such as Mesa's llvmpipe without a GPU), which costs several times what
+// SDL's own software renderer does; then it takes the software renderer.
+enum class RendererChoice { Auto, Software, OpenGl };
 
 struct SdlOptions {
     bool windowed = false;  // keep a resizable window instead of fullscreen-desktop
     bool vsync = true;      // let the present wait for the display's refresh
+    RendererChoice renderer = RendererChoice::Auto;
 };
 
 // Initialises SDL's video, creates the (hidden) window and its renderer; null with `error`

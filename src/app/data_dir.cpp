@@ -1,0 +1,53 @@
+#include "app/data_dir.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+namespace lv {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool holdsData(const fs::path& folder) {
+    std::error_code ec;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, ec)) {
+        std::string extension = entry.path().extension().string();
+        std::transform(extension.begin(), extension.end(), extension.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        if ((extension == ".map" || extension == ".pcx" || extension == ".tab") && entry.is_regular_file(ec)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+fs::path programFolder() {
+    std::error_code ec;
+    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? fs::path() : self.parent_path();
+}
+
+}  // namespace
+
+std::string chooseDataDir(const std::string& given, std::string& said) {
+    if (!given.empty()) return given;
+    if (holdsData(".")) return {};
+    const fs::path here = programFolder();
+    std::vector<fs::path> candidates;
+    if (!here.empty()) candidates.push_back(here / ".." / "share" / "lumivex98");
+#ifdef LUMI_SOURCE_DATA_DIR
+    candidates.emplace_back(LUMI_SOURCE_DATA_DIR);
+#endif
+    for (const fs::path& folder : candidates) {
+        if (holdsData(folder)) return fs::weakly_canonical(folder).string();
+    }
+    said = "no palettes, images or translation tables found: only the built-in palettes are used "
+           "(--data-dir DIR names a folder of them)";
+    return {};
+}
+
+}  // namespace lv

@@ -1,0 +1,23 @@
+#pragma once
+// Lines for the user about the files a run loads: one warning per file that cannot be used,
+// with the reason, and with verbose notices on, one line per file loaded. On stderr.
+#include <cstdint>
+#include <string>
+
+namespace lv {
+
+struct NoticeState {
+    bool verbose = false;  // set by the app from --verbose, between runs
+    int64_t warnings = 0;  // warnFile: warnings given since program start
+};
+
+extern NoticeState notices;
+
+// "lumivex98: skipping 'NAME': REASON"
+void warnFile(const std::string& name, const std::string& reason);
+// "lumivex98: loaded WHAT", only with verbose notices on.
+void noteLoaded(const std::string& what);
+
+void resetNotices();
+
+}  // namespace lv
