@@ -44,18 +44,41 @@ void age(Particle& p, float sL, float sR) {
 
 uint8_t newLife() { return static_cast<uint8_t>(rnd() % 56 + 200); }
 
+// What one step reads over and over, copied out of the shared state so that it stays in
+// registers while pixels are stored (byte stores could otherwise alias it).
+struct StepFrame {
+    uint8_t* work;    // null: nothing is plotted
+    float width;      // the work area
+    float height;
+    int64_t lastPixel;
+    float sL;  // the channels' activity
+    float sR;
+    int32_t repellerCount;
+    Repeller repellers[kMaxRepellers];
+};
+
+StepFrame stepFrame(float sL, float sR) {
+    StepFrame f{};
+    f.work = engine.workBuffer;
+    f.width = static_cast<float>(particles.width);
+    f.height = static_cast<float>(particles.height);
+    f.lastPixel = static_cast<int64_t>(particles.width) * particles.height - 1;
+    f.sL = sL;
+    f.sR = sR;
+    f.repellerCount = particles.repellerCount;
+    for (int32_t i = 0; i < kMaxRepellers; ++i) f.repellers[i] = particles.repellers[i];
+    return f;
+}
+
 // The particle's pixel: trunc(trunc(y) * W + x), kept inside the work area, where rounding
 // the sum to a float can carry it to W * H.
-void plot(const Particle& p) {
-    const int32_t w = particles.width;
-    const int32_t h = particles.height;
-    if (engine.workBuffer == nullptr || w <= 0 || h <= 0) return;
-    const float at = std::trunc(p.y) * static_cast<float>(w) + p.x;
+void plot(const StepFrame& f, const Particle& p) {
+    if (f.work == nullptr || f.lastPixel < 0) return;
+    const float at = std::trunc(p.y) * f.width + p.x;
     int64_t index = static_cast<int64_t>(at);
-    const int64_t last = static_cast<int64_t>(w) * h - 1;
-    if (index > last) index = last;
+    if (index > f.lastPixel) index = f.lastPixel;
     if (index < 0) index = 0;
-    engine.workBuffer[index] = p.life;
+    f.work[index] = p.life;
 }
 
 int32_t sineAt(float v, int32_t offset) {
@@ -114,7 +137,7 @@ struct Push {
     float b;
 };
 
-Push pushOf(int32_t k, const Particle& p) {
+Push pushOf(const StepFrame& f, int32_t k, const Particle& p) {
     const float left = static_cast<float>(leftSampleOf(k) - 127) / 2;
     const float right = static_cast<float>(rightSampleOf(k) - 127) / 2;
     if (k == kLeader) {
@@ -123,8 +146,8 @@ Push pushOf(int32_t k, const Particle& p) {
                 right + (static_cast<float>(particles.height / 2) - p.y) / 256};
     }
     Push push{left, right};
-    for (int32_t i = 0; i < particles.repellerCount; ++i) {
-        const Repeller& r = particles.repellers[i];
+    for (int32_t i = 0; i < f.repellerCount; ++i) {
+        const Repeller& r = f.repellers[i];
         const float dx = r.ax - p.x;
         const float dy = r.ay - p.y;
         const float d2 = dx * dx + dy * dy;
@@ -163,9 +186,9 @@ void respawnInSwarm(int32_t k, Particle& p, Push push, float sL, float sR) {
     p.life = newLife();
 }
 
-void keepInSwarmArea(Particle& p) {
-    const float w = static_cast<float>(particles.width);
-    const float h = static_cast<float>(particles.height);
+void keepInSwarmArea(const StepFrame& f, Particle& p) {
+    const float w = f.width;
+    const float h = f.height;
     if (p.x >= 0 && p.x < w && p.y >= 0 && p.y < h) return;
     if (particles.bounce != 0) {
         if (p.x < 0) {
@@ -255,9 +278,9 @@ void kick(int32_t k, Particle& p, float s, float sL, float sR) {
     p.vz = strength / 3 - 0.033f * p.z;
 }
 
-void keepInFountainArea(Particle& p) {
-    const float w = static_cast<float>(particles.width);
-    const float h = static_cast<float>(particles.height);
+void keepInFountainArea(const StepFrame& f, Particle& p) {
+    const float w = f.width;
+    const float h = f.height;
     if (p.x >= 0 && p.x < w && p.y >= 0 && p.y < h) return;
     if (p.y < 0) p.y = 0;
     if (p.y >= h) p.y = h - 1;
@@ -334,16 +357,20 @@ void stepSwarm() {
     const float sR = channelActivity(1);
     moveRepellers(sL, sR);
     advanceRespawnCounter();
+    const StepFrame f = stepFrame(sL, sR);
     const float divisor = particles.variant == 1 ? 33.0f : 100.0f;
+    const float damping = particles.damping;
+    const float gravity = particles.gravity;
+    const int32_t respawnAt = particles.respawnCounter;
     for (int32_t k = 0; k < kParticleCount; ++k) {
         Particle& p = particlePool.particles[k];
-        const Push push = pushOf(k, p);
+        const Push push = pushOf(f, k, p);
         p.x += p.vx;
         p.y += p.vy;
         p.z += p.vz;
-        p.vx *= particles.damping;
-        p.vy *= particles.damping;
-        if (k != kLeader && particles.gravity != 0) p.vy += particles.gravity;
+        p.vx *= damping;
+        p.vy *= damping;
+        if (k != kLeader && gravity != 0) p.vy += gravity;
         age(p, sL, sR);
         if (k == kLeader) {
             p.vx += push.a / 50;
@@ -352,13 +379,13 @@ void stepSwarm() {
             p.vx += push.a / divisor;
             p.vy += push.b / divisor;
         }
-        if (k == particles.respawnCounter || p.life == 0) {
+        if (k == respawnAt || p.life == 0) {
             respawnInSwarm(k, p, push, sL, sR);
         } else {
-            keepInSwarmArea(p);
+            keepInSwarmArea(f, p);
         }
         holdSpeeds(p);
-        plot(p);
+        plot(f, p);
     }
 }
 
@@ -369,24 +396,27 @@ void stepFountain() {
     const float sL = channelActivity(0);
     const float sR = channelActivity(1);
     advanceRespawnCounter();
+    const StepFrame f = stepFrame(sL, sR);
     const float floor = static_cast<float>(particles.height - 1);
+    const float gravity = particles.gravity;
+    const int32_t respawnAt = particles.respawnCounter;
     for (int32_t k = 0; k < kParticleCount; ++k) {
         Particle& p = particlePool.particles[k];
         if (p.y == floor) kick(k, p, s, sL, sR);
         p.y += p.vy;
         p.z += p.vz;
-        if (particles.gravity != 0) p.vy += particles.gravity;
+        if (gravity != 0) p.vy += gravity;
         age(p, sL, sR);
-        if (k == particles.respawnCounter || p.life == 0) {
+        if (k == respawnAt || p.life == 0) {
             p.vx = p.vy = 0;
             p.x = static_cast<float>(homeColumn(k, s, particles.width));
             p.y = floor;
             p.life = newLife();
         } else {
-            keepInFountainArea(p);
+            keepInFountainArea(f, p);
         }
         holdSpeeds(p);
-        plot(p);
+        plot(f, p);
     }
 }
 
