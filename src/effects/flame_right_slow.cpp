@@ -23,6 +23,7 @@ constexpr int32_t kChains = 8;
 constexpr int32_t kGroup = kSegment * kChains;
 
 // The three old pixels below each pixel of the group, taken before the group is written.
+// Scratch space of rightSmear on the engine thread: it holds nothing from one call to the next.
 uint16_t groupSums[kGroup];
 
 // Turns an 8 x 8 block of 16-bit values.
