@@ -65,33 +65,32 @@ bool FrameExporter::finish(bool written, const char* message) {
     return true;
 }
 
+bool FrameExporter::writePng(const char* path, int32_t width, int32_t height, uint32_t format, const void* pixels,
+                             int32_t stride, const void* palette) {
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(width);
+    image.height = static_cast<png_uint_32>(height);
+    image.format = format;
+    image.colormap_entries = palette != nullptr ? 256 : 0;
+    const bool written = png_image_write_to_file(&image, path, 0, pixels, stride, palette) != 0;
+    return finish(written, image.message);
+}
+
 bool FrameExporter::write(const FlippedFrame& frame) {
     if (!active_) return false;
     const char* path = pathFor(frame.number);
     if (path == nullptr) return true;
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(frame.width);
-    image.height = static_cast<png_uint_32>(frame.height);
-    image.format = PNG_FORMAT_RGB_COLORMAP;
-    image.colormap_entries = 256;
-    const bool written = png_image_write_to_file(&image, path, 0, frame.pixels, frame.pitch, frame.palette) != 0;
-    return finish(written, image.message);
+    return writePng(path, frame.width, frame.height, PNG_FORMAT_RGB_COLORMAP, frame.pixels, frame.pitch,
+                    frame.palette);
 }
 
 bool FrameExporter::write(const SwappedFrame3d& frame) {
     if (!active_) return false;
     const char* path = pathFor(frame.number);
     if (path == nullptr) return true;
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(frame.width);
-    image.height = static_cast<png_uint_32>(frame.height);
-    image.format = PNG_FORMAT_RGB;
-    const bool written = png_image_write_to_file(&image, path, 0, frame.rgb, frame.width * 3, nullptr) != 0;
-    return finish(written, image.message);
+    return writePng(path, frame.width, frame.height, PNG_FORMAT_RGB, frame.rgb, frame.width * 3, nullptr);
 }
 
 }  // namespace lv

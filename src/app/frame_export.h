@@ -29,6 +29,9 @@ private:
     // The file name for frame `number`, or null when that frame is not written.
     const char* pathFor(int64_t number);
     bool finish(bool written, const char* message);
+    // Writes one PNG: indexed through `palette` (768 bytes) when given, else RGB.
+    bool writePng(const char* path, int32_t width, int32_t height, uint32_t format, const void* pixels,
+                  int32_t stride, const void* palette);
 
     bool active_ = false;
     int32_t every_ = 1;

@@ -74,44 +74,35 @@ std::string frameHash(const IndexedPng& image) {
     return text;
 }
 
-TEST(FrameExport, HeadlessRunWritesIndexedPngsOfWhatWasShown) {
-    ScopedTempDir dir;
-    const std::string out = (dir.path() / "frames" / "run").string();
-    ProgramResult run =
-        runProgram("--headless --no-3d --demo --frames 3 --seed 1 --print-frame-hashes --dump-frames " + out);
-    ASSERT_EQ(run.status, 0) << run.output;
-    for (int n = 1; n <= 3; ++n) {
-        char name[32];
-        std::snprintf(name, sizeof name, "/frame-%06d.png", n);
-        IndexedPng image;
-        ASSERT_TRUE(readPng((out + name).c_str(), image)) << name;
-        EXPECT_EQ(image.width, 640u);
-        EXPECT_EQ(image.height, 480u);
-        EXPECT_EQ(image.bitDepth, 8);
-        EXPECT_EQ(image.colourType, PNG_COLOR_TYPE_PALETTE);
-        ASSERT_EQ(image.palette.size(), 768u);
-        const std::string line = "frame " + std::to_string(n) + " " + frameHash(image);
-        EXPECT_NE(run.output.find(line), std::string::npos) << "the file holds the frame shown: " << line;
-    }
-    EXPECT_FALSE(std::filesystem::exists(out + "/frame-000004.png"));
-}
-
-TEST(FrameExport, A3dRunWritesRgbPngsOfWhatWasShown) {
-    ScopedTempDir dir;
-    const std::string out = (dir.path() / "frames3d").string();
-    ProgramResult run = runProgram("--headless --demo --frames 2 --seed 1 --print-frame-hashes --dump-frames " + out);
-    ASSERT_EQ(run.status, 0) << run.output;
-    for (int n = 1; n <= 2; ++n) {
-        char name[32];
-        std::snprintf(name, sizeof name, "/frame-%06d.png", n);
-        IndexedPng image;
-        ASSERT_TRUE(readPng((out + name).c_str(), image)) << name;
-        EXPECT_EQ(image.width, 640u);
-        EXPECT_EQ(image.height, 480u);
-        EXPECT_EQ(image.colourType, PNG_COLOR_TYPE_RGB);
-        ASSERT_EQ(image.pixels.size(), 640u * 480u * 3u);
-        const std::string line = "frame " + std::to_string(n) + " " + frameHash(image);
-        EXPECT_NE(run.output.find(line), std::string::npos) << "the file holds the frame shown: " << line;
+// Each file holds the frame shown, as --print-frame-hashes saw it: indexed PNGs for the 8-bit
+// picture, RGB ones for the 3D view.
+TEST(FrameExport, HeadlessRunsWritePngsOfWhatWasShown) {
+    const struct {
+        const char* options;
+        int colourType;
+        size_t bytesPerPixel;
+    } cases[] = {{"--no-3d", PNG_COLOR_TYPE_PALETTE, 1}, {"", PNG_COLOR_TYPE_RGB, 3}};
+    for (const auto& c : cases) {
+        ScopedTempDir dir;
+        const std::string out = (dir.path() / "frames" / "run").string();
+        ProgramResult run = runProgram(std::string("--headless --demo --frames 3 --seed 1 --print-frame-hashes ") +
+                                       c.options + " --dump-frames " + out);
+        ASSERT_EQ(run.status, 0) << run.output;
+        for (int n = 1; n <= 3; ++n) {
+            char name[32];
+            std::snprintf(name, sizeof name, "/frame-%06d.png", n);
+            IndexedPng image;
+            ASSERT_TRUE(readPng((out + name).c_str(), image)) << name;
+            EXPECT_EQ(image.width, 640u);
+            EXPECT_EQ(image.height, 480u);
+            EXPECT_EQ(image.bitDepth, 8);
+            EXPECT_EQ(image.colourType, c.colourType);
+            EXPECT_EQ(image.palette.size(), c.bytesPerPixel == 1 ? 768u : 0u);
+            ASSERT_EQ(image.pixels.size(), 640u * 480u * c.bytesPerPixel);
+            const std::string line = "frame " + std::to_string(n) + " " + frameHash(image);
+            EXPECT_NE(run.output.find(line), std::string::npos) << "the file holds the frame shown: " << line;
+        }
+        EXPECT_FALSE(std::filesystem::exists(out + "/frame-000004.png"));
     }
 }
 
