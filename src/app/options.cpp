@@ -4,9 +4,29 @@
 
 namespace lv {
 
+namespace {
+
+// `render INPUT -o OUTPUT`: the run's own options may follow it.
+void addRenderCommand(CLI::App& app, AppOptions& o) {
+    CLI::App* render = app.add_subcommand("render", "Render an audio file to a music video (or PNG files)");
+    render->fallthrough();
+    render->add_option("INPUT", o.renderInput, "The audio file to visualize")->required();
+    auto* output = render->add_option("-o,--output", o.renderOutput, "The video file: .mp4, .mkv or .webm");
+    render->add_option("--frames-dir", o.framesDir, "Write the frames as PNG files into DIR instead")
+        ->excludes(output);
+    render->add_option("--crf", o.crf, "Constant quality, 0 (lossless) to 51; lower is better")
+        ->check(CLI::Range(0, 51));
+    render->add_option("--scale", o.scale, "Enlarge every frame N times, keeping the pixels crisp")
+        ->check(CLI::Range(1, 8));
+    render->add_flag("--quiet", o.quiet, "Show no progress bar");
+    render->callback([&o] { o.render = true; });
+}
+
+}  // namespace
+
 std::optional<int> parseOptions(int argc, char** argv, AppOptions& o) {
     CLI::App app{"Lumivex98: a real-time music visualizer"};
-    app.add_flag("--headless", o.headless, "Run without display or sound hardware, on a virtual clock");
+    auto* headless = app.add_flag("--headless", o.headless, "Run without display or sound hardware, on a virtual clock");
     app.add_flag("--windowed", o.windowed, "Show the run in a resizable window instead of full screen");
     app.add_option("--frames", o.frames, "End the run after N frames, as if Escape was pressed")
         ->check(CLI::NonNegativeNumber);
@@ -34,6 +54,11 @@ std::optional<int> parseOptions(int argc, char** argv, AppOptions& o) {
         ->excludes(cdImage);
     app.add_flag("--play-cd", o.playCd, "Play the CD and visualize it while the run lasts");
     app.add_flag("--list-cd-tracks", o.listCdTracks, "Print the CD's tracks and their start times");
+    app.add_flag("--exact-fps", o.exactFps,
+                 "With --headless: show frame n at exactly n/30 or n/60 s of the sound, as render does, "
+                 "instead of every 33 or 16 ms")
+        ->needs(headless);
+    addRenderCommand(app, o);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
