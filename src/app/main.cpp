@@ -13,6 +13,7 @@
 #include "app/data_dir.h"
 #include "app/frame_export.h"
 #include "app/options.h"
+#include "app/render.h"
 #include "audio/capture.h"
 #include "core/notices.h"
 #include "core/settings.h"
@@ -76,13 +77,24 @@ uint64_t frameHash(const lv::SwappedFrame3d& frame) {
     return hash.value;
 }
 
-// Prints and exports every frame shown, of either output. A frame that cannot be written ends
-// the run; the error is reported after it.
-template <typename Frame>
-void observeFrame(const Frame& frame, bool printHashes, lv::FrameExporter& exporter) {
-    if (printHashes) std::printf("frame %" PRId64 " %016" PRIx64 "\n", frame.number, frameHash(frame));
-    if (exporter.active() && !exporter.write(frame)) lv::requestStop();
-}
+// Everything done with each frame shown, of either output: its hash, its PNG file, the
+// render's video; then, on a frame-stepped run, the virtual clock moves on by one frame
+// period. A frame that cannot be written ends the run; the error is reported after it.
+struct FrameObservers {
+    bool printHashes = false;
+    lv::FrameExporter& exporter;
+    lv::RenderSession& render;
+    lv::HeadlessClock* steppedClock = nullptr;
+    uint64_t periodTicks = 0;
+
+    template <typename Frame>
+    void operator()(const Frame& frame) {
+        if (printHashes) std::printf("frame %" PRId64 " %016" PRIx64 "\n", frame.number, frameHash(frame));
+        if (exporter.active() && !exporter.write(frame)) lv::requestStop();
+        render.onFrame(frame);
+        if (steppedClock != nullptr) steppedClock->advanceTicks(periodTicks);
+    }
+};
 
 void applySettings(const lv::AppOptions& o) {
     lv::VisualizerSettings& s = lv::settings;
@@ -92,7 +104,8 @@ void applySettings(const lv::AppOptions& o) {
     s.noVideo = o.noVideo ? 1 : 0;
     s.textOnScreen = o.text ? 1 : 0;
     s.demoMode = o.demo ? 1 : 0;
-    s.frameRateLimit = o.fps == 30 ? 33 : 16;
+    // A frame-stepped run keeps time by stepping the clock after each frame instead of sleeping.
+    s.frameRateLimit = o.exactFps ? 0 : (o.fps == 30 ? 33 : 16);
     s.use3dRenderer = o.no3d ? 0 : 1;
     lv::setFixedSeed(o.seed.has_value(), o.seed.value_or(0));
     lv::setFrameLimit(o.frames);
@@ -152,6 +165,10 @@ int main(int argc, char** argv) {
     lv::AppOptions options;
     if (auto exitCode = lv::parseOptions(argc, argv, options)) return *exitCode;
     if (options.listAudioDevices) return listAudioDevices();
+    lv::RenderSession render;
+    if (options.render) {
+        if (auto exitCode = render.prepare(options)) return *exitCode;
+    }
     // Before --data-dir changes the directory, so a relative name means where we started.
     if (!options.audioFile.empty()) options.audioFile = std::filesystem::absolute(options.audioFile).string();
     if (!options.cdImage.empty()) options.cdImage = std::filesystem::absolute(options.cdImage).string();
@@ -214,14 +231,12 @@ int main(int argc, char** argv) {
     if (!installWaveIn(options, headlessWaveIn, desktopWaveIn)) return 2;
     if (auto exitCode = lv::startCd(options, mainWindowProcedure)) return *exitCode;
 
-    if (options.printFrameHashes || frameExporter.active()) {
-        const bool printHashes = options.printFrameHashes;
-        p.video->setFlipObserver([printHashes, &frameExporter](const lv::FlippedFrame& frame) {
-            observeFrame(frame, printHashes, frameExporter);
-        });
-        p.device3d->setSwapObserver([printHashes, &frameExporter](const lv::SwappedFrame3d& frame) {
-            observeFrame(frame, printHashes, frameExporter);
-        });
+    FrameObservers observers{options.printFrameHashes, frameExporter, render,
+                             options.exactFps ? &headlessClock : nullptr,
+                             lv::HeadlessClock::framePeriodTicks(options.fps)};
+    if (options.printFrameHashes || frameExporter.active() || options.exactFps) {
+        p.video->setFlipObserver([&observers](const lv::FlippedFrame& frame) { observers(frame); });
+        p.device3d->setSwapObserver([&observers](const lv::SwappedFrame3d& frame) { observers(frame); });
     }
 
     lv::runVisualizer();
@@ -243,5 +258,6 @@ int main(int argc, char** argv) {
                      mode.height);
         return 1;
     }
+    if (render.active()) return render.finish();
     return 0;
 }

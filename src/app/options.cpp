@@ -64,13 +64,36 @@ int usageError(const CLI::ParseError& e) {
     return kUsageErrorExit;
 }
 
+// `render INPUT -o OUTPUT`: the run's own options may follow it.
+void addRenderCommand(CLI::App& app, AppOptions& o) {
+    CLI::App* render = app.add_subcommand("render", "Render an audio file to a music video (or PNG files)");
+    render->fallthrough();
+    render->add_option("INPUT", o.renderInput, "The audio file to visualize")->type_name("FILE")->required();
+    auto* output = render->add_option("-o,--output", o.renderOutput, "The video file FILE: .mp4, .mkv or .webm")->type_name("FILE");
+    render->add_option("--frames-dir", o.framesDir, "Write the frames as PNG files into DIR instead")->type_name("DIR")
+        ->excludes(output);
+    render->add_option("--crf", o.crf, "Constant quality, 0 (lossless) to 51; lower is better")
+        ->type_name("N")
+        ->check(wholeNumberFrom(0))
+        ->check(CLI::Validator(
+            [](std::string& value) -> std::string {
+                return std::strtol(value.c_str(), nullptr, 10) <= 51 ? std::string() : "must be 51 or less, not '" + value + "'";
+            },
+            ""));
+    render->add_option("--scale", o.scale, "Enlarge every frame N times, keeping the pixels crisp")
+        ->type_name("N")
+        ->check(oneOf({1, 2, 3, 4, 5, 6, 7, 8}, "a whole number from 1 to 8"));
+    render->add_flag("--quiet", o.quiet, "Show no progress bar");
+    render->callback([&o] { o.render = true; });
+}
+
 }  // namespace
 
 std::optional<int> parseOptions(int argc, char** argv, AppOptions& o) {
     CLI::App app{"Lumivex98: a real-time music visualizer"};
     app.footer(kKeysHelp);
     app.set_version_flag("--version", "lumivex98 0.6a");
-    app.add_flag("--headless", o.headless, "Run without display or sound hardware, on a virtual clock");
+    auto* headless = app.add_flag("--headless", o.headless, "Run without display or sound hardware, on a virtual clock");
     app.add_flag("--windowed", o.windowed, "Show the run in a resizable window instead of full screen");
     app.add_option("--frames", o.frames, "End the run after N frames")->type_name("N")->check(wholeNumberFrom(0));
     app.add_option("--seed", o.seed, "Seed the random generator with S at every engine start")
@@ -122,6 +145,11 @@ std::optional<int> parseOptions(int argc, char** argv, AppOptions& o) {
         ->excludes(cdImage);
     app.add_flag("--play-cd", o.playCd, "Play the CD and visualize it while the run lasts");
     app.add_flag("--list-cd-tracks", o.listCdTracks, "Print the CD's tracks and their start times");
+    app.add_flag("--exact-fps", o.exactFps,
+                 "With --headless: show frame n at exactly n/30 or n/60 s of the sound, as render does, "
+                 "instead of every 33 or 16 ms")
+        ->needs(headless);
+    addRenderCommand(app, o);
     try {
         app.parse(argc, argv);
     } catch (const CLI::Success& e) {

@@ -34,6 +34,16 @@ struct AppOptions {
     std::string cdDevice;  // the CD drive; empty for the default one
     bool playCd = false;
     bool listCdTracks = false;
+    bool exactFps = false;  // headless: frame n at exactly n/fps seconds on the virtual clock
+
+    // render INPUT (-o OUTPUT | --frames-dir DIR)
+    bool render = false;
+    std::string renderInput;
+    std::string renderOutput;
+    std::string framesDir;
+    int32_t crf = 18;
+    int32_t scale = 1;
+    bool quiet = false;
 };
 
 // Parses the command line. Returns an exit code when the program should end at once

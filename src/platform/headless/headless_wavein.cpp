@@ -1,6 +1,7 @@
 #include "platform/headless/headless_wavein.h"
 
 #include "platform/clock.h"
+#include "platform/headless/headless_clock.h"
 #include "platform/platform.h"
 
 namespace lv {
@@ -45,6 +46,7 @@ int32_t HeadlessWaveIn::openDevice(const WaveFormat&) {
     if (source_ == Source::File) {
         clock_ = platform().clock;
         if (clock_ == nullptr) return kWaveInNoDevice;
+        fineClock_ = dynamic_cast<const HeadlessClock*>(clock_);
     }
     return kWaveInOk;
 }
@@ -52,15 +54,21 @@ int32_t HeadlessWaveIn::openDevice(const WaveFormat&) {
 int32_t HeadlessWaveIn::startDevice() {
     if (source_ == Source::File) {
         startMs_ = clock_->nowMs();
+        if (fineClock_ != nullptr) startTicks_ = fineClock_->nowTicks();
         framesDue_ = 0;
     }
     return kWaveInOk;
 }
 
+uint64_t HeadlessWaveIn::elapsedTicks() const {
+    if (fineClock_ != nullptr) return fineClock_->nowTicks() - startTicks_;
+    return static_cast<uint64_t>(clock_->nowMs() - startMs_) * HeadlessClock::kTicksPerMs;
+}
+
 void HeadlessWaveIn::poll() {
     if (source_ != Source::File || !isStarted()) return;
-    const uint32_t elapsedMs = clock_->nowMs() - startMs_;
-    const uint64_t due = static_cast<uint64_t>(elapsedMs) * AudioFileSource::kRate / 1000;
+    const uint64_t ticksPerSecond = 1000 * HeadlessClock::kTicksPerMs;
+    const uint64_t due = elapsedTicks() * AudioFileSource::kRate / ticksPerSecond;
     constexpr uint32_t kChunkFrames = sizeof(chunk_) / 2;
     while (framesDue_ < due) {
         uint64_t left = due - framesDue_;

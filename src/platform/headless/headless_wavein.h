@@ -8,6 +8,7 @@
 namespace lv {
 
 class Clock;
+class HeadlessClock;
 
 // Sound input without a sound card. Its source is one of:
 // - nothing (the default): opening fails as it does on a machine without an input device;
@@ -51,13 +52,17 @@ private:
     };
     // The injected result for a call of `step`; kWaveInOk lets the call through.
     int32_t injected(Step step);
+    // Time since start() in clock ticks: to the tick on the headless clock, else in whole ms.
+    uint64_t elapsedTicks() const;
 
     Fault faults_[3];
 
     Source source_ = Source::None;
     AudioFileSource file_;
     Clock* clock_ = nullptr;
+    const HeadlessClock* fineClock_ = nullptr;  // clock_ when it is the headless clock
     uint32_t startMs_ = 0;
+    uint64_t startTicks_ = 0;
     uint64_t framesDue_ = 0;
     uint8_t chunk_[2048]{};
 };

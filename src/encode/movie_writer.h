@@ -1,0 +1,73 @@
+#pragma once
+// Writes a music video: the frames a run shows, encoded as they come, with the sound of the
+// audio file muxed in. The container and its encoders follow the output's extension.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/device3d.h"
+#include "platform/video.h"
+
+struct AVFormatContext;
+
+namespace lv {
+
+namespace encode {
+class FileSink;
+class SoundTrack;
+class VideoTrack;
+}  // namespace encode
+
+struct MovieSpec {
+    std::string output;  // the file to write; its extension picks the container
+    std::string sound;   // the audio file whose sound goes into the video
+    int32_t fps = 60;
+    int32_t crf = 18;
+    int32_t scale = 1;  // whole-number enlargement of every frame
+};
+
+class MovieWriter {
+public:
+    MovieWriter();
+    ~MovieWriter();  // removes the output unless finish() succeeded
+    MovieWriter(const MovieWriter&) = delete;
+    MovieWriter& operator=(const MovieWriter&) = delete;
+
+    // Checks the container and its encoders, opens the sound file and creates the output.
+    // False with a one-line message; nothing is left on disk then.
+    bool open(const MovieSpec& spec, std::string& error);
+
+    // The sound file's length in sample frames and its rate.
+    int64_t soundFrames() const;
+    int32_t soundRate() const;
+
+    // Encodes one frame and the sound up to its end. The first frame fixes the picture size
+    // and kind; a frame of another size fails. False once anything failed: see error().
+    bool write(const FlippedFrame& frame);
+    bool write(const SwappedFrame3d& frame);
+
+    // Ends the file: the rest of the sound when `wholeSound`, else the sound up to the last
+    // frame; drains the encoders and writes the container's index. On failure (or when no
+    // frame came) removes the file and returns false.
+    bool finish(bool wholeSound);
+
+    int64_t framesWritten() const;
+    const std::string& error() const { return error_; }
+
+private:
+    bool begin(int32_t width, int32_t height, bool indexed);
+    bool afterFrame(int result);
+    bool fail(const std::string& message);
+    void close();
+
+    MovieSpec spec_;
+    AVFormatContext* out_ = nullptr;
+    std::unique_ptr<encode::FileSink> sink_;
+    std::unique_ptr<encode::VideoTrack> video_;
+    std::unique_ptr<encode::SoundTrack> sound_;
+    bool headerWritten_ = false;
+    bool failed_ = false;
+    std::string error_;
+};
+
+}  // namespace lv

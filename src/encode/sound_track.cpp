@@ -1,0 +1,177 @@
+#include "encode/sound_track.h"
+
+#include <algorithm>
+
+#include "encode/ffmpeg.h"
+
+namespace lv::encode {
+
+namespace {
+
+constexpr int kChunkFrames = 4096;
+
+// The input's rate when the encoder takes it, else 48000 when it does, else its first rate.
+int encoderRate(const AVCodec* codec, int inputRate) {
+    if (codec->supported_samplerates == nullptr) return inputRate;
+    int fallback = codec->supported_samplerates[0];
+    for (const int* rate = codec->supported_samplerates; *rate != 0; ++rate) {
+        if (*rate == inputRate) return inputRate;
+        if (*rate == 48000) fallback = 48000;
+    }
+    return fallback;
+}
+
+}  // namespace
+
+SoundTrack::~SoundTrack() {
+    if (file_ != nullptr) sf_close(file_);
+    if (converted_ != nullptr) av_freep(&converted_[0]);
+    av_freep(&converted_);
+    swr_free(&converter_);
+    if (queue_ != nullptr) av_audio_fifo_free(queue_);
+    av_frame_free(&frame_);
+    av_packet_free(&packet_);
+    avcodec_free_context(&context_);
+}
+
+bool SoundTrack::openInput(const std::string& path, std::string& error) {
+    file_ = sf_open(path.c_str(), SFM_READ, &info_);
+    if (file_ == nullptr) {
+        error = "cannot read the audio file '" + path + "': " + sf_strerror(nullptr);
+        return false;
+    }
+    if (info_.frames <= 0 || info_.channels <= 0 || info_.samplerate <= 0) {
+        error = "the audio file '" + path + "' holds no sound";
+        return false;
+    }
+    input_ = std::make_unique<float[]>(static_cast<size_t>(kChunkFrames) * info_.channels);
+    return true;
+}
+
+bool SoundTrack::add(AVFormatContext* out, const char* encoderName, std::string& error) {
+    const AVCodec* codec = avcodec_find_encoder_by_name(encoderName);
+    if (codec == nullptr) {
+        error = std::string("this FFmpeg has no '") + encoderName + "' audio encoder";
+        return false;
+    }
+    out_ = out;
+    stream_ = avformat_new_stream(out, nullptr);
+    context_ = avcodec_alloc_context3(codec);
+    packet_ = av_packet_alloc();
+    frame_ = av_frame_alloc();
+    if (stream_ == nullptr || context_ == nullptr || packet_ == nullptr || frame_ == nullptr) {
+        error = "out of memory for the sound stream";
+        return false;
+    }
+    AVCodecContext* c = context_;
+    c->sample_fmt = codec->sample_fmts != nullptr ? codec->sample_fmts[0] : AV_SAMPLE_FMT_FLTP;
+    c->sample_rate = encoderRate(codec, info_.samplerate);
+    c->bit_rate = codec->id == AV_CODEC_ID_OPUS ? 128000 : 192000;
+    av_channel_layout_default(&c->ch_layout, 2);
+    c->time_base = AVRational{1, c->sample_rate};
+    if (out->oformat->flags & AVFMT_GLOBALHEADER) c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    int result = avcodec_open2(c, codec, nullptr);
+    if (result >= 0) result = avcodec_parameters_from_context(stream_->codecpar, c);
+    if (result < 0) {
+        error = std::string("cannot open the ") + codec->name + " encoder: " + errorText(result);
+        return false;
+    }
+    stream_->time_base = c->time_base;
+
+    AVChannelLayout inputLayout{};
+    av_channel_layout_default(&inputLayout, info_.channels);
+    result = swr_alloc_set_opts2(&converter_, &c->ch_layout, c->sample_fmt, c->sample_rate,
+                                 &inputLayout, AV_SAMPLE_FMT_FLT, info_.samplerate, 0, nullptr);
+    av_channel_layout_uninit(&inputLayout);
+    if (result >= 0) result = swr_init(converter_);
+    const int frameSize = c->frame_size > 0 ? c->frame_size : 1024;
+    convertedCapacity_ =
+        static_cast<int>(swr_get_out_samples(converter_, kChunkFrames)) + frameSize;
+    if (result >= 0) {
+        result = av_samples_alloc_array_and_samples(&converted_, nullptr, 2, convertedCapacity_,
+                                                    c->sample_fmt, 0);
+    }
+    queue_ = av_audio_fifo_alloc(c->sample_fmt, 2, convertedCapacity_ + frameSize);
+    frame_->format = c->sample_fmt;
+    frame_->sample_rate = c->sample_rate;
+    frame_->nb_samples = frameSize;
+    av_channel_layout_copy(&frame_->ch_layout, &c->ch_layout);
+    if (result < 0 || queue_ == nullptr || av_frame_get_buffer(frame_, 0) < 0) {
+        error = "cannot set up the sound conversion";
+        return false;
+    }
+    return true;
+}
+
+int SoundTrack::readChunk(int64_t frames) {
+    const sf_count_t got =
+        sf_readf_float(file_, input_.get(), std::min<int64_t>(frames, kChunkFrames));
+    if (got <= 0) {
+        framesRead_ = info_.frames;  // a short file ends here
+        return 0;
+    }
+    framesRead_ += got;
+    const uint8_t* in[1] = {reinterpret_cast<const uint8_t*>(input_.get())};
+    const int converted =
+        swr_convert(converter_, converted_, convertedCapacity_, in, static_cast<int>(got));
+    if (converted < 0) return converted;
+    if (converted > 0 &&
+        av_audio_fifo_write(queue_, reinterpret_cast<void**>(converted_), converted) < converted) {
+        return AVERROR(ENOMEM);
+    }
+    return encodeQueued(false);
+}
+
+int SoundTrack::encodeQueued(bool flushing) {
+    const int frameSize = frame_->nb_samples;
+    const bool partialOk = (context_->codec->capabilities & AV_CODEC_CAP_SMALL_LAST_FRAME) != 0;
+    while (av_audio_fifo_size(queue_) >= frameSize ||
+           (flushing && av_audio_fifo_size(queue_) > 0)) {
+        int result = av_frame_make_writable(frame_);
+        if (result < 0) return result;
+        const int count = std::min(frameSize, av_audio_fifo_size(queue_));
+        av_audio_fifo_read(queue_, reinterpret_cast<void**>(frame_->data), count);
+        if (count < frameSize) {
+            if (partialOk) {
+                frame_->nb_samples = count;
+            } else {
+                av_samples_set_silence(frame_->data, count, frameSize - count, 2,
+                                       context_->sample_fmt);
+            }
+        }
+        frame_->pts = samplesSent_;
+        samplesSent_ += frame_->nb_samples;
+        result = encodeAndWrite(out_, context_, stream_, frame_, packet_);
+        frame_->nb_samples = frameSize;
+        if (result < 0) return result;
+    }
+    return 0;
+}
+
+int SoundTrack::encodeUntil(double seconds) {
+    const int64_t target =
+        std::min<int64_t>(info_.frames, static_cast<int64_t>(seconds * info_.samplerate));
+    while (framesRead_ < target) {
+        const int result = readChunk(target - framesRead_);
+        if (result < 0) return result;
+    }
+    return 0;
+}
+
+int SoundTrack::finish() {
+    if (context_ == nullptr) return 0;
+    for (;;) {
+        const int converted = swr_convert(converter_, converted_, convertedCapacity_, nullptr, 0);
+        if (converted < 0) return converted;
+        if (converted == 0) break;
+        if (av_audio_fifo_write(queue_, reinterpret_cast<void**>(converted_), converted) <
+            converted) {
+            return AVERROR(ENOMEM);
+        }
+    }
+    const int result = encodeQueued(true);
+    if (result < 0) return result;
+    return encodeAndWrite(out_, context_, stream_, nullptr, packet_);
+}
+
+}  // namespace lv::encode

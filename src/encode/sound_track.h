@@ -1,0 +1,65 @@
+#pragma once
+// The sound stream: the input file read at its own rate, converted to what the encoder takes
+// (stereo, its sample format and rate) and encoded in frames of the encoder's size. Buffers
+// are allocated when the stream opens.
+#include <sndfile.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+struct AVAudioFifo;
+struct AVCodec;
+struct AVCodecContext;
+struct AVFormatContext;
+struct AVFrame;
+struct AVPacket;
+struct AVStream;
+struct SwrContext;
+
+namespace lv::encode {
+
+class SoundTrack {
+public:
+    SoundTrack() = default;
+    ~SoundTrack();
+    SoundTrack(const SoundTrack&) = delete;
+    SoundTrack& operator=(const SoundTrack&) = delete;
+
+    // Opens the sound file. False with a message when it cannot be read as sound.
+    bool openInput(const std::string& path, std::string& error);
+    // Sample frames and rate of the input.
+    int64_t inputFrames() const { return info_.frames; }
+    int32_t inputRate() const { return info_.samplerate; }
+
+    // Finds the encoder, opens it and adds its stream to `out`. False with a message.
+    bool add(AVFormatContext* out, const char* encoderName, std::string& error);
+
+    // Encodes the input up to `seconds` from its start (or its end, if sooner). 0 or a
+    // negative error code.
+    int encodeUntil(double seconds);
+    // Encodes what the converter still holds, and drains the encoder.
+    int finish();
+
+private:
+    int readChunk(int64_t frames);
+    int encodeQueued(bool flushing);
+
+    SNDFILE* file_ = nullptr;
+    SF_INFO info_{};
+    int64_t framesRead_ = 0;
+    std::unique_ptr<float[]> input_;  // one chunk of interleaved input samples
+    uint8_t** converted_ = nullptr;   // planes of the converter's output for one chunk
+    int convertedCapacity_ = 0;
+
+    AVFormatContext* out_ = nullptr;
+    AVCodecContext* context_ = nullptr;
+    AVStream* stream_ = nullptr;
+    SwrContext* converter_ = nullptr;
+    AVAudioFifo* queue_ = nullptr;
+    AVFrame* frame_ = nullptr;
+    AVPacket* packet_ = nullptr;
+    int64_t samplesSent_ = 0;
+};
+
+}  // namespace lv::encode
