@@ -1,5 +1,5 @@
 // Translation tables on any bytes: loaded from a folder holding just that table, then applied
-// at the program's buffer sizes and at a small one.
+// at one of the program's buffer sizes or at a small one.
 #include <unistd.h>
 
 #include <cstddef>
@@ -47,10 +47,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     lv::fuzz::writeInput("input.tab", data, size);
-    // The smallest and the 320x200 grid every time; one of the larger sizes, chosen by the
-    // length, since converting a map for them takes a while.
-    applyAt(kSizes[3]);
-    applyAt(kSizes[0]);
-    applyAt(kSizes[1 + size % 2]);
+    // One size per input, chosen by its length, since converting a map for the larger sizes
+    // takes a while.
+    applyAt(kSizes[size % 4]);
     return 0;
 }

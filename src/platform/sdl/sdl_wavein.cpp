@@ -78,9 +78,8 @@ public:
 
 protected:
     int32_t openDevice(const WaveFormat&) override {
-        if (playsFile() && (!audioStarted_ || !openStream())) return openSilentFile();
-        if (!audioStarted_) return kWaveInNoDevice;
-        return openStream() ? kWaveInOk : kWaveInNoDevice;
+        if (audioStarted_ && openStream()) return kWaveInOk;
+        return playsFile() ? openSilentFile() : kWaveInNoDevice;
     }
 
     int32_t startDevice() override {
