@@ -3,12 +3,16 @@ BUILD      ?= build
 ASAN_BUILD ?= build-asan
 TSAN_BUILD ?= build-tsan
 BENCH_BUILD ?= build-bench
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_SMOKE_SECONDS ?= 10
+SOAK_SECONDS ?= 3600
 JOBS       ?= $(shell nproc)
 CMAKE_FLAGS ?=
 RUN_ARGS   ?=
 PREFIX     ?= /usr/local
 
-.PHONY: all deps build build-program run install test test-normal test-asan test-tsan bench clean format
+.PHONY: all deps build build-program run install test test-normal test-asan test-tsan bench clean format fuzz fuzz-build fuzz-smoke soak
 
 all: build
 
@@ -31,7 +35,7 @@ run: build-program
 install: build-program
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
-test: deps test-normal test-asan test-tsan
+test: deps test-normal test-asan test-tsan fuzz-smoke
 
 test-normal:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMI_WERROR=ON $(CMAKE_FLAGS)
@@ -49,6 +53,25 @@ test-tsan:
 	  cmake --build $(TSAN_BUILD) -j$(JOBS) --target lumitests_tsan && \
 	  cd $(TSAN_BUILD) && TSAN_OPTIONS=halt_on_error=1 ./lumitests_tsan; fi
 
+# libFuzzer targets, built with clang into their own folder; each runs FUZZ_SECONDS.
+fuzz: deps fuzz-build
+	scripts/run-fuzz $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+fuzz-build:
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
+	  -DCMAKE_CXX_COMPILER=clang++ -DLUMI_FUZZ=ON $(CMAKE_FLAGS)
+	cmake --build $(FUZZ_BUILD) -j$(JOBS) --target fuzz-targets
+
+# A short run of every fuzz target, for CI.
+fuzz-smoke: fuzz-build
+	scripts/run-fuzz $(FUZZ_BUILD) $(FUZZ_SMOKE_SECONDS)
+
+# A long headless demo run with particles and 3D, watching memory and the particles.
+soak: deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
+	cmake --build $(BUILD) -j$(JOBS) --target soak
+	$(BUILD)/soak --seconds $(SOAK_SECONDS)
+
 bench: deps
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DLUMI_BENCH=ON $(CMAKE_FLAGS)
 	cmake --build $(BENCH_BUILD) -j$(JOBS) --target lumibench
@@ -58,4 +81,4 @@ format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(BENCH_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD)

@@ -143,15 +143,21 @@ bool installWaveIn(const lv::AppOptions& options, lv::HeadlessWaveIn& headless,
         lv::platform().waveIn = &headless;
         return true;
     }
-    desktop = lv::createSdlWaveIn({options.audioDevice, options.audioFile}, error);
+    lv::SdlWaveInOptions waveOptions;
+    waveOptions.deviceName = options.audioDevice;
+    waveOptions.audioFile = options.audioFile;
+    waveOptions.warn = [](const char* text) { std::fprintf(stderr, "lumivex98: %s\n", text); };
+    desktop = lv::createSdlWaveIn(waveOptions, error);
     if (!desktop) {
         std::fprintf(stderr, "lumivex98: cannot read the audio file '%s': %s\n", options.audioFile.c_str(),
                      error.c_str());
         return false;
     }
     std::vector<std::string> names;
-    if (options.audioFile.empty() && !options.audioDevice.empty() && lv::listSdlCaptureDevices(names, error) &&
-        !lv::sdlCaptureDeviceMatches(names, options.audioDevice)) {
+    const bool listed = options.audioFile.empty() && lv::listSdlCaptureDevices(names, error);
+    if (options.audioFile.empty() && !options.demo && !options.playCd && (!listed || names.empty())) {
+        std::fprintf(stderr, "lumivex98: no capture device: try --demo, --audio-file FILE or --audio-device monitor\n");
+    } else if (listed && !options.audioDevice.empty() && !lv::sdlCaptureDeviceMatches(names, options.audioDevice)) {
         std::fprintf(stderr, "lumivex98: no capture device matches '%s' (see --list-audio-devices)\n",
                      options.audioDevice.c_str());
     }

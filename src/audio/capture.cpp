@@ -33,6 +33,7 @@ struct CaptureState {
     std::atomic<int32_t> writePosition{0};   // callback: ring position in the captured frame
     std::atomic<int32_t> lastBlockSize{0};   // callback: bytes recorded in the last completed block
     std::atomic<int64_t> requeueFailures{0}; // engine: blocks the device would not take back
+    bool silencedForLoss = false;            // engine: the sound frame was silenced for a lost device
     char errorText[256] = "";                // engine: why capture is not running
 
     // The hand-over of sound between the threads. The callback writes the captured frame
@@ -113,6 +114,21 @@ int32_t slotOf(const WaveBlock* block) {
     return -1;
 }
 
+// While the device is lost the engine hears silence, so the run goes on with its silence
+// messages; a frame captured before the loss is dropped. Engine thread. True while lost.
+bool hearLostDevice() {
+    if (!capture.device->lost()) {
+        capture.silencedForLoss = false;
+        return false;
+    }
+    if (!capture.silencedForLoss) {
+        std::memset(sound.frame, 128, sizeof sound.frame);
+        capture.takenCount = capture.capturedCount.load(std::memory_order_acquire);
+        capture.silencedForLoss = true;
+    }
+    return true;
+}
+
 }  // namespace
 
 int32_t openSoundCapture() {
@@ -176,6 +192,7 @@ void onSoundBlock(WaveInMessage message, WaveBlock* block) {
 int32_t requeueSoundBlocks() {
     if (capture.openFlag == 0) return 0;
     capture.device->poll();
+    if (hearLostDevice()) return kSoundFrameBytes;
     // Completed blocks form a run in slot order starting at the oldest one; queue them again
     // in that order so the device keeps filling the slots in turn.
     for (int32_t step = 0; step < kCaptureBlocks; ++step) {
@@ -216,6 +233,7 @@ void closeSoundCapture() {
     }
     capture.takenCount = 0;
     capture.requeueFailures.store(0, std::memory_order_relaxed);
+    capture.silencedForLoss = false;
     capture.errorText[0] = '\0';
 }
 

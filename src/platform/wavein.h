@@ -82,6 +82,10 @@ public:
     // Gives a device without a thread of its own the chance to record what is due by now,
     // on the caller's thread. Called once per frame. Devices with their own thread do nothing.
     virtual void poll() {}
+    // True while a started device has gone away (unplugged, or its sound server stopped):
+    // nothing is recorded and the queued blocks wait. The backend opens the device again by
+    // itself once it is back, and recording goes on into the same queue. Any thread.
+    virtual bool lost() const { return false; }
 };
 
 // The part every backend shares: the block queue, and the filling of queued blocks from a

@@ -37,6 +37,8 @@ public:
         }
         return block_[pos_++];
     }
+    // True once the file's end was reached: only zeros follow.
+    bool exhausted() const { return atEnd_ && pos_ == len_; }
 
 private:
     FILE* file_;
@@ -64,6 +66,8 @@ public:
         pending_ = count == 0 ? 0 : count - 1;  // a count of 0 delivers the value once
         return value_;
     }
+    // Nothing but zeros can follow.
+    bool exhausted() const { return pending_ == 0 && reader_.exhausted(); }
 
 private:
     ByteReader& reader_;
@@ -171,9 +175,11 @@ bool loadImage(const char* fileName, int32_t paletteSlot, PcxImage& out, std::st
         if (pixels == nullptr) return fail("not enough memory for its pixels");
         ByteReader reader(file);
         PixelStream stream(reader, encoding == 1);
-        for (uint32_t r = 0; r < rows; ++r) {
+        // Once the file is used up only zeros follow, and the pixels are zero already: a
+        // truncated file with a wide header costs no more than its own bytes.
+        for (uint32_t r = 0; r < rows && !stream.exhausted(); ++r) {
             uint8_t* row = pixels.get() + static_cast<size_t>(r) * width;
-            for (uint32_t i = 0; i < bytesPerLine; ++i) {
+            for (uint32_t i = 0; i < bytesPerLine && !stream.exhausted(); ++i) {
                 uint8_t v = stream.next();
                 if (i < width) row[i] = v;
             }

@@ -68,26 +68,28 @@ TEST(BuiltInPalettes, RampsStayWithinFiveOfTheLinesBetweenTheirKeyColours) {
     }
 }
 
-TEST(BuiltInPalettes, RainbowCycleRepeatsEverySomeThirtyTwoEntriesThroughItsTellingColours) {
+TEST(BuiltInPalettes, RainbowCycleHoldsEveryTellingColourExactly) {
     const uint8_t* p = builtInPalettes[3];
     const struct {
         int index;
         Rgb colour;
-    } telling[] = {{1, {56, 0, 196}},   {7, {252, 0, 0}},    {15, {252, 248, 0}}, {21, {68, 252, 0}},
-                   {31, {0, 32, 232}},  {32, {8, 0, 244}},   {39, {236, 0, 16}},  {47, {252, 232, 0}},
-                   {53, {84, 252, 0}},  {60, {0, 156, 156}}, {63, {0, 32, 232}},  {255, {24, 0, 228}}};
-    // Within half a step of the cycle's colour movement (about 32 a step).
+    } telling[] = {{0, {0, 0, 0}},      {1, {56, 0, 196}},  {7, {252, 0, 0}},    {15, {252, 248, 0}},
+                   {21, {68, 252, 0}},  {31, {0, 32, 232}}, {32, {8, 0, 244}},   {39, {236, 0, 16}},
+                   {47, {252, 232, 0}}, {53, {84, 252, 0}}, {60, {0, 156, 156}}, {63, {0, 32, 232}},
+                   {255, {24, 0, 228}}};
     for (const auto& t : telling) {
-        EXPECT_NEAR(entry(p, t.index)[0], t.colour.r, 16) << "entry " << t.index;
-        EXPECT_NEAR(entry(p, t.index)[1], t.colour.g, 16) << "entry " << t.index;
-        EXPECT_NEAR(entry(p, t.index)[2], t.colour.b, 16) << "entry " << t.index;
+        EXPECT_EQ(entry(p, t.index)[0], t.colour.r) << "entry " << t.index;
+        EXPECT_EQ(entry(p, t.index)[1], t.colour.g) << "entry " << t.index;
+        EXPECT_EQ(entry(p, t.index)[2], t.colour.b) << "entry " << t.index;
     }
-    // Eight rounds with a phase that drifts only slowly; no component jumps by much more
-    // than a step within a round.
-    for (int i = 1; i + 32 < 256; ++i) {
+    // Eight rounds of 32 with a phase that drifts only slowly; within a round no component
+    // moves by much more than a step of about 32.
+    for (int i = 1; i < 255; ++i) {
         for (int c = 0; c < 3; ++c) {
-            EXPECT_NEAR(entry(p, i)[c], entry(p, i + 32)[c], 24) << "entries " << i << " and " << i + 32;
-            EXPECT_LE(std::abs(entry(p, i + 1)[c] - entry(p, i)[c]), 64) << "entry " << i;
+            if (i + 32 < 256) {
+                EXPECT_NEAR(entry(p, i)[c], entry(p, i + 32)[c], 32) << "entries " << i << ", " << i + 32;
+            }
+            EXPECT_LE(std::abs(entry(p, i + 1)[c] - entry(p, i)[c]), 48) << "entry " << i;
         }
     }
 }

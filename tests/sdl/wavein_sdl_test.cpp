@@ -121,6 +121,31 @@ TEST_F(SdlWaveInTest, AudioFileIsPlayedAndRecordedAsItPlays) {
     }
 }
 
+int warnings = 0;
+void countWarning(const char*) { ++warnings; }
+
+TEST_F(SdlWaveInTest, AudioFileWithoutASoundOutputIsRecordedUnplayedWithOneWarning) {
+    const std::string path = (std::filesystem::temp_directory_path() / "lumivex98-sdl-silent.wav").string();
+    auto sample = [](int frame, int channel) { return static_cast<uint8_t>(channel == 0 ? frame : 255 - frame / 3); };
+    ASSERT_TRUE(test::writeU8Wav(path, 44100 / 4, sample));
+    SdlWaveInFaults faults;
+    faults.failingOpens = 1;  // the output cannot be opened
+    SdlWaveInOptions options;
+    options.audioFile = path;
+    options.faults = &faults;
+    options.warn = countWarning;
+    warnings = 0;
+    openAndStart(options);
+    ASSERT_TRUE(received_.waitFor(4));
+    std::filesystem::remove(path);
+    EXPECT_EQ(warnings, 1);
+    std::lock_guard<std::mutex> lock(received_.mutex);
+    for (int frame = 0; frame < 1000; ++frame) {
+        ASSERT_EQ(received_.blocks[0][2 * frame], sample(frame, 0)) << "frame " << frame;
+        ASSERT_EQ(received_.blocks[0][2 * frame + 1], sample(frame, 1)) << "frame " << frame;
+    }
+}
+
 TEST_F(SdlWaveInTest, UnreadableAudioFileIsReported) {
     std::string error;
     EXPECT_FALSE(createSdlWaveIn({"", "/nonexistent/song.flac"}, error));

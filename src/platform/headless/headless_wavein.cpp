@@ -65,7 +65,23 @@ uint64_t HeadlessWaveIn::elapsedTicks() const {
     return static_cast<uint64_t>(clock_->nowMs() - startMs_) * HeadlessClock::kTicksPerMs;
 }
 
+void HeadlessWaveIn::loseDevice() {
+    lost_ = true;
+    restored_ = false;
+}
+
+void HeadlessWaveIn::restoreDevice() {
+    if (!lost_) return;
+    restored_ = true;
+    Clock* clock = clock_ != nullptr ? clock_ : platform().clock;
+    restoredMs_ = clock != nullptr ? clock->nowMs() : 0;
+}
+
 void HeadlessWaveIn::poll() {
+    if (restored_) {
+        Clock* clock = clock_ != nullptr ? clock_ : platform().clock;
+        if (clock == nullptr || clock->nowMs() - restoredMs_ >= kReopenDelayMs) lost_ = restored_ = false;
+    }
     if (source_ != Source::File || !isStarted()) return;
     const uint64_t ticksPerSecond = 1000 * HeadlessClock::kTicksPerMs;
     const uint64_t due = elapsedTicks() * AudioFileSource::kRate / ticksPerSecond;
@@ -74,7 +90,7 @@ void HeadlessWaveIn::poll() {
         uint64_t left = due - framesDue_;
         uint32_t frames = left < kChunkFrames ? static_cast<uint32_t>(left) : kChunkFrames;
         file_.readU8(chunk_, frames);
-        deliver(chunk_, 2 * frames);
+        if (!lost_) deliver(chunk_, 2 * frames);
         framesDue_ += frames;
     }
 }

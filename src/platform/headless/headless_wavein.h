@@ -16,6 +16,7 @@ class HeadlessClock;
 //   records the sample frames that are due by the clock's time since start(), so a run on
 //   the virtual clock always sees the same sound. After the file ends it records silence;
 // - a script: the test calls deliver() or completeBlock(), from any one thread.
+// A test can make the device go away and come back while it records.
 class HeadlessWaveIn : public QueuedWaveInDevice {
 public:
     // The steps whose failure can be injected.
@@ -35,6 +36,16 @@ public:
     void useScript() { source_ = Source::Script; }
 
     void poll() override;
+
+    // Time the device takes to notice that a lost device is back and open it again, as a
+    // desktop backend that looks for it now and then does.
+    static constexpr uint32_t kReopenDelayMs = 1000;
+    // The device goes away as if unplugged: it records nothing (the file's sound goes by
+    // unheard) and reports itself lost.
+    void loseDevice();
+    // The device is back: it is opened again at the first poll kReopenDelayMs or more later.
+    void restoreDevice();
+    bool lost() const override { return lost_; }
 
     // Sample frames recorded from the file so far.
     uint64_t framesRecorded() const { return framesDue_; }
@@ -56,6 +67,9 @@ private:
     uint64_t elapsedTicks() const;
 
     Fault faults_[3];
+    bool lost_ = false;
+    bool restored_ = false;  // back, waiting to be opened again
+    uint32_t restoredMs_ = 0;
 
     Source source_ = Source::None;
     AudioFileSource file_;

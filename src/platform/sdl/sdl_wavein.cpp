@@ -67,6 +67,8 @@ public:
 
     bool openFile(std::string& error) { return file_.open(options_.audioFile, error); }
 
+    bool lost() const override { return lost_.load(std::memory_order_acquire); }
+
     std::string errorText(int32_t result) const override {
         std::string text = QueuedWaveInDevice::errorText(result);
         const std::string last = lastError();
@@ -76,11 +78,15 @@ public:
 
 protected:
     int32_t openDevice(const WaveFormat&) override {
-        if (!audioStarted_) return kWaveInNoDevice;
-        return openStream() ? kWaveInOk : kWaveInNoDevice;
+        if (audioStarted_ && openStream()) return kWaveInOk;
+        return playsFile() ? openSilentFile() : kWaveInNoDevice;
     }
 
     int32_t startDevice() override {
+        if (silent_) {
+            startSilentFile();
+            return kWaveInOk;
+        }
         SDL_PauseAudioDevice(device_, 0);
         startWatching();
         return kWaveInOk;
@@ -89,6 +95,7 @@ protected:
     void closeDevice() override {
         stopWatching();
         closeStream();
+        lost_.store(false, std::memory_order_release);
     }
 
 private:
@@ -153,6 +160,35 @@ private:
         }
     }
 
+    // Without a sound output the file is recorded at its own pace and not played. Said once.
+    int32_t openSilentFile() {
+        if (options_.warn != nullptr) options_.warn("no sound output device: the audio file is shown without sound");
+        silent_ = true;
+        return kWaveInOk;
+    }
+
+    void startSilentFile() {
+        stopWatching();
+        stopRequested_ = false;
+        watcher_ = std::thread([this] { recordSilently(); });
+    }
+
+    // Delivers the file in pieces of one device buffer, each when its time has come.
+    void recordSilently() {
+        std::unique_lock<std::mutex> lock(watchMutex_);
+        const auto start = std::chrono::steady_clock::now();
+        uint64_t framesDone = 0;
+        int16_t samples[2 * kDeviceBufferFrames];
+        while (!stopRequested_) {
+            const auto due = start + std::chrono::microseconds(framesDone * 1000000 / AudioFileSource::kRate);
+            if (watchWake_.wait_until(lock, due, [this] { return stopRequested_; })) break;
+            file_.readS16(samples, kDeviceBufferFrames);
+            for (int i = 0; i < 2 * kDeviceBufferFrames; ++i) recorded_[i] = AudioFileSource::toU8(samples[i]);
+            deliver(recorded_, 2 * kDeviceBufferFrames);
+            framesDone += kDeviceBufferFrames;
+        }
+    }
+
     void startWatching() {
         stopWatching();
         stopRequested_ = false;
@@ -205,6 +241,7 @@ private:
         while (!watchWake_.wait_for(lock, period, [this] { return stopRequested_; })) {
             if (device_ != 0 && deviceStopped()) {
                 closeStream();
+                lost_.store(true, std::memory_order_release);
                 failures = 0;
                 lastAttempt = SDL_GetTicks();
             }
@@ -218,6 +255,7 @@ private:
             }
             if (openStream()) {
                 failures = 0;
+                lost_.store(false, std::memory_order_release);
                 if (options_.faults != nullptr) options_.faults->reopens.fetch_add(1);
                 SDL_PauseAudioDevice(device_, 0);
             } else {
@@ -232,6 +270,8 @@ private:
     mutable std::mutex errorMutex_;
     std::string lastError_;  // under errorMutex_
     SDL_AudioDeviceID device_ = 0;
+    std::atomic<bool> lost_{false};  // the watcher: the device went away and is not back yet
+    bool silent_ = false;            // openDevice: the file is recorded without being played
     AudioFileSource file_;
     uint8_t recorded_[4096]{};
 

@@ -31,6 +31,9 @@ struct SdlWaveInOptions {
     uint32_t reopenPeriodMs = 1000;
     // Tests only: faults to inject; null in the program.
     SdlWaveInFaults* faults = nullptr;
+    // Told, once, when the audio file cannot be played for want of a sound output and is
+    // shown without sound instead. May be null.
+    void (*warn)(const char* text) = nullptr;
 };
 
 // Sound input through SDL's audio. Initialises SDL's audio itself. When the device or the
