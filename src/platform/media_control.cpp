@@ -2,6 +2,12 @@
 
 namespace lv {
 
+const char* discModeText(bool doorOpen, bool discIn, DiscMode mode) {
+    if (doorOpen) return "open";
+    if (!discIn) return "not ready";
+    return mode == DiscMode::Playing ? "playing" : mode == DiscMode::Paused ? "paused" : "stopped";
+}
+
 std::string mediaErrorText(int32_t result) {
     switch (result) {
         case kMediaOk:

@@ -115,6 +115,12 @@ class MediaControl {
 // The texts every backend shares for the codes above.
 std::string mediaErrorText(int32_t result);
 
+// What a disc in a drive is doing, as every backend keeps it.
+enum class DiscMode { Stopped, Playing, Paused };
+// The mode text a backend reports: "open" with the door open, "not ready" without a disc,
+// otherwise the disc's mode.
+const char* discModeText(bool doorOpen, bool discIn, DiscMode mode);
+
 // A position in frames (1/75 s) packed in the MinutesSecondsFrames format.
 inline uint32_t packMinutesSecondsFrames(uint32_t frames) {
     const uint32_t seconds = frames / 75;

@@ -33,7 +33,7 @@ void DiscPlayer::endPlayLocked(int32_t notice, Notices& out) {
 
 // Ends any play and makes sure the reader is not inside the source.
 void DiscPlayer::haltLocked(Notices& notices) {
-    if (mode_ == Mode::Playing) mode_ = Mode::Stopped;
+    if (mode_ == DiscMode::Playing) mode_ = DiscMode::Stopped;
     ++generation_;
     endPlayLocked(kMediaNoticeAborted, notices);
 }
@@ -68,7 +68,7 @@ int32_t DiscPlayer::openShared() {
     doorOpen_ = false;
     toc_ = toc;
     sharedFormat_ = MediaTimeFormat::Milliseconds;
-    mode_ = Mode::Stopped;
+    mode_ = DiscMode::Stopped;
     position_ = discIn_ ? toc_.trackStarts.front() : 0;
     quit_ = false;
     reader_ = std::thread([this] { readerLoop(); });
@@ -78,13 +78,7 @@ int32_t DiscPlayer::openShared() {
 int32_t DiscPlayer::statusMode(std::string& text) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (!sharedOpen_) return kMediaNotOpen;
-    if (doorOpen_) {
-        text = "open";
-    } else if (!discIn_) {
-        text = "not ready";
-    } else {
-        text = mode_ == Mode::Playing ? "playing" : mode_ == Mode::Paused ? "paused" : "stopped";
-    }
+    text = discModeText(doorOpen_, discIn_, mode_);
     return kMediaOk;
 }
 
@@ -97,7 +91,7 @@ int32_t DiscPlayer::play(MediaNoticeTarget* target) {
             endPlayLocked(kMediaNoticeSuperseded, notices);
             target_ = target;
         }
-        mode_ = Mode::Playing;
+        mode_ = DiscMode::Playing;
     }
     wake_.notify_all();
     send(notices);
@@ -109,9 +103,9 @@ int32_t DiscPlayer::pause() {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         if (int32_t r = readyLocked(); r != kMediaOk) return r;
-        if (mode_ != Mode::Playing) return kMediaOk;
+        if (mode_ != DiscMode::Playing) return kMediaOk;
         haltLocked(notices);
-        mode_ = Mode::Paused;
+        mode_ = DiscMode::Paused;
     }
     send(notices);
     return kMediaOk;
@@ -123,7 +117,7 @@ int32_t DiscPlayer::stop() {
         std::lock_guard<std::mutex> lock(mutex_);
         if (int32_t r = readyLocked(); r != kMediaOk) return r;
         haltLocked(notices);
-        mode_ = Mode::Stopped;
+        mode_ = DiscMode::Stopped;
     }
     output_.flush();
     send(notices);
@@ -136,7 +130,7 @@ int32_t DiscPlayer::seekToStart() {
         std::lock_guard<std::mutex> lock(mutex_);
         if (int32_t r = readyLocked(); r != kMediaOk) return r;
         haltLocked(notices);
-        mode_ = Mode::Stopped;
+        mode_ = DiscMode::Stopped;
         position_ = toc_.trackStarts.front();
     }
     output_.flush();
@@ -151,7 +145,7 @@ int32_t DiscPlayer::openDoor() {
         std::unique_lock<std::mutex> lock(mutex_);
         if (!sharedOpen_) return kMediaNotOpen;
         haltLocked(notices);
-        mode_ = Mode::Stopped;
+        mode_ = DiscMode::Stopped;
         readDone_.wait(lock, [this] { return !reading_; });
         result = source_->eject();
         std::string detail;

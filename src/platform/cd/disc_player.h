@@ -50,7 +50,6 @@ class DiscPlayer : public MediaControl {
     int32_t positionSectors();
 
   private:
-    enum class Mode { Stopped, Playing, Paused };
     struct CommandDevice {
         MediaDeviceId id;
         MediaTimeFormat format;
@@ -81,7 +80,7 @@ class DiscPlayer : public MediaControl {
     bool doorOpen_ = false;
     DiscToc toc_;
     MediaTimeFormat sharedFormat_ = MediaTimeFormat::Milliseconds;
-    Mode mode_ = Mode::Stopped;
+    DiscMode mode_ = DiscMode::Stopped;
     int32_t position_ = 0;     // next sector to play
     uint64_t generation_ = 0;  // moves on whenever a command moves or ends the play
     bool reading_ = false;     // the reader is reading from source_ outside the lock

@@ -118,11 +118,11 @@ bool DiscPlayer::readChunk(int32_t sector, uint32_t sectors) {
 void DiscPlayer::readerLoop() {
     std::unique_lock<std::mutex> lock(mutex_);
     while (!quit_) {
-        if (mode_ != Mode::Playing) {
+        if (mode_ != DiscMode::Playing) {
             if (capture_ == nullptr) {
-                wake_.wait(lock, [this] { return quit_ || mode_ == Mode::Playing; });
+                wake_.wait(lock, [this] { return quit_ || mode_ == DiscMode::Playing; });
             } else if (!wake_.wait_for(lock, kSilencePeriod,
-                                       [this] { return quit_ || mode_ == Mode::Playing; })) {
+                                       [this] { return quit_ || mode_ == DiscMode::Playing; })) {
                 lock.unlock();
                 deliverSilence();
                 lock.lock();
@@ -131,7 +131,7 @@ void DiscPlayer::readerLoop() {
         }
         Notices notices;
         if (position_ >= toc_.end) {
-            mode_ = Mode::Stopped;
+            mode_ = DiscMode::Stopped;
             endPlayLocked(kMediaNoticeSuccessful, notices);
         } else {
             const int32_t sector = position_;
@@ -148,7 +148,7 @@ void DiscPlayer::readerLoop() {
             if (ok) {
                 position_ = sector + static_cast<int32_t>(sectors);
             } else {
-                mode_ = Mode::Stopped;
+                mode_ = DiscMode::Stopped;
                 endPlayLocked(kMediaNoticeFailure, notices);
             }
         }

@@ -10,13 +10,13 @@ void SimulatedDisc::insertDisc(const std::vector<uint32_t>& trackFrames) {
     trackFrames_ = trackFrames;
     discIn_ = true;
     doorOpen_ = false;
-    mode_ = Mode::Stopped;
+    mode_ = DiscMode::Stopped;
     position_ = kLeadInFrames;
 }
 
 void SimulatedDisc::removeDisc() {
     endPlay(kMediaNoticeAborted);
-    mode_ = Mode::Stopped;
+    mode_ = DiscMode::Stopped;
     discIn_ = false;
 }
 
@@ -49,13 +49,13 @@ int32_t SimulatedDisc::sharedReady(SimulatedOperation operation) const {
 // Moves a play on to the clock's present; a play that reached the end of the disc stops
 // there and tells its target.
 void SimulatedDisc::update() {
-    if (mode_ != Mode::Playing) return;
+    if (mode_ != DiscMode::Playing) return;
     const uint64_t elapsed = clock_.nowMs() - playStartMs_;
     const uint64_t moved = elapsed * kFramesPerSecond / 1000;
     const uint32_t end = discEndFrames();
     position_ = static_cast<uint32_t>(std::min<uint64_t>(playFrom_ + moved, end));
     if (position_ < end) return;
-    mode_ = Mode::Stopped;
+    mode_ = DiscMode::Stopped;
     endPlay(kMediaNoticeSuccessful);
 }
 
@@ -83,12 +83,8 @@ int32_t SimulatedDisc::statusMode(std::string& text) {
     update();
     if (!forcedMode_.empty()) {
         text = forcedMode_;
-    } else if (doorOpen_) {
-        text = "open";
-    } else if (!discIn_) {
-        text = "not ready";
     } else {
-        text = mode_ == Mode::Playing ? "playing" : mode_ == Mode::Paused ? "paused" : "stopped";
+        text = discModeText(doorOpen_, discIn_, mode_);
     }
     return kMediaOk;
 }
@@ -98,7 +94,7 @@ int32_t SimulatedDisc::play(MediaNoticeTarget* target) {
     update();
     if (target != nullptr) endPlay(kMediaNoticeSuperseded);
     if (target != nullptr) target_ = target;
-    mode_ = Mode::Playing;
+    mode_ = DiscMode::Playing;
     playFrom_ = position_;
     playStartMs_ = clock_.nowMs();
     update();  // a play from the very end ends at once
@@ -108,8 +104,8 @@ int32_t SimulatedDisc::play(MediaNoticeTarget* target) {
 int32_t SimulatedDisc::pause() {
     if (int32_t result = sharedReady(SimulatedOperation::Pause); result != kMediaOk) return result;
     update();
-    if (mode_ != Mode::Playing) return kMediaOk;
-    mode_ = Mode::Paused;
+    if (mode_ != DiscMode::Playing) return kMediaOk;
+    mode_ = DiscMode::Paused;
     endPlay(kMediaNoticeAborted);
     return kMediaOk;
 }
@@ -117,7 +113,7 @@ int32_t SimulatedDisc::pause() {
 int32_t SimulatedDisc::stop() {
     if (int32_t result = sharedReady(SimulatedOperation::Stop); result != kMediaOk) return result;
     update();
-    mode_ = Mode::Stopped;
+    mode_ = DiscMode::Stopped;
     endPlay(kMediaNoticeAborted);
     return kMediaOk;
 }
@@ -126,7 +122,7 @@ int32_t SimulatedDisc::seekToStart() {
     if (int32_t result = sharedReady(SimulatedOperation::SeekToStart); result != kMediaOk)
         return result;
     update();
-    mode_ = Mode::Stopped;
+    mode_ = DiscMode::Stopped;
     endPlay(kMediaNoticeAborted);
     position_ = kLeadInFrames;
     return kMediaOk;
@@ -137,7 +133,7 @@ int32_t SimulatedDisc::openDoor() {
         return failure;
     if (!sharedOpen_) return kMediaNotOpen;
     update();
-    mode_ = Mode::Stopped;
+    mode_ = DiscMode::Stopped;
     endPlay(kMediaNoticeAborted);
     doorOpen_ = true;
     return kMediaOk;
@@ -147,7 +143,7 @@ int32_t SimulatedDisc::closeAll() {
     if (int32_t failure = injected(SimulatedOperation::CloseAll); failure != kMediaOk)
         return failure;
     update();
-    if (mode_ == Mode::Playing) mode_ = Mode::Stopped;
+    if (mode_ == DiscMode::Playing) mode_ = DiscMode::Stopped;
     endPlay(kMediaNoticeAborted);
     sharedOpen_ = false;
     devices_.clear();

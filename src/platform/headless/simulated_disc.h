@@ -80,7 +80,6 @@ class SimulatedDisc : public MediaControl {
     void poll() override { update(); }
 
   private:
-    enum class Mode { Stopped, Playing, Paused };
     struct CommandDevice {
         MediaDeviceId id;
         MediaTimeFormat format;
@@ -107,7 +106,7 @@ class SimulatedDisc : public MediaControl {
     std::vector<CommandDevice> devices_;
     MediaDeviceId nextId_ = kSharedId + 1;
 
-    Mode mode_ = Mode::Stopped;
+    DiscMode mode_ = DiscMode::Stopped;
     uint32_t position_ = kLeadInFrames;  // frames from the start of the disc
     uint32_t playFrom_ = kLeadInFrames;  // where the current play started, at playStartMs_
     uint32_t playStartMs_ = 0;
