@@ -1,5 +1,8 @@
 #include "platform/posix/posix_system.h"
 
+#include "platform/posix/machine_info.h"
+#include "platform/posix/open_address.h"
+
 #include <dirent.h>
 #include <sys/stat.h>
 
@@ -67,5 +70,11 @@ std::vector<std::string> PosixSystemServices::findFiles(const std::string& patte
     std::sort(names.begin(), names.end(), lessCaseInsensitive);
     return names;
 }
+
+bool PosixSystemServices::openAddress(const std::string& address) { return lv::openAddress(address); }
+
+std::optional<uint64_t> PosixSystemServices::physicalMemoryKb() { return lv::physicalMemoryKb(); }
+
+std::optional<uint64_t> PosixSystemServices::availableDiskKb() { return lv::availableDiskKb("."); }
 
 }  // namespace lv

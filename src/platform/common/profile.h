@@ -1,0 +1,65 @@
+#pragma once
+// The program's profile: sections of named values kept in an INI file. Reading is forgiving
+// (what makes sense is kept, the rest takes defaults); saving writes a temporary file beside
+// the profile and renames it over the old one, so a crash never leaves half a profile.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace lv {
+
+class Profile {
+public:
+    // Profile of the file at `path` (not read yet). An empty path keeps it in memory only.
+    explicit Profile(std::string path = {});
+
+    // $XDG_CONFIG_HOME/lumivex98/lumivex98.ini, or ~/.config/lumivex98/lumivex98.ini.
+    // Empty when neither variable gives a folder.
+    static std::string defaultPath();
+
+    // Reads the file, replacing what is held. A missing file is an empty profile (true).
+    // False with `error` set when the file exists but cannot be read; lines that do not
+    // parse are skipped and the values before and after them kept.
+    bool load(std::string* error = nullptr);
+    // Takes the profile from text, as load() does from the file.
+    void loadText(const std::string& text);
+    // Writes the profile atomically, creating its folder when needed. False with `error`
+    // set when it cannot; the old file is then left as it was.
+    bool save(std::string* error = nullptr) const;
+    // The profile as the file holds it.
+    std::string text() const;
+
+    // Values; a missing or malformed integer gives the default.
+    int32_t getInt(const std::string& section, const std::string& key, int32_t fallback) const;
+    std::string getString(const std::string& section, const std::string& key,
+                          const std::string& fallback = {}) const;
+    bool has(const std::string& section, const std::string& key) const;
+    void setInt(const std::string& section, const std::string& key, int32_t value);
+    void setString(const std::string& section, const std::string& key, const std::string& value);
+
+    // The recent-file list, newest first, at most kRecentFiles entries ([Recent File List]).
+    static constexpr int32_t kRecentFiles = 4;
+    std::vector<std::string> recentFiles() const;
+    void addRecentFile(const std::string& path);
+
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+    // Section and key names compare case-insensitively; both are stored lower-cased, with
+    // the spelling first seen kept for writing.
+    struct Entry {
+        std::string name;
+        std::string value;
+    };
+    struct Section {
+        std::string name;
+        std::map<std::string, Entry> entries;
+        std::vector<std::string> order;
+    };
+    std::map<std::string, Section> sections_;
+    std::vector<std::string> sectionOrder_;
+};
+
+}  // namespace lv

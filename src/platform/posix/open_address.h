@@ -1,0 +1,17 @@
+#pragma once
+// Opens a web or mail address with the desktop's opener. The address reaches the opener as
+// one argument through posix_spawnp, never through a shell.
+#include <string>
+
+namespace lv {
+
+// True for the schemes we hand out: http, https, mailto and file (case-insensitive), with
+// no control characters in the address.
+bool isOpenableAddress(const std::string& address);
+
+// Starts `opener` (default "xdg-open", looked up in PATH) with the address as its one
+// argument and does not wait for it to finish (the child is reaped in the background).
+// False with `error` set when the address is refused or the opener cannot be started.
+bool openAddress(const std::string& address, std::string* error = nullptr, const std::string& opener = "xdg-open");
+
+}  // namespace lv

@@ -1,0 +1,39 @@
+#pragma once
+// One copy of the program per user: the first copy listens on a Unix socket in the user's
+// runtime folder; a later copy connects, sends the one request the first accepts ("raise")
+// and ends.
+#include <string>
+
+namespace lv {
+
+class SingleInstance {
+public:
+    enum class Role { First, Second, Alone };
+
+    SingleInstance() = default;
+    ~SingleInstance();
+    SingleInstance(const SingleInstance&) = delete;
+    SingleInstance& operator=(const SingleInstance&) = delete;
+
+    // $XDG_RUNTIME_DIR/<name>.socket; empty when the variable is unset or not an absolute
+    // path to a folder.
+    static std::string defaultSocketPath(const std::string& name);
+
+    // Another copy listening at `path` gets the raise request: Second. Otherwise this copy
+    // listens there (a socket file left by a copy that crashed is removed first): First.
+    // Alone with `error` set when neither works; the program then runs without the lookup.
+    Role claim(const std::string& path, std::string* error = nullptr);
+
+    // For the first copy: accepts waiting connections without blocking and returns true when
+    // one of them asked to raise the window since the last call. Anything else sent is
+    // dropped and its connection closed.
+    bool takeRaiseRequest();
+    // The listening socket, for a loop that waits on it; -1 when not listening.
+    int listenDescriptor() const { return listenFd_; }
+
+private:
+    int listenFd_ = -1;
+    std::string path_;
+};
+
+}  // namespace lv
