@@ -9,6 +9,7 @@ class WaveInDevice;
 class SystemServices;
 class MediaControl;
 class Device3d;
+class AudioInputs;
 
 struct Platform {
     VideoDevice* video = nullptr;
@@ -18,6 +19,7 @@ struct Platform {
     SystemServices* system = nullptr;
     MediaControl* media = nullptr;  // the CD audio device; null when the program has none
     Device3d* device3d = nullptr;   // the 3D view's device; null: the 3D view cannot open
+    AudioInputs* audioInputs = nullptr;  // the inputs the menu offers; null: none to choose from
 };
 
 Platform& platform();
