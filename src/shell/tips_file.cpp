@@ -2,13 +2,13 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
 #include <ctime>
-#include <strings.h>
 #include <vector>
 
 namespace lv {
@@ -85,7 +85,8 @@ std::string TipsFile::timeStamp() const {
 }
 
 bool TipsFile::seek(int64_t offset) {
-    return file_ != nullptr && offset >= 0 && fseeko(file_, static_cast<off_t>(offset), SEEK_SET) == 0;
+    return file_ != nullptr && offset >= 0 &&
+           fseeko(file_, static_cast<off_t>(offset), SEEK_SET) == 0;
 }
 
 int64_t TipsFile::position() const {

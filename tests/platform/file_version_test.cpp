@@ -37,11 +37,10 @@ struct GoodCase {
 
 TEST(FileVersion, ReadsTheFixedVersionOfPe32AndPe32PlusFiles) {
     const GoodCase cases[] = {
-        {PeFormat::Pe32, 0x00040002, 0x005F0000},      // 4.02.0095.0000
-        {PeFormat::Pe32, 0x00040003, 0x00000000},      // 4.03.0000.0000
-        {PeFormat::Pe32, 0x00040005, 0x0000009B},      // 4.05.0000.0155
-        {PeFormat::Pe32Plus, 0x00040002, 0x005F0000},
-        {PeFormat::Pe32Plus, 0x00040005, 0x0000009B},
+        {PeFormat::Pe32, 0x00040002, 0x005F0000},  // 4.02.0095.0000
+        {PeFormat::Pe32, 0x00040003, 0x00000000},  // 4.03.0000.0000
+        {PeFormat::Pe32, 0x00040005, 0x0000009B},  // 4.05.0000.0155
+        {PeFormat::Pe32Plus, 0x00040002, 0x005F0000}, {PeFormat::Pe32Plus, 0x00040005, 0x0000009B},
         {PeFormat::Pe32Plus, 0xFFFFFFFF, 0xFFFFFFFF},
     };
     for (const GoodCase& c : cases) {
@@ -58,11 +57,13 @@ TEST(FileVersion, EveryTruncationBeforeTheFixedInfoEndsIsRefused) {
     for (PeFormat format : {PeFormat::Pe32, PeFormat::Pe32Plus}) {
         PeFile pe = test::buildPeFile(0x00040005, 0, format);
         for (size_t cut = 0; cut < pe.layout.end; ++cut) {
-            std::vector<uint8_t> prefix(pe.bytes.begin(), pe.bytes.begin() + static_cast<ptrdiff_t>(cut));
+            std::vector<uint8_t> prefix(pe.bytes.begin(),
+                                        pe.bytes.begin() + static_cast<ptrdiff_t>(cut));
             // A copy of exactly `cut` bytes, so the sanitizers see any read past it.
             ASSERT_FALSE(readable(prefix)) << "cut at " << cut;
         }
-        EXPECT_TRUE(readable({pe.bytes.begin(), pe.bytes.begin() + static_cast<ptrdiff_t>(pe.layout.end)}));
+        EXPECT_TRUE(
+            readable({pe.bytes.begin(), pe.bytes.begin() + static_cast<ptrdiff_t>(pe.layout.end)}));
     }
 }
 
@@ -109,7 +110,7 @@ TEST(FileVersion, DamagedFilesAreRefused) {
         {"resources in no section", &L::resourceDirectory, 0, 32, 0x5000},
         {"resources larger than their section", &L::resourceDirectory, 4, 32, 0x10000},
         {"resource size near 4 GB", &L::resourceDirectory, 4, 32, 0xFFFFFFFF},
-                {"name directory far outside", &L::resourceRoot, 20, 32, kSub | 0x7FFFFFF0},
+        {"name directory far outside", &L::resourceRoot, 20, 32, kSub | 0x7FFFFFF0},
         {"data entry far outside", &L::languageDirectory, 20, 32, 0x7FFFFFF8},
         {"data in no section", &L::dataEntry, 0, 32, 0x9000},
         {"data size near 4 GB", &L::dataEntry, 4, 32, 0xFFFFFFFF},

@@ -10,8 +10,8 @@ namespace {
 TEST(MachineInfo, MemoryAndDiskSpaceArePlausibleAndAMissingFolderHasNone) {
     std::optional<uint64_t> memory = physicalMemoryKb();
     ASSERT_TRUE(memory.has_value());
-    EXPECT_GE(*memory, 64u * 1024);            // at least 64 MB
-    EXPECT_LE(*memory, uint64_t{1} << 40);     // at most 1 PB
+    EXPECT_GE(*memory, 64u * 1024);         // at least 64 MB
+    EXPECT_LE(*memory, uint64_t{1} << 40);  // at most 1 PB
 
     std::optional<uint64_t> disk = availableDiskKb(".");
     ASSERT_TRUE(disk.has_value());

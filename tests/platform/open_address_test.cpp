@@ -21,8 +21,9 @@ namespace fs = std::filesystem;
 // A stand-in for the desktop opener: a shell script that records its argument count and
 // each argument, NUL-terminated, in a file of its own per call under calls/.
 class StubOpener {
-public:
-    explicit StubOpener(const fs::path& folder) : script_(folder / "opener"), calls_(folder / "calls") {
+  public:
+    explicit StubOpener(const fs::path& folder)
+        : script_(folder / "opener"), calls_(folder / "calls") {
         fs::create_directory(calls_);
         std::ofstream out(script_);
         out << "#!/bin/sh\n"
@@ -48,7 +49,8 @@ public:
                 text << in.rdbuf();
                 records.push_back(text.str());
             }
-            if (records.size() >= count || std::chrono::steady_clock::now() > deadline) return records;
+            if (records.size() >= count || std::chrono::steady_clock::now() > deadline)
+                return records;
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
     }
@@ -57,16 +59,18 @@ public:
         for (const auto& entry : fs::directory_iterator(calls_)) fs::remove(entry.path());
     }
 
-private:
+  private:
     fs::path script_;
     fs::path calls_;
 };
 
 // What the stub records for a call with the one argument `address`.
-std::string oneArgument(const std::string& address) { return "1\n" + address + std::string(1, '\0'); }
+std::string oneArgument(const std::string& address) {
+    return "1\n" + address + std::string(1, '\0');
+}
 
 class OpenAddressTest : public ::testing::Test {
-protected:
+  protected:
     test::ScopedTempDir dir;
     StubOpener stub{dir.path()};
     fs::path marker = dir.path() / "executed";
@@ -91,7 +95,8 @@ TEST_F(OpenAddressTest, EveryAcceptedAddressReachesTheOpenerAsOneArgumentUnchang
     };
     for (const std::string& address : corpus) {
         std::string error;
-        ASSERT_TRUE(openAddress(address, &error, stub.path())) << address.substr(0, 60) << ": " << error;
+        ASSERT_TRUE(openAddress(address, &error, stub.path()))
+            << address.substr(0, 60) << ": " << error;
         std::vector<std::string> calls = stub.waitForCalls(1);
         ASSERT_EQ(calls.size(), 1u) << address.substr(0, 60);
         EXPECT_EQ(calls[0], oneArgument(address)) << address.substr(0, 60);
@@ -134,7 +139,8 @@ TEST_F(OpenAddressTest, OtherSchemesControlCharactersAndOptionsAreRefused) {
 }
 
 TEST_F(OpenAddressTest, AMissingOpenerIsReportedAsAFailure) {
-    const std::string openers[] = {(dir.path() / "no-such-opener").string(), "lumivex98-no-such-opener"};
+    const std::string openers[] = {(dir.path() / "no-such-opener").string(),
+                                   "lumivex98-no-such-opener"};
     for (const std::string& opener : openers) {
         std::string error;
         EXPECT_FALSE(openAddress("http://example.org/", &error, opener)) << opener;

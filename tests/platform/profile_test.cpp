@@ -47,13 +47,14 @@ std::vector<std::string> temporariesBeside(const std::string& path) {
     const std::string prefix = p.filename().string() + ".";
     for (const auto& entry : std::filesystem::directory_iterator(p.parent_path())) {
         std::string name = entry.path().filename().string();
-        if (name.size() == prefix.size() + 6 && name.rfind(prefix, 0) == 0) found.push_back(entry.path().string());
+        if (name.size() == prefix.size() + 6 && name.rfind(prefix, 0) == 0)
+            found.push_back(entry.path().string());
     }
     return found;
 }
 
 class ProfileTest : public ::testing::Test {
-protected:
+  protected:
     ScopedTempDir dir;
     std::string path = (dir.path() / "config" / "lumivex98.ini").string();
 };
@@ -68,7 +69,8 @@ TEST_F(ProfileTest, TipLinksAndRecentFilesSurviveASaveAndALoad) {
     profile.setString("Links", "Mail", "mailto:someone@example.org");
     for (const char* file : {"/a.mp3", "/b.mp3", "/c.mp3", "/d.mp3", "/e.mp3", "/f.mp3", "/c.mp3"})
         profile.addRecentFile(file);
-    const std::string longPath = "/music/" + std::string(5000, 'x') + "=[Tip]\tStartUp=0 ;not a comment";
+    const std::string longPath =
+        "/music/" + std::string(5000, 'x') + "=[Tip]\tStartUp=0 ;not a comment";
     profile.addRecentFile(longPath);
     std::string error;
     ASSERT_TRUE(profile.save(&error)) << error;
@@ -82,7 +84,8 @@ TEST_F(ProfileTest, TipLinksAndRecentFilesSurviveASaveAndALoad) {
     // The tab of the long path becomes a blank; the four newest, newest first.
     std::string longRead = longPath;
     longRead[longPath.find('\t')] = ' ';
-    EXPECT_EQ(again.recentFiles(), (std::vector<std::string>{longRead, "/c.mp3", "/f.mp3", "/e.mp3"}));
+    EXPECT_EQ(again.recentFiles(),
+              (std::vector<std::string>{longRead, "/c.mp3", "/f.mp3", "/e.mp3"}));
     EXPECT_EQ(again.text(), profile.text());
 }
 
@@ -94,6 +97,10 @@ TEST_F(ProfileTest, KeysAndSectionsIgnoreCaseAndKeepTheirFirstSpelling) {
     EXPECT_TRUE(profile.has("TiP", "STARTUP"));
     profile.setInt("TIP", "STARTUP", 0);
     EXPECT_EQ(profile.text(), "[tip]\nstartup=0\nFILEPOS=7\n");
+
+    // Names that are written alike are one name.
+    profile.loadText("[ Links ]\na=1\n[links]\n b =2\n");
+    EXPECT_EQ(profile.text(), "[Links]\na=1\nb=2\n");
 }
 
 struct MalformedCase {
@@ -104,26 +111,27 @@ struct MalformedCase {
 
 TEST_F(ProfileTest, AMalformedProfileIsReadAsFarAsItMakesSense) {
     Profile profile;
-    profile.loadText(std::string(
-        "[Tip]\n"
-        "StartUp=1\n"
-        "a line without an equals sign\n"
-        "FilePos=99999999999\n"
-        "Other=12abc\n"
-        "Negative=-2147483648\n"
-        "Spaced =  42  \n"
-        "\x01\x02\xff\xfe junk \x7f\x00 more=junk\n"
-        "[Unclosed\n"
-        "AfterUnclosed=3\n"
-        "[Links]\r\n"
-        "Count=9\r\n"
-        "Empty=\n"
-        "Huge=-99999999999\n", 192));
+    profile.loadText(
+        std::string("[Tip]\n"
+                    "StartUp=1\n"
+                    "a line without an equals sign\n"
+                    "FilePos=99999999999\n"
+                    "Other=12abc\n"
+                    "Negative=-2147483648\n"
+                    "Spaced =  42  \n"
+                    "\x01\x02\xff\xfe junk \x7f\x00 more=junk\n"
+                    "[Unclosed\n"
+                    "AfterUnclosed=3\n"
+                    "[Links]\r\n"
+                    "Count=9\r\n"
+                    "Empty=\n"
+                    "Huge=-99999999999\n",
+                    192));
     const MalformedCase cases[] = {
-        {"Tip", "StartUp", 1},       {"Tip", "FilePos", -5},      {"Tip", "Other", -5},
-        {"Tip", "Negative", INT32_MIN}, {"Tip", "Spaced", 42},   {"Tip", "AfterUnclosed", 3},
-        {"Links", "Count", 9},       {"Links", "Empty", -5},      {"Links", "Huge", -5},
-        {"Links", "Missing", -5},    {"Missing", "Count", -5},
+        {"Tip", "StartUp", 1},          {"Tip", "FilePos", -5},   {"Tip", "Other", -5},
+        {"Tip", "Negative", INT32_MIN}, {"Tip", "Spaced", 42},    {"Tip", "AfterUnclosed", 3},
+        {"Links", "Count", 9},          {"Links", "Empty", -5},   {"Links", "Huge", -5},
+        {"Links", "Missing", -5},       {"Missing", "Count", -5},
     };
     for (const MalformedCase& c : cases) {
         EXPECT_EQ(profile.getInt(c.section, c.key, -5), c.expected) << c.section << "/" << c.key;
@@ -146,8 +154,8 @@ TEST_F(ProfileTest, ValuesWithLineBreaksCannotAddLinesOrSections) {
 
 TEST_F(ProfileTest, ALineTooLongToReadIsSkippedWhole) {
     // Past 64 KB a line is not read; none of its pieces may count as a line of its own.
-    std::string text = "[Tip]\nStartUp=1\nTimeStamp=" + std::string(70000, 'x') + "[Evil]\nFilePos=3" +
-                       std::string(70000, 'y') + "\nFilePos=4\n";
+    std::string text = "[Tip]\nStartUp=1\nTimeStamp=" + std::string(70000, 'x') +
+                       "[Evil]\nFilePos=3" + std::string(70000, 'y') + "\nFilePos=4\n";
     Profile profile;
     profile.loadText(text);
     EXPECT_EQ(profile.text(), "[Tip]\nStartUp=1\nFilePos=4\n");
@@ -247,14 +255,16 @@ TEST_F(ProfileTest, AKilledSaveLeavesEitherTheOldOrTheNewProfileWhole) {
         ASSERT_EQ(waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status));
         const std::string now = readFile(path);
-        ASSERT_TRUE(now == firstText || now == secondText) << "round " << round << ": " << now.size() << " bytes";
+        ASSERT_TRUE(now == firstText || now == secondText)
+            << "round " << round << ": " << now.size() << " bytes";
     }
     // The temporary files of killed saves stay until they are ten minutes old; then the next
     // save removes them, and only them.
     std::vector<std::string> strays = temporariesBeside(path);
     writeText(path + ".fresh1", "in use");
     const timespec old[2] = {{time(nullptr) - 11 * 60, 0}, {time(nullptr) - 11 * 60, 0}};
-    for (const std::string& stray : strays) ASSERT_EQ(utimensat(AT_FDCWD, stray.c_str(), old, 0), 0);
+    for (const std::string& stray : strays)
+        ASSERT_EQ(utimensat(AT_FDCWD, stray.c_str(), old, 0), 0);
     ASSERT_TRUE(first.save());
     EXPECT_EQ(temporariesBeside(path), std::vector<std::string>{path + ".fresh1"});
     EXPECT_TRUE(readFile(path) == firstText);

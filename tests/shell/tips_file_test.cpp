@@ -20,12 +20,13 @@ using test::writeText;
 std::vector<std::string> nextTips(TipsFile& tips, int32_t count) {
     std::vector<std::string> shown;
     std::string tip;
-    for (int32_t i = 0; i < count && tips.nextTip(tip) == TipsFile::Read::Tip; ++i) shown.push_back(tip);
+    for (int32_t i = 0; i < count && tips.nextTip(tip) == TipsFile::Read::Tip; ++i)
+        shown.push_back(tip);
     return shown;
 }
 
 class TipsFileTest : public ::testing::Test {
-protected:
+  protected:
     // Writes `text` as "Tips.Txt" and opens it.
     void openText(const std::string& text) {
         writeText("Tips.Txt", text);
@@ -48,8 +49,9 @@ TEST_F(TipsFileTest, ShowsTipsInOrderSkippingCommentsAndBlankLinesThenWraps) {
         ";\n"
         "Third tip\n"
         "\n");
-    EXPECT_EQ(nextTips(tips, 5), (std::vector<std::string>{"First tip\n", "Second tip\n", "Third tip\n",
-                                                            "First tip\n", "Second tip\n"}));
+    EXPECT_EQ(nextTips(tips, 5),
+              (std::vector<std::string>{"First tip\n", "Second tip\n", "Third tip\n", "First tip\n",
+                                        "Second tip\n"}));
 }
 
 TEST_F(TipsFileTest, TheLastTipNeedsNoLineFeed) {
@@ -59,8 +61,8 @@ TEST_F(TipsFileTest, TheLastTipNeedsNoLineFeed) {
 
 struct LongLineCase {
     const char* what;
-    char second;  // first character of the second 999-character piece
-    char third;   // first character of the rest
+    char second;                   // first character of the second 999-character piece
+    char third;                    // first character of the rest
     std::vector<size_t> tipSizes;  // of the tips shown, in order
 };
 

@@ -12,7 +12,8 @@ constexpr uint32_t kResourceRva = 0x1000;
 constexpr uint32_t kSubdirectory = 0x80000000u;
 
 void putKey(std::vector<uint8_t>& bytes, size_t at, const char* key) {
-    for (size_t i = 0; key[i] != '\0'; ++i) putPe16(bytes, at + 2 * i, static_cast<uint8_t>(key[i]));
+    for (size_t i = 0; key[i] != '\0'; ++i)
+        putPe16(bytes, at + 2 * i, static_cast<uint8_t>(key[i]));
 }
 
 // One directory with one numbered entry pointing at `target` (an offset in the section).
@@ -22,7 +23,8 @@ void putDirectory(std::vector<uint8_t>& bytes, size_t at, uint32_t id, uint32_t 
     putPe32(bytes, at + 20, target);
 }
 
-void putHeaders(std::vector<uint8_t>& bytes, const PeLayout& l, PeFormat format, uint32_t rsrcSize) {
+void putHeaders(std::vector<uint8_t>& bytes, const PeLayout& l, PeFormat format,
+                uint32_t rsrcSize) {
     bool plus = format == PeFormat::Pe32Plus;
     bytes[0] = 'M';
     bytes[1] = 'Z';
@@ -115,7 +117,8 @@ std::vector<uint8_t> minimalPeDll(uint32_t most, uint32_t least, PeFormat format
 
 bool writePeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
     return static_cast<bool>(out.flush());
 }
 

@@ -12,18 +12,18 @@ enum class PeFormat { Pe32, Pe32Plus };
 
 // Where the parts of a built file start, so tests can damage them one at a time.
 struct PeLayout {
-    size_t peHeader = 0;          // "PE\0\0"
-    size_t optionalHeader = 0;    // the optional header's magic
-    size_t directoryCount = 0;    // the number of data directories
-    size_t resourceDirectory = 0; // data directory 2: resource address and size
-    size_t sectionTable = 0;      // the one section header (".rsrc")
-    size_t resourceRoot = 0;      // the type directory; the name and language ones follow
+    size_t peHeader = 0;           // "PE\0\0"
+    size_t optionalHeader = 0;     // the optional header's magic
+    size_t directoryCount = 0;     // the number of data directories
+    size_t resourceDirectory = 0;  // data directory 2: resource address and size
+    size_t sectionTable = 0;       // the one section header (".rsrc")
+    size_t resourceRoot = 0;       // the type directory; the name and language ones follow
     size_t nameDirectory = 0;
     size_t languageDirectory = 0;
-    size_t dataEntry = 0;         // address, size, code page of the version data
-    size_t versionBlock = 0;      // VS_VERSIONINFO
-    size_t fixedInfo = 0;         // VS_FIXEDFILEINFO
-    size_t end = 0;               // one past the fixed information
+    size_t dataEntry = 0;     // address, size, code page of the version data
+    size_t versionBlock = 0;  // VS_VERSIONINFO
+    size_t fixedInfo = 0;     // VS_FIXEDFILEINFO
+    size_t end = 0;           // one past the fixed information
 };
 
 struct PeFile {

@@ -27,7 +27,7 @@ constexpr int32_t kDirectoryLevels = 3;
 
 // Little-endian reads from a byte range; every read is checked against its end.
 class ByteView {
-public:
+  public:
     ByteView(const uint8_t* bytes, size_t size) : bytes_(bytes), size_(size) {}
 
     // True when `length` bytes from `offset` lie inside the view.
@@ -40,7 +40,8 @@ public:
     }
     std::optional<uint32_t> u32(size_t offset) const {
         if (!holds(offset, 4)) return std::nullopt;
-        return static_cast<uint32_t>(bytes_[offset]) | static_cast<uint32_t>(bytes_[offset + 1]) << 8 |
+        return static_cast<uint32_t>(bytes_[offset]) |
+               static_cast<uint32_t>(bytes_[offset + 1]) << 8 |
                static_cast<uint32_t>(bytes_[offset + 2]) << 16 |
                static_cast<uint32_t>(bytes_[offset + 3]) << 24;
     }
@@ -49,7 +50,7 @@ public:
     }
     size_t size() const { return size_; }
 
-private:
+  private:
     const uint8_t* bytes_;
     size_t size_;
 };
@@ -73,7 +74,8 @@ ByteView mapRange(const ByteView& file, const Image& image, uint32_t rva, uint32
     for (const Section& s : image.sections) {
         if (rva < s.virtualAddress) continue;
         uint64_t delta = rva - s.virtualAddress;
-        uint64_t extent = s.virtualSize != 0 && s.virtualSize < s.rawSize ? s.virtualSize : s.rawSize;
+        uint64_t extent =
+            s.virtualSize != 0 && s.virtualSize < s.rawSize ? s.virtualSize : s.rawSize;
         if (delta >= extent || length > extent - delta) continue;
         uint64_t offset = s.rawOffset + delta;
         if (offset > file.size()) continue;
@@ -87,8 +89,8 @@ bool readSections(const ByteView& file, size_t table, uint16_t count, Image& ima
     image.sections.reserve(count);
     for (size_t i = 0; i < count; ++i) {
         size_t at = table + i * kSectionHeaderBytes;
-        image.sections.push_back(Section{*file.u32(at + 12), *file.u32(at + 8), *file.u32(at + 16),
-                                         *file.u32(at + 20)});
+        image.sections.push_back(
+            Section{*file.u32(at + 12), *file.u32(at + 8), *file.u32(at + 16), *file.u32(at + 20)});
     }
     return true;
 }
@@ -114,7 +116,8 @@ std::optional<Image> readHeaders(const ByteView& file) {
     }
     std::optional<uint32_t> directoryCount = file.u32(optional + directories - 4);
     size_t resourceEntry = directories + kResourceDirectory * 8;
-    if (!directoryCount || *directoryCount <= kResourceDirectory || resourceEntry + 8 > *optionalSize)
+    if (!directoryCount || *directoryCount <= kResourceDirectory ||
+        resourceEntry + 8 > *optionalSize)
         return std::nullopt;
     Image image;
     std::optional<uint32_t> rva = file.u32(optional + resourceEntry);

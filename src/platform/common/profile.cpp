@@ -25,7 +25,9 @@ std::string lowered(const std::string& text) {
     return out;
 }
 
-bool isControl(char c) { return static_cast<unsigned char>(c) < 0x20; }
+bool isControl(char c) {
+    return static_cast<unsigned char>(c) < 0x20;
+}
 
 // A name or value must stay on its one line of the file and read back as it was written:
 // control characters become blanks, and blanks at either end go, since reading drops them.
@@ -38,6 +40,10 @@ std::string oneLine(const std::string& text) {
     if (first == std::string::npos) return {};
     return out.substr(first, out.find_last_not_of(' ') - first + 1);
 }
+
+// The map key of a section or key name: as written, then lower-cased, so that names that
+// read back alike are one name.
+std::string keyOf(const std::string& name) { return lowered(oneLine(name)); }
 
 int onIniValue(void* user, const char* section, const char* name, const char* value) {
     // A name with control characters is malformed; as blanks they could turn the written
@@ -55,8 +61,9 @@ constexpr int kMaxLineBytes = 64 * 1024;
 constexpr off_t kMaxProfileBytes = 1024 * 1024;
 
 // Set once for the process, before the first parse: the line buffer is the size above, on
-// the heap, and ';' inside a value is part of it (a file name may hold " ;"), so a line
-// reads back exactly as text() wrote it.
+// the heap; ';' inside a value is part of it (a file name may hold " ;"); an indented line
+// is a line of its own, not more of the value above it. So a line reads back exactly as
+// text() wrote it.
 void configureParser() {
     static const bool configured = [] {
         ini_use_stack = false;
@@ -64,6 +71,7 @@ void configureParser() {
         ini_initial_alloc = kMaxLineBytes + 1;
         ini_max_line = kMaxLineBytes + 1;
         ini_allow_inline_comments = false;
+        ini_allow_multiline = false;
         return true;
     }();
     (void)configured;
@@ -79,7 +87,8 @@ struct LineReader {
 char* readLine(char* buffer, int size, void* stream) {
     LineReader& reader = *static_cast<LineReader*>(stream);
     while (reader.next < reader.end) {
-        const char* feed = static_cast<const char*>(std::memchr(reader.next, '\n', reader.end - reader.next));
+        const char* feed =
+            static_cast<const char*>(std::memchr(reader.next, '\n', reader.end - reader.next));
         const char* stop = feed != nullptr ? feed + 1 : reader.end;
         size_t length = static_cast<size_t>(stop - reader.next);
         const char* line = reader.next;
@@ -152,10 +161,11 @@ void removeStrayTemporaries(const std::string& folder, const std::string& base) 
     const time_t stale = time(nullptr) - 10 * 60;
     while (dirent* entry = readdir(dir)) {
         std::string name = entry->d_name;
-        if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
+        if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0)
+            continue;
         struct stat info {};
-        if (fstatat(dirfd(dir), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode) &&
-            info.st_uid == geteuid() && info.st_mtime < stale) {
+        if (fstatat(dirfd(dir), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(info.st_mode) && info.st_uid == geteuid() && info.st_mtime < stale) {
             unlinkat(dirfd(dir), name.c_str(), 0);
         }
     }
@@ -270,16 +280,16 @@ int32_t Profile::getInt(const std::string& section, const std::string& key, int3
 
 std::string Profile::getString(const std::string& section, const std::string& key,
                                const std::string& fallback) const {
-    auto s = sections_.find(lowered(section));
+    auto s = sections_.find(keyOf(section));
     if (s == sections_.end()) return fallback;
-    auto e = s->second.entries.find(lowered(key));
+    auto e = s->second.entries.find(keyOf(key));
     if (e == s->second.entries.end()) return fallback;
     return e->second.value;
 }
 
 bool Profile::has(const std::string& section, const std::string& key) const {
-    auto s = sections_.find(lowered(section));
-    return s != sections_.end() && s->second.entries.count(lowered(key)) != 0;
+    auto s = sections_.find(keyOf(section));
+    return s != sections_.end() && s->second.entries.count(keyOf(key)) != 0;
 }
 
 void Profile::setInt(const std::string& section, const std::string& key, int32_t value) {
@@ -287,13 +297,13 @@ void Profile::setInt(const std::string& section, const std::string& key, int32_t
 }
 
 void Profile::setString(const std::string& section, const std::string& key, const std::string& value) {
-    std::string sectionKey = lowered(section);
+    std::string sectionKey = keyOf(section);
     auto s = sections_.find(sectionKey);
     if (s == sections_.end()) {
         s = sections_.emplace(sectionKey, Section{oneLine(section), {}, {}}).first;
         sectionOrder_.push_back(sectionKey);
     }
-    std::string entryKey = lowered(key);
+    std::string entryKey = keyOf(key);
     auto e = s->second.entries.find(entryKey);
     if (e == s->second.entries.end()) {
         s->second.entries.emplace(entryKey, Entry{oneLine(key), oneLine(value)});
