@@ -39,19 +39,19 @@ constexpr int32_t sumIndex(int32_t c, int32_t j) {
     return block * kBlockSums + (((row * 2 + odd) * 2 + half) * 8 + step);
 }
 
-// The sums of sixteen pixels in two registers, the even pixels' and the odd ones'.
+// The sums of a run of steps in two registers, the even steps' and the odd ones'.
 struct SplitSums {
     __m256i even, odd;
 };
 
-// The pixels are widened by masking and shifting, which costs no shuffles.
+// a and b start one pixel apart, so each 16-bit word of a sums the two upper-row pixels of an
+// even step and each word of b those of an odd step: one multiply-add by ones widens and adds
+// them. The row two below is widened by masking and shifting. None of it costs a shuffle.
 LV_AVX2_INLINE SplitSums splitSums(__m256i a, __m256i b, __m256i d) {
-    const __m256i lowBytes = _mm256_set1_epi16(0x00FF);
-    const __m256i even = _mm256_add_epi16(
-        _mm256_add_epi16(_mm256_and_si256(a, lowBytes), _mm256_and_si256(b, lowBytes)),
-        _mm256_and_si256(d, lowBytes));
-    const __m256i odd = _mm256_add_epi16(
-        _mm256_add_epi16(_mm256_srli_epi16(a, 8), _mm256_srli_epi16(b, 8)), _mm256_srli_epi16(d, 8));
+    const __m256i ones = _mm256_set1_epi8(1);
+    const __m256i even = _mm256_add_epi16(_mm256_maddubs_epi16(a, ones),
+                                          _mm256_and_si256(d, _mm256_set1_epi16(0x00FF)));
+    const __m256i odd = _mm256_add_epi16(_mm256_maddubs_epi16(b, ones), _mm256_srli_epi16(d, 8));
     return {even, odd};
 }
 
