@@ -2,8 +2,8 @@
 // each 128-bit half of the registers, so every shuffle serves two segments at once. Only this
 // file is built for AVX2; rightSmear calls it after asking the processor.
 //
-// The shuffles are the cost, so the pixels are widened to 16 bits by masking and shifting
-// instead: the even pixels of a block of sixteen and the odd ones go to separate registers,
+// The shuffles are the cost, so the pixels are widened to 16 bits by multiply-adds, masks and
+// shifts instead: the even steps of a block of sixteen and the odd ones go to separate registers,
 // each block's eight even and eight odd steps are turned into lanes apart, and on the way
 // back an even and an odd result join as the low and high byte of one word.
 #include "effects/flame_smear.h"
