@@ -9,6 +9,7 @@
 
 #include "bench_units.h"
 #include "effects/display_modes.h"
+#include "effects/flame_spans.h"
 #include "effects/flames.h"
 #include "core/engine_state.h"
 #include "core/settings.h"
@@ -53,6 +54,28 @@ void flameBench(benchmark::State& state, int32_t row) {
     }
     bench::reportNsPerPixel(state, static_cast<int64_t>(kWidth) * kHeight);
 }
+
+// Right Slow's pass alone on each path this processor runs, over the same lit picture.
+void smearBench(benchmark::State& state, flamespan::SmearPath path) {
+    if (!flamespan::smearPathRuns(path)) {
+        state.SkipWithError("this processor lacks the path");
+        return;
+    }
+    useBuffers(1, 1);
+    int32_t frame = 0;
+    for (auto _ : state) {
+        flamespan::rightSmearOn(path, workBuffer.data(), kWidth, kHeight);
+        if (++frame % 16 == 0) {
+            for (int32_t x = 0; x < kWidth; x += 3) workBuffer[static_cast<size_t>(kHeight - 10) * kWidth + x] = 255;
+        }
+        benchmark::ClobberMemory();
+    }
+    bench::reportNsPerPixel(state, static_cast<int64_t>(kWidth) * kHeight);
+}
+
+BENCHMARK_CAPTURE(smearBench, Plain, flamespan::SmearPath::Plain)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(smearBench, Sse2, flamespan::SmearPath::Sse2)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(smearBench, Avx2, flamespan::SmearPath::Avx2)->Unit(benchmark::kMicrosecond);
 
 void displayBench(benchmark::State& state, int32_t row) {
     HeadlessVideo video;

@@ -12,6 +12,7 @@
 #include "output/screen.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_backends.h"
+#include "platform/sdl/sdl_video.h"
 #include "bench_units.h"
 #include "resources/resource_state.h"
 #include "sdl/sdl_test_env.h"
@@ -52,5 +53,24 @@ void BM_PresentSdl800x600(benchmark::State& state) {
 }
 
 BENCHMARK(BM_PresentSdl800x600)->Unit(benchmark::kMicrosecond);
+
+// The conversion of one 640x480 frame of palette indices into texels alone, four pixels at a
+// time and one at a time.
+template <auto convert>
+void BM_ConvertRows640x480(benchmark::State& state) {
+    constexpr int32_t kW = 640, kH = 480;
+    std::vector<uint8_t> indices(kW * kH);
+    for (size_t i = 0; i < indices.size(); ++i) indices[i] = static_cast<uint8_t>(i * 7 + i / kW);
+    std::vector<uint32_t> texels(indices.size()), colours(256);
+    for (uint32_t i = 0; i < 256; ++i) colours[i] = 0xFF000000u | i * 0x010203u;
+    for (auto _ : state) {
+        convert(indices.data(), kW, reinterpret_cast<uint8_t*>(texels.data()), kW * 4, kW, kH, colours.data());
+        benchmark::ClobberMemory();
+    }
+    lv::bench::reportNsPerPixel(state, kW * kH);
+}
+
+BENCHMARK_TEMPLATE(BM_ConvertRows640x480, lv::convertRows)->Name("BM_ConvertRows640x480/FourAtATime");
+BENCHMARK_TEMPLATE(BM_ConvertRows640x480, lv::convertRowsPlain)->Name("BM_ConvertRows640x480/Plain");
 
 }  // namespace

@@ -1,12 +1,13 @@
 // Right Slow carries each new pixel into the next one, so its pass is one long chain through
-// the work area. To run several chains side by side, a group of pixels is cut into eight
-// segments: the first starts from the true previous pixel, the others from a guess of 0, and
-// the eight advance together, one segment per 16-bit lane. Each later segment is then redone
-// from the true end of the one before, step by step, until the redone value meets the value
-// already there: from that point on both chains see the same sums, so they agree to the
-// segment's end. (The decay shrinks any difference in the start by four at every step, so
-// they usually meet after a few pixels; when they never meet, the whole segment has been
-// redone and is right all the same.)
+// the work area. To run several chains side by side, a group of pixels is cut into segments:
+// the first starts from the true previous pixel, the others from a guess of 0, and they
+// advance together, one segment per 16-bit lane; fixChains then puts each later segment
+// right. The group's sums of old pixels are taken before any of it is written, since the
+// pixels a row below lie inside the group.
+//
+// This file holds the plain form, the SSE2 kernel (eight segments) and the choice of kernel;
+// the AVX2 kernel (sixteen segments) is in flame_right_slow_avx2.cpp.
+#include "effects/flame_smear.h"
 #include "effects/flame_spans.h"
 
 #if defined(__SSE2__)
@@ -23,7 +24,8 @@ constexpr int32_t kChains = 8;
 constexpr int32_t kGroup = kSegment * kChains;
 
 // The three old pixels below each pixel of the group, taken before the group is written.
-// Scratch space of rightSmear on the engine thread: it holds nothing from one call to the next.
+// Scratch space of smearGroupsSse2 on the engine thread: it holds nothing from one call to the
+// next.
 uint16_t groupSums[kGroup];
 
 // Turns an 8 x 8 block of 16-bit values.
@@ -67,35 +69,69 @@ void runChains(uint8_t* q) {
         }
     }
 }
+#endif
 
-void fixSegments(uint8_t* q) {
-    for (int32_t c = 1; c < kChains; ++c) {
-        uint8_t* segment = q + c * kSegment;
-        const uint16_t* sums = groupSums + c * kSegment;
-        uint32_t x = segment[-1];
-        for (int32_t j = 0; j < kSegment; ++j) {
-            x = decay(x + sums[j]);
-            if (x == segment[j]) break;
-            segment[j] = static_cast<uint8_t>(x);
-        }
-    }
+void smearPlain(uint8_t* p, int32_t w, int32_t k, int32_t end) {
+    for (; k < end; ++k) p[k] = decay(p[k - 1] + p[k + w - 1] + p[k + w] + p[k + 2 * w]);
+}
+
+#if defined(LV_SMEAR_AVX2)
+bool processorHasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
 }
 #endif
 
 }  // namespace
 
-void rightSmear(uint8_t* p, int32_t w, int32_t h) {
-    const int32_t end = w * (h - 2);
-    int32_t k = 1;  // pixel 0 is never written
 #if defined(__SSE2__)
+int32_t smearGroupsSse2(uint8_t* p, int32_t w, int32_t k, int32_t end) {
     for (; end - k >= kGroup; k += kGroup) {
         uint8_t* q = p + k;
         sum3(groupSums, q + w - 1, q + w, q + 2 * w, kGroup);
         runChains(q);
-        fixSegments(q);
+        fixChains(q, kChains, kSegment, [](int32_t c, int32_t j) { return groupSums[c * kSegment + j]; });
     }
+    return k;
+}
 #endif
-    for (; k < end; ++k) p[k] = decay(p[k - 1] + p[k + w - 1] + p[k + w] + p[k + 2 * w]);
+
+bool smearPathRuns(SmearPath path) {
+    switch (path) {
+        case SmearPath::Plain:
+            return true;
+        case SmearPath::Sse2:
+#if defined(__SSE2__)
+            return true;
+#else
+            return false;
+#endif
+        case SmearPath::Avx2:
+#if defined(LV_SMEAR_AVX2)
+            return processorHasAvx2();
+#else
+            return false;
+#endif
+    }
+    return false;
+}
+
+void rightSmearOn(SmearPath path, uint8_t* p, int32_t w, int32_t h) {
+    const int32_t end = w * (h - 2);
+    int32_t k = 1;  // pixel 0 is never written
+    if (!smearPathRuns(path)) path = SmearPath::Plain;
+#if defined(LV_SMEAR_AVX2)
+    if (path == SmearPath::Avx2) k = smearGroupsAvx2(p, w, k, end);
+#endif
+#if defined(__SSE2__)
+    if (path == SmearPath::Sse2) k = smearGroupsSse2(p, w, k, end);
+#endif
+    smearPlain(p, w, k, end);
+}
+
+void rightSmear(uint8_t* p, int32_t w, int32_t h) {
+    static const SmearPath fastest = smearPathRuns(SmearPath::Avx2) ? SmearPath::Avx2 : SmearPath::Sse2;
+    rightSmearOn(fastest, p, w, h);
 }
 
 }  // namespace lv::flamespan

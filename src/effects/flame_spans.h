@@ -31,6 +31,15 @@ void sum3(uint16_t* sums, const uint8_t* a, const uint8_t* b, const uint8_t* c, 
 
 // Right Slow's pass: ascending over k = 1 .. W(H-2)-1,
 // p[k] = decay(p[k-1] + p[k+W-1] + p[k+W] + p[k+2W]) with p[k-1] already rewritten.
+// Runs on the fastest path this processor has.
 void rightSmear(uint8_t* p, int32_t w, int32_t h);
+
+// The ways rightSmear can run: Plain goes one pixel at a time, the others run chains side
+// by side and give the same bytes.
+enum class SmearPath { Plain, Sse2, Avx2 };
+// Whether this build and processor can run the path.
+bool smearPathRuns(SmearPath path);
+// rightSmear on the given path, or on Plain where that path cannot run.
+void rightSmearOn(SmearPath path, uint8_t* p, int32_t w, int32_t h);
 
 }  // namespace lv::flamespan

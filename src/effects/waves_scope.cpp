@@ -66,8 +66,10 @@ void connectedHorizontal(int32_t previous, Step step) {
 }
 
 // Two traces down the height around column `centre`, left channel growing leftwards and
-// right channel rightwards, each sample joined to the previous one by a horizontal span.
-void connectedVertical(const WaveCanvas& canvas, int32_t centre, int32_t divisor) {
+// right channel rightwards, each sample joined to the previous one by a horizontal span. The
+// divisor is fixed when built, so the divisions become shifts.
+template <int32_t divisor>
+void connectedVertical(const WaveCanvas& canvas, int32_t centre) {
     int32_t previousL = 128;
     int32_t previousR = 128;
     for (int32_t i = 0; i < kSoundPairs; ++i) {
@@ -201,12 +203,12 @@ void waveSpike() {
 
 void waveLineVs() {
     const WaveCanvas canvas;
-    if (canvas.usable()) connectedVertical(canvas, canvas.width / 2, 4);
+    if (canvas.usable()) connectedVertical<4>(canvas, canvas.width / 2);
 }
 
 void waveLineVl() {
     const WaveCanvas canvas;
-    if (canvas.usable()) connectedVertical(canvas, canvas.width / 2, 2);
+    if (canvas.usable()) connectedVertical<2>(canvas, canvas.width / 2);
 }
 
 void waveLineX() {
@@ -234,7 +236,7 @@ void waveWalking() {
     if (!canvas.usable()) return;
     int32_t& column = effects.waves.scope.walkingColumn;
     column = (column + 1) % canvas.width;
-    connectedVertical(canvas, column, 4);
+    connectedVertical<4>(canvas, column);
 }
 
 void waveLightning1() {

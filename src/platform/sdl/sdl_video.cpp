@@ -1,6 +1,7 @@
 #include "platform/sdl/sdl_video.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <new>
 
@@ -8,25 +9,72 @@ namespace lv {
 
 namespace {
 
+constexpr uint32_t kArgb = SDL_PIXELFORMAT_ARGB8888;
+
 // The largest surface a mode may ask for; beyond it the request is plainly wrong.
 constexpr int32_t kMaxModeSide = 8192;
 
 // Modes are shown the way a 4:3 monitor showed them, whatever their own proportions.
 int32_t displayHeightFor(int32_t width) { return width * 3 / 4; }
 
-// Turns palette indices into ARGB through the colour table, row by row.
+void releaseMemory(std::vector<uint8_t>& bytes) { std::vector<uint8_t>().swap(bytes); }
+
+constexpr bool kLittleEndian = std::endian::native == std::endian::little;
+
+const uint8_t* rowOf(const uint8_t* base, int32_t pitch, int32_t y) {
+    return base + static_cast<size_t>(y) * static_cast<size_t>(pitch);
+}
+
+uint32_t* texelRowOf(uint8_t* base, int32_t pitch, int32_t y) {
+    return reinterpret_cast<uint32_t*>(base + static_cast<size_t>(y) * static_cast<size_t>(pitch));
+}
+
+}  // namespace
+
+// One load brings four indices (in memory order on a little-endian machine; on a big-endian
+// one the shifts below would pick them the other way round, so there the plain loop runs).
 void convertRows(const uint8_t* source, int32_t sourcePitch, uint8_t* dest, int32_t destPitch,
                  int32_t width, int32_t height, const uint32_t* colours) {
     for (int32_t y = 0; y < height; ++y) {
-        const uint8_t* s = source + static_cast<size_t>(y) * static_cast<size_t>(sourcePitch);
-        uint32_t* d = reinterpret_cast<uint32_t*>(dest + static_cast<size_t>(y) * static_cast<size_t>(destPitch));
+        const uint8_t* s = rowOf(source, sourcePitch, y);
+        uint32_t* d = texelRowOf(dest, destPitch, y);
+        int32_t x = 0;
+        for (; kLittleEndian && x + 4 <= width; x += 4) {
+            uint32_t four;
+            std::memcpy(&four, s + x, sizeof four);
+            d[x] = colours[four & 0xFF];
+            d[x + 1] = colours[(four >> 8) & 0xFF];
+            d[x + 2] = colours[(four >> 16) & 0xFF];
+            d[x + 3] = colours[four >> 24];
+        }
+        for (; x < width; ++x) d[x] = colours[s[x]];
+    }
+}
+
+void convertRowsPlain(const uint8_t* source, int32_t sourcePitch, uint8_t* dest, int32_t destPitch,
+                      int32_t width, int32_t height, const uint32_t* colours) {
+    for (int32_t y = 0; y < height; ++y) {
+        const uint8_t* s = rowOf(source, sourcePitch, y);
+        uint32_t* d = texelRowOf(dest, destPitch, y);
         for (int32_t x = 0; x < width; ++x) d[x] = colours[s[x]];
     }
 }
 
-void releaseMemory(std::vector<uint8_t>& bytes) { std::vector<uint8_t>().swap(bytes); }
-
-}  // namespace
+uint32_t textureFormatFor(uint32_t windowFormat) {
+    switch (windowFormat) {
+        case SDL_PIXELFORMAT_ARGB8888:
+        case SDL_PIXELFORMAT_RGB888:
+        case SDL_PIXELFORMAT_ABGR8888:
+        case SDL_PIXELFORMAT_BGR888:
+        case SDL_PIXELFORMAT_RGBA8888:
+        case SDL_PIXELFORMAT_BGRA8888:
+        case SDL_PIXELFORMAT_RGBX8888:
+        case SDL_PIXELFORMAT_BGRX8888:
+            return windowFormat;
+        default:
+            return kArgb;
+    }
+}
 
 SdlVideo::SdlVideo(SDL_Window* window, SDL_Renderer* renderer, bool windowed)
     : window_(window), renderer_(renderer), windowed_(windowed) {}
@@ -133,7 +181,9 @@ void SdlVideo::rebuildColours(int32_t first, int32_t count) {
     for (int32_t i = first; i < first + count; ++i) {
         const size_t at = static_cast<size_t>(i);
         const PaletteEntry e = palette_ ? entries_[at] : PaletteEntry{};
-        colours_[at] = 0xFF000000u | (uint32_t{e.red} << 16) | (uint32_t{e.green} << 8) | uint32_t{e.blue};
+        colours_[at] = format_ != nullptr
+                           ? SDL_MapRGB(format_, e.red, e.green, e.blue)
+                           : 0xFF000000u | (uint32_t{e.red} << 16) | (uint32_t{e.green} << 8) | uint32_t{e.blue};
         shownPalette_[3 * at] = e.red;
         shownPalette_[3 * at + 1] = e.green;
         shownPalette_[3 * at + 2] = e.blue;
@@ -158,18 +208,51 @@ bool SdlVideo::beginText(LockedSurface& out) {
 
 void SdlVideo::endText() {}
 
+// The window's own format where the renderer takes it, so the software renderer's copy to the
+// window converts nothing; ARGB8888 elsewhere.
+uint32_t SdlVideo::chooseTextureFormat() {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer_, &info) != 0) return kArgb;
+    keepsPixels_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    const uint32_t wanted = textureFormatFor(SDL_GetWindowPixelFormat(window_));
+    const Uint32* formats = info.texture_formats;
+    const bool taken = std::find(formats, formats + info.num_texture_formats, wanted) != formats + info.num_texture_formats;
+    return taken ? wanted : kArgb;
+}
+
 bool SdlVideo::createTexture() {
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width_, height_);
-    if (texture_ == nullptr) return false;
+    const uint32_t format = chooseTextureFormat();
+    format_ = SDL_AllocFormat(format);
+    if (format_ == nullptr) return false;
+    texture_ = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STREAMING, width_, height_);
+    if (texture_ == nullptr) {
+        destroyTexture();
+        return false;
+    }
     // Opaque copy, and nearest scaling: the picture's pixels stay sharp squares.
     SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
     SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+    rebuildColours(0, 256);
     return true;
 }
 
 void SdlVideo::destroyTexture() {
     if (texture_ != nullptr) SDL_DestroyTexture(texture_);
     texture_ = nullptr;
+    if (format_ != nullptr) SDL_FreeFormat(format_);
+    format_ = nullptr;
+    clearedWidth_ = clearedHeight_ = 0;  // a new texture starts on a cleared window
+}
+
+bool SdlVideo::needsClear() {
+    if (!keepsPixels_) return true;
+    int w = 0;
+    int h = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) return true;
+    if (w == clearedWidth_ && h == clearedHeight_) return false;
+    clearedWidth_ = w;
+    clearedHeight_ = h;
+    return true;
 }
 
 bool SdlVideo::upload(const uint8_t* pixels) {
@@ -186,8 +269,10 @@ FlipResult SdlVideo::flip(bool announce) {
     // Until a restore brings the texture back, nothing can be shown.
     if (lost_ || texture_ == nullptr) return FlipResult::SurfaceLost;
     if (!upload(back_.data())) return FlipResult::Error;
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
+    if (needsClear()) {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+    }
     if (SDL_RenderCopy(renderer_, texture_, nullptr, nullptr) != 0) return FlipResult::Error;
     SDL_RenderPresent(renderer_);
 

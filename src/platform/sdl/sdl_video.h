@@ -9,9 +9,21 @@
 
 namespace lv {
 
+// Turns palette indices into 32-bit texels through a 256-entry table, row by row, four
+// pixels at a time.
+void convertRows(const uint8_t* source, int32_t sourcePitch, uint8_t* dest, int32_t destPitch,
+                 int32_t width, int32_t height, const uint32_t* colours);
+// The same one pixel at a time: the plain form convertRows must match.
+void convertRowsPlain(const uint8_t* source, int32_t sourcePitch, uint8_t* dest, int32_t destPitch,
+                      int32_t width, int32_t height, const uint32_t* colours);
+
+// The texture format for a window of the given pixel format: the window's own when it is a
+// 32-bit RGB format, so that SDL's copy to the window needs no conversion; ARGB8888 otherwise.
+uint32_t textureFormatFor(uint32_t windowFormat);
+
 // The 8-bit display on the one SDL window. The surfaces are memory of our own (a front and
-// a back one); a flip turns the back surface into ARGB through a 256-entry table, uploads it
-// to a streaming texture and presents it scaled to the window, letterboxed, always at 4:3.
+// a back one); a flip turns the back surface into texels through a 256-entry table, uploads
+// it to a streaming texture and presents it scaled to the window, letterboxed, always at 4:3.
 class SdlVideo : public VideoDevice {
 public:
     SdlVideo(SDL_Window* window, SDL_Renderer* renderer, bool windowed);
@@ -43,10 +55,12 @@ public:
     int32_t height() const { return height_; }
 
 private:
+    uint32_t chooseTextureFormat();
     bool createTexture();
     void destroyTexture();
     void rebuildColours(int32_t first, int32_t count);
     bool upload(const uint8_t* pixels);
+    bool needsClear();
 
     SDL_Window* window_;
     SDL_Renderer* renderer_;
@@ -68,9 +82,16 @@ private:
     std::vector<uint8_t> front_;
     std::vector<uint8_t> back_;
     SDL_Texture* texture_ = nullptr;
+    SDL_PixelFormat* format_ = nullptr;  // the texture's, for the colour table
+    // The software renderer keeps the window's pixels from one present to the next: it clears
+    // the bars only when the output size changes (clearedWidth_ x clearedHeight_ is the size
+    // last cleared; 0 when nothing was). Other renderers clear at every present.
+    bool keepsPixels_ = false;
+    int32_t clearedWidth_ = 0;
+    int32_t clearedHeight_ = 0;
 
     std::array<PaletteEntry, 256> entries_{};
-    std::array<uint32_t, 256> colours_{};  // ARGB of each index as shown
+    std::array<uint32_t, 256> colours_{};  // texel of each index as shown, in the texture's format
     std::array<uint8_t, 768> shownPalette_{};
     int64_t flipped_ = 0;
 };
