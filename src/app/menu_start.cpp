@@ -22,12 +22,14 @@ namespace lv {
 
 namespace {
 
-void warnLine(const char* text) { std::fprintf(stderr, "lumivex98: %s\n", text); }
+void warnLine(const char* text) {
+    std::fprintf(stderr, "lumivex98: %s\n", text);
+}
 
 // The sound a run records: the disc while it plays, else the input chosen in the menu (or
 // the audio file of --audio-file), opened afresh before each run.
 class RunInput {
-public:
+  public:
     explicit RunInput(const AppOptions& options) : options_(options) {}
     ~RunInput() { finish(); }
     RunInput(const RunInput&) = delete;
@@ -47,8 +49,8 @@ public:
         std::string error;
         device_ = createSdlWaveIn(waveOptions, error);
         if (!device_) {
-            std::fprintf(stderr, "lumivex98: cannot read the audio file '%s': %s\n", options_.audioFile.c_str(),
-                         error.c_str());
+            std::fprintf(stderr, "lumivex98: cannot read the audio file '%s': %s\n",
+                         options_.audioFile.c_str(), error.c_str());
         }
         platform().waveIn = device_.get();
     }
@@ -60,14 +62,15 @@ public:
         device_.reset();
     }
 
-private:
+  private:
     const AppOptions& options_;
     std::unique_ptr<WaveInDevice> device_;
 };
 
 void loadProfile(Profile& profile) {
     std::string error;
-    if (!profile.load(&error)) std::fprintf(stderr, "lumivex98: the saved settings were not read: %s\n", error.c_str());
+    if (!profile.load(&error))
+        std::fprintf(stderr, "lumivex98: the saved settings were not read: %s\n", error.c_str());
 }
 
 ShellOptions shellOptions(const AppOptions& options) {
@@ -89,8 +92,10 @@ std::optional<int> runMenuWindow(const AppOptions& options, SdlBackends& backend
     std::string error;
     std::unique_ptr<Toolkit> toolkit = createSdlToolkit(backends, profile, error);
     if (!toolkit) {
-        std::fprintf(stderr, "lumivex98: the menu window cannot be shown (%s): running the visualizer directly\n",
-                     error.c_str());
+        std::fprintf(
+            stderr,
+            "lumivex98: the menu window cannot be shown (%s): running the visualizer directly\n",
+            error.c_str());
         return std::nullopt;
     }
     std::unique_ptr<AudioInputs> inputs = createSdlAudioInputs();

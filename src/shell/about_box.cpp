@@ -59,11 +59,13 @@ DialogTemplate aboutTemplate() {
 }
 
 class AboutBox : public DialogHandler {
-public:
+  public:
     void onInit(DialogTemplate& dialog) override {
         SystemServices* system = platform().system;
-        dialog.control(kMemoryValue)->text = kilobytesText(system ? system->physicalMemoryKb() : std::nullopt);
-        dialog.control(kDiskValue)->text = kilobytesText(system ? system->availableDiskKb() : std::nullopt);
+        dialog.control(kMemoryValue)->text =
+            kilobytesText(system ? system->physicalMemoryKb() : std::nullopt);
+        dialog.control(kDiskValue)->text =
+            kilobytesText(system ? system->availableDiskKb() : std::nullopt);
     }
 
     // The mail button's command goes on to the frame, as any command the box does not

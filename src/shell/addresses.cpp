@@ -87,7 +87,8 @@ void openWithDesktop(const std::string& address) {
 }
 
 void askAndOpen(Toolkit& toolkit, const std::string& question, const std::string& address) {
-    if (toolkit.messageBox(question, kMessageCaption, MessageBoxButtons::YesNo) == MessageBoxAnswer::Yes) {
+    if (toolkit.messageBox(question, kMessageCaption, MessageBoxButtons::YesNo) ==
+        MessageBoxAnswer::Yes) {
         openWithDesktop(address);
     }
 }

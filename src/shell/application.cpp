@@ -28,15 +28,17 @@ constexpr uint32_t kSplashMs = 1000;
 constexpr int kFrameFailedExit = 1;
 
 void showCdOpenError(const std::string& text) {
-    if (shell.toolkit != nullptr) shell.toolkit->messageBox(text, kMessageCaption, MessageBoxButtons::Ok);
+    if (shell.toolkit != nullptr)
+        shell.toolkit->messageBox(text, kMessageCaption, MessageBoxButtons::Ok);
 }
 
 // While the program runs: the toolkit for the frame and its dialogs, the frame's message
 // queue (which takes the CD's end-of-play notices from any thread), and CD errors shown in
 // message boxes. All put back as they were afterwards.
 class Session {
-public:
-    explicit Session(Toolkit& toolkit) : previousMessages_(platform().messages), previousReporter_(cdState.reportOpenError) {
+  public:
+    explicit Session(Toolkit& toolkit)
+        : previousMessages_(platform().messages), previousReporter_(cdState.reportOpenError) {
         shell.toolkit = &toolkit;
         if (previousMessages_ != nullptr) {
             queue_.emplace(*previousMessages_);
@@ -55,7 +57,7 @@ public:
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
-private:
+  private:
     WindowMessages* previousMessages_;
     CdErrorReporter previousReporter_;
     std::optional<PostedMessages> queue_;
@@ -94,7 +96,8 @@ int runFrame(Toolkit& toolkit, const ShellOptions& options, bool dialogsWanted) 
 
 void saveProfile(const Profile& profile) {
     std::string error;
-    if (!profile.save(&error)) std::fprintf(stderr, "lumivex98: the settings were not saved: %s\n", error.c_str());
+    if (!profile.save(&error))
+        std::fprintf(stderr, "lumivex98: the settings were not saved: %s\n", error.c_str());
 }
 
 }  // namespace

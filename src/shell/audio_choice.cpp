@@ -12,7 +12,8 @@ constexpr const char* kSection = "Audio";
 
 }  // namespace
 
-void applySavedAudioChoice(const Profile& profile, const std::string& deviceOption, bool demoOption) {
+void applySavedAudioChoice(const Profile& profile, const std::string& deviceOption,
+                           bool demoOption) {
     if (!deviceOption.empty()) {
         shell.audioDevice = deviceOption;
         if (!demoOption) settings.demoMode = 0;

@@ -41,7 +41,7 @@ DialogTemplate inputTemplate() {
 }
 
 class AudioInputDialog : public DialogHandler {
-public:
+  public:
     AudioInputDialog(AudioInputs* inputs, Profile& profile) : inputs_(inputs), profile_(profile) {}
 
     void onInit(DialogTemplate& dialog) override {
@@ -73,7 +73,7 @@ public:
         dialog.control(kMeter)->level = metering_ ? inputs_->meterLevel() : 0.0F;
     }
 
-private:
+  private:
     // The entry of the current choice: the demo signal, the device chosen, or the default.
     int32_t currentIndex() const {
         if (settings.demoMode != 0) return kDemoIndex;
@@ -94,7 +94,8 @@ private:
             return;
         }
         metering_ = inputs_->startMeter(devices_[static_cast<size_t>(index - kFirstDevice)]);
-        if (sayWhy) dialog.control(kStatus)->text = metering_ ? "" : "This input cannot be opened now.";
+        if (sayWhy)
+            dialog.control(kStatus)->text = metering_ ? "" : "This input cannot be opened now.";
     }
 
     void apply(int32_t index) {
@@ -102,7 +103,8 @@ private:
             chooseDemoSignal(profile_);
         } else if (index == kDefaultIndex) {
             chooseCaptureDevice(profile_, "");
-        } else if (index >= kFirstDevice && index - kFirstDevice < static_cast<int32_t>(devices_.size())) {
+        } else if (index >= kFirstDevice &&
+                   index - kFirstDevice < static_cast<int32_t>(devices_.size())) {
             chooseCaptureDevice(profile_, devices_[static_cast<size_t>(index - kFirstDevice)]);
         }
     }

@@ -26,14 +26,18 @@ bool inGlass(int32_t x, int32_t y) {
     return std::fabs(dx) <= half;
 }
 
-bool inBase(int32_t x, int32_t y) { return y > kNeckBottom && y <= kBaseBottom && x >= 13 && x <= 26; }
+bool inBase(int32_t x, int32_t y) {
+    return y > kNeckBottom && y <= kBaseBottom && x >= 13 && x <= 26;
+}
 
 bool inTip(int32_t x, int32_t y) {
     const int32_t inset = y - kBaseBottom;  // 1 to 4
     return inset >= 1 && inset <= 4 && x >= 14 + inset && x <= 25 - inset;
 }
 
-bool inBulb(int32_t x, int32_t y) { return inGlass(x, y) || inBase(x, y) || inTip(x, y); }
+bool inBulb(int32_t x, int32_t y) {
+    return inGlass(x, y) || inBase(x, y) || inTip(x, y);
+}
 
 // The glass is lit from the upper left, with a white gleam there.
 uint32_t glassColour(int32_t x, int32_t y) {
@@ -81,12 +85,14 @@ void drawRays(Picture& picture) {
 }
 
 Picture drawBulb() {
-    Picture picture{kBulbWidth, kBulbHeight, std::vector<uint32_t>(kBulbWidth * kBulbHeight, kWhite)};
+    Picture picture{kBulbWidth, kBulbHeight,
+                    std::vector<uint32_t>(kBulbWidth * kBulbHeight, kWhite)};
     drawRays(picture);
     for (int32_t y = 0; y < kBulbHeight; ++y) {
         for (int32_t x = 0; x < kBulbWidth; ++x) {
             if (!inBulb(x, y)) continue;
-            picture.pixels[static_cast<size_t>(y) * kBulbWidth + x] = isEdge(x, y) ? kBlack : fillColour(x, y);
+            picture.pixels[static_cast<size_t>(y) * kBulbWidth + x] =
+                isEdge(x, y) ? kBlack : fillColour(x, y);
         }
     }
     return picture;

@@ -7,8 +7,8 @@
 
 namespace lv {
 
-inline DialogControl makeControl(int32_t id, ControlKind kind, int32_t x, int32_t y, int32_t width, int32_t height,
-                                 std::string text = {}) {
+inline DialogControl makeControl(int32_t id, ControlKind kind, int32_t x, int32_t y, int32_t width,
+                                 int32_t height, std::string text = {}) {
     DialogControl control;
     control.id = id;
     control.kind = kind;

@@ -46,11 +46,12 @@ constexpr SettingRule kSettingRules[] = {
 
 // Commands with a handler of their own and no update rule: always enabled.
 constexpr CommandId kPlainCommands[] = {
-    kCmdRun,      kCmdExit,  kCmdHelp,         kCmdAbout,      kCmdWebSite,     kCmdDevWebSite,
-    kCmdEmail,    kCmdTipOfTheDay, kCmdAudioInput, kCmdOpenDocument,
+    kCmdRun,        kCmdExit,  kCmdHelp,        kCmdAbout,      kCmdWebSite,
+    kCmdDevWebSite, kCmdEmail, kCmdTipOfTheDay, kCmdAudioInput, kCmdOpenDocument,
 };
 
-constexpr CommandId kCdCommands[] = {kCmdControlCd, kCmdPlayCd, kCmdStopCd, kCmdPauseCd, kCmdEjectCd};
+constexpr CommandId kCdCommands[] = {kCmdControlCd, kCmdPlayCd, kCmdStopCd, kCmdPauseCd,
+                                     kCmdEjectCd};
 
 template <typename Range>
 bool contains(const Range& range, CommandId id) {

@@ -13,50 +13,77 @@ namespace {
 constexpr const char* kAppTitle = "velto";
 constexpr const char* kUntitled = "Untitled";
 
-MenuItem separator() { return {}; }
+MenuItem separator() {
+    return {};
+}
 
 MenuBar menuBar() {
     MenuBar bar;
     bar.popups = {
         {"File", {{"&Run Lumivex98", kCmdRun}, separator(), {"E&xit", kCmdExit}}},
         {"CD Controls",
-         {{"Control CD", kCmdControlCd}, separator(), {"Play CD", kCmdPlayCd}, {"Stop CD", kCmdStopCd},
-          {"Pause CD", kCmdPauseCd}, {"Eject CD", kCmdEjectCd}}},
+         {{"Control CD", kCmdControlCd},
+          separator(),
+          {"Play CD", kCmdPlayCd},
+          {"Stop CD", kCmdStopCd},
+          {"Pause CD", kCmdPauseCd},
+          {"Eject CD", kCmdEjectCd}}},
         {"Options",
-         {{"Old Flames", kCmdOldFlames}, {"Text On Screen", kCmdTextOnScreen}, {"Demo Mode", kCmdDemoMode},
-          separator(), {"30fps", kCmd30fps}, {"60fps", kCmd60fps}, separator(),
+         {{"Old Flames", kCmdOldFlames},
+          {"Text On Screen", kCmdTextOnScreen},
+          {"Demo Mode", kCmdDemoMode},
+          separator(),
+          {"30fps", kCmd30fps},
+          {"60fps", kCmd60fps},
+          separator(),
           {"Audio &Input...", kCmdAudioInput}}},
         {"Display Modes",
-         {{"&No Video", kCmdNoVideo}, separator(), {"320x200", kCmdVideo320}, {"640x480", kCmdVideo640},
+         {{"&No Video", kCmdNoVideo},
+          separator(),
+          {"320x200", kCmdVideo320},
+          {"640x480", kCmdVideo640},
           {"800x600", kCmdVideo800}}},
         {"Lumivex98 Size",
-         {{"&Locked", kCmdLocked}, separator(), {"&320x200", kCmdSize320}, {"&640x480", kCmdSize640},
+         {{"&Locked", kCmdLocked},
+          separator(),
+          {"&320x200", kCmdSize320},
+          {"&640x480", kCmdSize640},
           {"&800x600", kCmdSize800}}},
         {"3DFX", {{"&3dfx", kCmdUse3d}}},
         {kHelpPopupText,
-         {{"Help!", kCmdHelp}, {"&About velto...", kCmdAbout}, separator(), {"&Lumivex Web Site", kCmdWebSite},
-          {"&Dev Web Site", kCmdDevWebSite}, separator(), {"&Email Orin", kCmdEmail}}},
+         {{"Help!", kCmdHelp},
+          {"&About velto...", kCmdAbout},
+          separator(),
+          {"&Lumivex Web Site", kCmdWebSite},
+          {"&Dev Web Site", kCmdDevWebSite},
+          separator(),
+          {"&Email Orin", kCmdEmail}}},
     };
     return bar;
 }
 
-ToolButton button(CommandId id, int32_t icon) { return {id, icon}; }
-ToolButton gap() { return {}; }
+ToolButton button(CommandId id, int32_t icon) {
+    return {id, icon};
+}
+ToolButton gap() {
+    return {};
+}
 
 std::vector<ToolBar> toolBars() {
     return {
         {"Main",
-         {button(kCmdRun, 0), gap(), button(kCmdNoVideo, 1), button(kCmdLocked, 2), button(kCmdUse3d, 3), gap(),
-          button(kCmdDemoMode, 4)},
+         {button(kCmdRun, 0), gap(), button(kCmdNoVideo, 1), button(kCmdLocked, 2),
+          button(kCmdUse3d, 3), gap(), button(kCmdDemoMode, 4)},
          mainToolBarIcons(),
          DockSide::Top},
         {"CD",
-         {button(kCmdControlCd, 0), button(kCmdStopCd, 1), button(kCmdPlayCd, 2), button(kCmdPauseCd, 3),
-          button(kCmdEjectCd, 4)},
+         {button(kCmdControlCd, 0), button(kCmdStopCd, 1), button(kCmdPlayCd, 2),
+          button(kCmdPauseCd, 3), button(kCmdEjectCd, 4)},
          cdToolBarIcons(),
          DockSide::Top},
         {"Links",
-         {button(kCmdEmail, 0), button(kCmdWebSite, 1), button(kCmdDevWebSite, 2), gap(), button(kCmdAbout, 3)},
+         {button(kCmdEmail, 0), button(kCmdWebSite, 1), button(kCmdDevWebSite, 2), gap(),
+          button(kCmdAbout, 3)},
          linksToolBarIcons(),
          DockSide::Top},
     };
@@ -68,7 +95,8 @@ std::vector<CommandText> commandTexts(const Addresses& links) {
     return {
         {kCmdRun, "Run Lumivex98 with the current settings", "Run Lumivex"},
         {kCmdOldFlames, "Enable Old Flame functions", "Enable old flame functions"},
-        {kCmdEmail, "Send Email to Orin (The Author)  " + mailAddressOf(links.authorMail), "Send Email to Orin"},
+        {kCmdEmail, "Send Email to Orin (The Author)  " + mailAddressOf(links.authorMail),
+         "Send Email to Orin"},
         {kCmdWebSite, "Go to the Lumivex WWW site", "Visit the Lumivex web site"},
         {kCmdNoVideo, "Disable video (for debugging)", "Disable video (for debugging)"},
         {kCmdVideo640, screenSize, "Set screen size"},
@@ -111,7 +139,8 @@ FrameDescription frameDescription(const Addresses& links, const std::string& doc
     frame.title = windowTitle(documentPath);
     frame.menu = menuBar();
     frame.toolBars = toolBars();
-    frame.indicators = {StatusIndicator::CapsLock, StatusIndicator::NumLock, StatusIndicator::ScrollLock};
+    frame.indicators = {StatusIndicator::CapsLock, StatusIndicator::NumLock,
+                        StatusIndicator::ScrollLock};
     frame.texts = commandTexts(links);
     frame.idlePrompt = kIdlePrompt;
     return frame;

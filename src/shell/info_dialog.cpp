@@ -14,7 +14,8 @@ constexpr int32_t kVisitButton = 1003;
 constexpr size_t kInfoTextLimit = 2048;
 
 constexpr const char* kInfoMessage =
-    "Thank you for using Lumivex98 - Alpha 0.6.\r\n\r\nThis version of Lumivex98 is an alpha version\r\n"
+    "Thank you for using Lumivex98 - Alpha 0.6.\r\n\r\nThis version of Lumivex98 is an alpha "
+    "version\r\n"
     "To continue running Lumivex98, hit the \"Continue\" button.\r\n"
     "To visit the development web site, hit the \"Visit Web Site\" button";
 
@@ -32,7 +33,7 @@ DialogTemplate infoTemplate() {
 }
 
 class InfoDialog : public DialogHandler {
-public:
+  public:
     explicit InfoDialog(Toolkit& toolkit) : toolkit_(toolkit) {}
 
     void onInit(DialogTemplate& dialog) override {
@@ -48,7 +49,7 @@ public:
         return false;
     }
 
-private:
+  private:
     Toolkit& toolkit_;
 };
 

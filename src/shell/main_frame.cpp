@@ -61,23 +61,43 @@ void MainFrame::onCreated() {
     }
 }
 
-CommandState MainFrame::commandState(CommandId id) { return frameCommandState(id); }
+CommandState MainFrame::commandState(CommandId id) {
+    return frameCommandState(id);
+}
 
 void MainFrame::onCommand(CommandId id) {
     if (runSettingOrCdCommand(id)) return;
     switch (id) {
-        case kCmdRun: run(); break;
-        case kCmdExit: toolkit_.postClose(); break;
-        case kCmdHelp:
-            openWithDesktop(shell.links.userGuide.empty() ? shell.links.productSite : shell.links.userGuide);
+        case kCmdRun:
+            run();
             break;
-        case kCmdAbout: showAboutBox(toolkit_); break;
-        case kCmdWebSite: askAndOpen(toolkit_, kWebSiteQuestion, shell.links.productSite); break;
-        case kCmdDevWebSite: askAndOpen(toolkit_, kDevSiteQuestion, shell.links.devSite); break;
-        case kCmdEmail: askAndOpen(toolkit_, emailQuestion(shell.links), shell.links.authorMail); break;
-        case kCmdTipOfTheDay: showTipOfTheDay(toolkit_); break;
-        case kCmdAudioInput: showAudioInputDialog(toolkit_); break;
-        default: break;  // "open a document" and commands without a handler do nothing
+        case kCmdExit:
+            toolkit_.postClose();
+            break;
+        case kCmdHelp:
+            openWithDesktop(shell.links.userGuide.empty() ? shell.links.productSite
+                                                          : shell.links.userGuide);
+            break;
+        case kCmdAbout:
+            showAboutBox(toolkit_);
+            break;
+        case kCmdWebSite:
+            askAndOpen(toolkit_, kWebSiteQuestion, shell.links.productSite);
+            break;
+        case kCmdDevWebSite:
+            askAndOpen(toolkit_, kDevSiteQuestion, shell.links.devSite);
+            break;
+        case kCmdEmail:
+            askAndOpen(toolkit_, emailQuestion(shell.links), shell.links.authorMail);
+            break;
+        case kCmdTipOfTheDay:
+            showTipOfTheDay(toolkit_);
+            break;
+        case kCmdAudioInput:
+            showAudioInputDialog(toolkit_);
+            break;
+        default:
+            break;  // "open a document" and commands without a handler do nothing
     }
 }
 
@@ -100,18 +120,27 @@ void MainFrame::onInitMenu() {
 
 void MainFrame::onMessage(const WindowMessage& message) {
     switch (message.kind) {
-        case MessageKind::Moved: followWindow(WindowChange::Move); break;
-        case MessageKind::Resized: followWindow(WindowChange::Resize); break;
+        case MessageKind::Moved:
+            followWindow(WindowChange::Move);
+            break;
+        case MessageKind::Resized:
+            followWindow(WindowChange::Resize);
+            break;
         case MessageKind::WindowActivation:
             followWindow(message.param != 0 ? WindowChange::Activate : WindowChange::Deactivate);
             break;
-        case MessageKind::Deactivate: requestStop(); break;
-        case MessageKind::MediaNotify: cdOnMediaNotice(message.param, shell.noticeTarget); break;
+        case MessageKind::Deactivate:
+            requestStop();
+            break;
+        case MessageKind::MediaNotify:
+            cdOnMediaNotice(message.param, shell.noticeTarget);
+            break;
         case MessageKind::Quit:
             requestStop();
             toolkit_.postClose();
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -142,8 +171,8 @@ void MainFrame::reportRunOutcome() {
     if (settings.noVideo == 0 && outputUnavailable()) {
         const ModeSize mode = modeSize(settings.videoMode);
         char text[96];
-        std::snprintf(text, sizeof text, "The display cannot be opened in %dx%d with 256 colours.", mode.width,
-                      mode.height);
+        std::snprintf(text, sizeof text, "The display cannot be opened in %dx%d with 256 colours.",
+                      mode.width, mode.height);
         toolkit_.messageBox(text, kMessageCaption, MessageBoxButtons::Ok);
     }
 }

@@ -10,7 +10,7 @@
 namespace lv {
 
 class MainFrame : public CommandTarget {
-public:
+  public:
     // Made before the toolkit creates the window: with the CD controls on, opens the CD
     // device (a failure is shown and turns the controls off), and installs the window
     // procedure that runs hand their messages to.
@@ -30,7 +30,7 @@ public:
     void onInitMenu() override;
     void onMessage(const WindowMessage& message) override;
 
-private:
+  private:
     void run();
     void reportRunOutcome();
     // Tells an open 3D screen what happened to the window; closes the program when it can

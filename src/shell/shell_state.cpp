@@ -4,6 +4,8 @@ namespace lv {
 
 ShellState shell;
 
-void resetShellState() { shell = ShellState{}; }
+void resetShellState() {
+    shell = ShellState{};
+}
 
 }  // namespace lv

@@ -28,10 +28,12 @@ Picture flamePlasma(int32_t width, int32_t height) {
         for (int32_t x = 0; x < width; ++x) {
             const float u = static_cast<float>(x) / w * 12.0F;
             const float v = static_cast<float>(y) / h * 9.0F;
-            const float wave = std::sin(u + std::sin(v * 0.7F) * 2.0F) + std::sin(v * 1.3F - u * 0.4F) +
-                               std::sin(std::sqrt((u - 6.0F) * (u - 6.0F) + (v - 9.0F) * (v - 9.0F)) * 1.5F);
+            const float wave =
+                std::sin(u + std::sin(v * 0.7F) * 2.0F) + std::sin(v * 1.3F - u * 0.4F) +
+                std::sin(std::sqrt((u - 6.0F) * (u - 6.0F) + (v - 9.0F) * (v - 9.0F)) * 1.5F);
             const float rise = static_cast<float>(y) / h;  // 0 at the top, 1 at the bottom
-            const float heat = rise * rise * 0.9F + (wave / 3.0F + 1.0F) * 0.5F * 0.45F * (0.3F + rise);
+            const float heat =
+                rise * rise * 0.9F + (wave / 3.0F + 1.0F) * 0.5F * 0.45F * (0.3F + rise);
             picture.pixels[static_cast<size_t>(y) * width + x] = flameColour(heat);
         }
     }
@@ -44,7 +46,8 @@ void putPixel(Picture& picture, int32_t x, int32_t y, uint32_t colour) {
 }
 
 // Text at (left, top), each font pixel `scale` pixels square.
-void drawText(Picture& picture, const char* text, int32_t left, int32_t top, int32_t scale, uint32_t colour) {
+void drawText(Picture& picture, const char* text, int32_t left, int32_t top, int32_t scale,
+              uint32_t colour) {
     for (int32_t i = 0; text[i] != '\0'; ++i) {
         const uint8_t* glyph = fontGlyph(static_cast<uint8_t>(text[i]));
         for (int32_t row = 0; row < kFontHeight; ++row) {
@@ -52,7 +55,8 @@ void drawText(Picture& picture, const char* text, int32_t left, int32_t top, int
                 if ((glyph[row] & (0x80 >> column)) == 0) continue;
                 for (int32_t dy = 0; dy < scale; ++dy) {
                     for (int32_t dx = 0; dx < scale; ++dx) {
-                        putPixel(picture, left + (i * kFontWidth + column) * scale + dx, top + row * scale + dy, colour);
+                        putPixel(picture, left + (i * kFontWidth + column) * scale + dx,
+                                 top + row * scale + dy, colour);
                     }
                 }
             }

@@ -36,10 +36,12 @@ constexpr int32_t kAreaHeight = 186;
 // The white tip area with the bulb at its top-left corner.
 const Picture& tipAreaPicture() {
     static const Picture area = [] {
-        Picture picture{kAreaWidth, kAreaHeight, std::vector<uint32_t>(kAreaWidth * kAreaHeight, kWhite)};
+        Picture picture{kAreaWidth, kAreaHeight,
+                        std::vector<uint32_t>(kAreaWidth * kAreaHeight, kWhite)};
         const Picture& bulb = bulbPicture();
         for (int32_t y = 0; y < bulb.height; ++y) {
-            std::copy_n(bulb.pixels.begin() + static_cast<std::ptrdiff_t>(y) * bulb.width, bulb.width,
+            std::copy_n(bulb.pixels.begin() + static_cast<std::ptrdiff_t>(y) * bulb.width,
+                        bulb.width,
                         picture.pixels.begin() + static_cast<std::ptrdiff_t>(y) * kAreaWidth);
         }
         return picture;
@@ -54,10 +56,12 @@ DialogTemplate tipTemplate() {
     dialog.height = 267;
     dialog.controls = {
         makeControl(kPictureArea, ControlKind::Picture, 12, 12, kAreaWidth, kAreaHeight),
-        makeControl(kDidYouKnow, ControlKind::Label, 12 + kBulbWidth + 8, 12 + (kBulbHeight - 16) / 2, 200, 16,
-                    "Did you know..."),
-        makeControl(kTipText, ControlKind::Label, 24, 12 + kBulbHeight + 8, kAreaWidth - 24, 110, "Some String"),
-        makeControl(kShowAtStartUp, ControlKind::CheckBox, 12, 212, 200, 20, "&Show Tips on StartUp"),
+        makeControl(kDidYouKnow, ControlKind::Label, 12 + kBulbWidth + 8,
+                    12 + (kBulbHeight - 16) / 2, 200, 16, "Did you know..."),
+        makeControl(kTipText, ControlKind::Label, 24, 12 + kBulbHeight + 8, kAreaWidth - 24, 110,
+                    "Some String"),
+        makeControl(kShowAtStartUp, ControlKind::CheckBox, 12, 212, 200, 20,
+                    "&Show Tips on StartUp"),
         makeControl(kNextTip, ControlKind::Button, 235, 206, 100, 26, "&Next Tip"),
         makeControl(kDialogOk, ControlKind::DefaultButton, 235, 236, 100, 26, "&Close"),
     };
@@ -68,7 +72,7 @@ DialogTemplate tipTemplate() {
 }
 
 class TipOfTheDay : public DialogHandler {
-public:
+  public:
     // Reads the first tip to show, at the place the profile remembers for this file.
     explicit TipOfTheDay(Toolkit& toolkit) : toolkit_(toolkit), profile_(toolkit.profile()) {
         startup_ = profile_.getInt(kSection, "StartUp", 0) == 0;
@@ -92,7 +96,8 @@ public:
     // Every tip shown moves the next one on, however the box was closed.
     ~TipOfTheDay() override {
         if (!file_.isOpen()) return;
-        const int64_t position = std::clamp<int64_t>(file_.position(), 0, std::numeric_limits<int32_t>::max());
+        const int64_t position =
+            std::clamp<int64_t>(file_.position(), 0, std::numeric_limits<int32_t>::max());
         profile_.setInt(kSection, "FilePos", static_cast<int32_t>(position));
     }
 
@@ -118,13 +123,15 @@ public:
         return false;
     }
 
-private:
+  private:
     // A file without a single tip, or that cannot go back to its top, ends the search
     // instead of going round for ever.
     void readNextTip() {
         std::string tip;
         switch (file_.nextTip(tip)) {
-            case TipsFile::Read::Tip: tipText_ = tip; break;
+            case TipsFile::Read::Tip:
+                tipText_ = tip;
+                break;
             case TipsFile::Read::NoTips:
                 tipText_ = kNoTipsInFile;
                 noTips_ = true;
@@ -140,7 +147,9 @@ private:
         dialog.control(kShowAtStartUp)->checked = startup_;
         dialog.control(kTipText)->text = tipText_;
     }
-    void fromControls(DialogTemplate& dialog) { startup_ = dialog.control(kShowAtStartUp)->checked; }
+    void fromControls(DialogTemplate& dialog) {
+        startup_ = dialog.control(kShowAtStartUp)->checked;
+    }
 
     Toolkit& toolkit_;
     Profile& profile_;

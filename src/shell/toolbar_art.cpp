@@ -20,18 +20,30 @@ constexpr bool artFits(const Art& art) {
 
 constexpr uint32_t colourOf(char c) {
     switch (c) {
-        case 'k': return 0xFF000000;  // black
-        case 'w': return 0xFFFFFFFF;  // white
-        case 'l': return 0xFFC0C0C0;  // light grey
-        case 'g': return 0xFF808080;  // grey
-        case 'r': return 0xFFE02020;  // red
-        case 'y': return 0xFFFFE040;  // yellow
-        case 'G': return 0xFF20A040;  // green
-        case 'c': return 0xFF80E0FF;  // light cyan
-        case 'b': return 0xFF2060E0;  // blue
-        case 'd': return 0xFF103080;  // dark blue
-        case 'm': return 0xFFC040C0;  // magenta
-        default: return 0x00000000;   // '.': transparent
+        case 'k':
+            return 0xFF000000;  // black
+        case 'w':
+            return 0xFFFFFFFF;  // white
+        case 'l':
+            return 0xFFC0C0C0;  // light grey
+        case 'g':
+            return 0xFF808080;  // grey
+        case 'r':
+            return 0xFFE02020;  // red
+        case 'y':
+            return 0xFFFFE040;  // yellow
+        case 'G':
+            return 0xFF20A040;  // green
+        case 'c':
+            return 0xFF80E0FF;  // light cyan
+        case 'b':
+            return 0xFF2060E0;  // blue
+        case 'd':
+            return 0xFF103080;  // dark blue
+        case 'm':
+            return 0xFFC040C0;  // magenta
+        default:
+            return 0x00000000;  // '.': transparent
     }
 }
 
@@ -39,12 +51,14 @@ ToolIcon iconOf(const Art& art) {
     ToolIcon icon{};
     for (int32_t y = 0; y < kToolIconHeight; ++y) {
         for (int32_t x = 0; x < kToolIconWidth; ++x) {
-            icon[static_cast<size_t>(y * kToolIconWidth + x)] = colourOf(art[static_cast<size_t>(y)][static_cast<size_t>(x)]);
+            icon[static_cast<size_t>(y * kToolIconWidth + x)] =
+                colourOf(art[static_cast<size_t>(y)][static_cast<size_t>(x)]);
         }
     }
     return icon;
 }
 
+// clang-format off
 constexpr Art kRun = {
     "................", "...kk...........", "...kGk..........", "...kGGk.........",
     "...kGGGk........", "...kGGGGk.......", "...kGGGGGk......", "...kGGGGGGk.....",
@@ -143,6 +157,8 @@ constexpr Art kQuestion = {
     ".......kbbk.....", "......kbbk......", "......kbbk......", ".......kk.......",
     "......kbbk......", "......kbbk......", ".......kk.......",
 };
+
+// clang-format on
 
 static_assert(artFits(kRun) && artFits(kNoVideo) && artFits(kLocked) && artFits(kCube) &&
               artFits(kNote) && artFits(kDisc) && artFits(kStop) && artFits(kPlay) &&

@@ -1,9 +1,10 @@
 // The addresses the menu opens, the questions before them, and the about box.
+#include "shell/addresses.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-#include "shell/addresses.h"
 #include "shell/commands.h"
 #include "shell_fixture.h"
 
@@ -18,15 +19,18 @@ TEST_F(FrameTest, LinkCommandsAskFirstAndOpenOnYes) {
         const char* opened;    // null: nothing opened
     };
     const Case cases[] = {
-        {kCmdWebSite, MessageBoxAnswer::Yes, "Visit the Lumivex WWW site?", "https://lumivex98.example.org/"},
+        {kCmdWebSite, MessageBoxAnswer::Yes, "Visit the Lumivex WWW site?",
+         "https://lumivex98.example.org/"},
         {kCmdWebSite, MessageBoxAnswer::No, "Visit the Lumivex WWW site?", nullptr},
         {kCmdDevWebSite, MessageBoxAnswer::Yes, "Go to the Lumivex98 Development Web site?",
          "https://dev.lumivex98.example.org/"},
-        {kCmdDevWebSite, MessageBoxAnswer::No, "Go to the Lumivex98 Development Web site?", nullptr},
-        {kCmdEmail, MessageBoxAnswer::Yes, "Send Email to Orin?\nNote the address change to:\norin@example.org",
-         "mailto:orin@example.org"},
-        {kCmdEmail, MessageBoxAnswer::No, "Send Email to Orin?\nNote the address change to:\norin@example.org",
+        {kCmdDevWebSite, MessageBoxAnswer::No, "Go to the Lumivex98 Development Web site?",
          nullptr},
+        {kCmdEmail, MessageBoxAnswer::Yes,
+         "Send Email to Orin?\nNote the address change to:\norin@example.org",
+         "mailto:orin@example.org"},
+        {kCmdEmail, MessageBoxAnswer::No,
+         "Send Email to Orin?\nNote the address change to:\norin@example.org", nullptr},
         {kCmdHelp, MessageBoxAnswer::No, nullptr, "https://lumivex98.example.org/"},
     };
     for (const Case& c : cases) {
@@ -41,7 +45,8 @@ TEST_F(FrameTest, LinkCommandsAskFirstAndOpenOnYes) {
         } else {
             EXPECT_EQ(toolkit.messageBoxes().size(), boxes) << c.command;
         }
-        EXPECT_EQ(recording.opened, c.opened ? std::vector<std::string>{c.opened} : std::vector<std::string>{})
+        EXPECT_EQ(recording.opened,
+                  c.opened ? std::vector<std::string>{c.opened} : std::vector<std::string>{})
             << c.command;
     }
 }
@@ -61,18 +66,22 @@ TEST(Addresses, ProfileLinksReplaceTheDefaultsWhenTheyFit) {
     EXPECT_EQ(links.authorMail, "mailto:orin@example.org");
     EXPECT_EQ(links.userGuide, "");
 
-    profile.loadText("[Links]\nProductSite=http://mirror.example.net/lumi\nDevSite=https://git.example.net/\n"
-                     "AuthorMail=mailto:new@example.net\n");
+    profile.loadText(
+        "[Links]\nProductSite=http://mirror.example.net/lumi\nDevSite=https://git.example.net/\n"
+        "AuthorMail=mailto:new@example.net\n");
     links = loadAddresses(profile, "/usr/share/doc/lumivex98/user-guide.html");
     EXPECT_EQ(links.productSite, "http://mirror.example.net/lumi");
     EXPECT_EQ(links.devSite, "https://git.example.net/");
     EXPECT_EQ(links.authorMail, "mailto:new@example.net");
     EXPECT_EQ(links.userGuide, "file:///usr/share/doc/lumivex98/user-guide.html");
-    EXPECT_EQ(emailQuestion(links), "Send Email to Orin?\nNote the address change to:\nnew@example.net");
+    EXPECT_EQ(emailQuestion(links),
+              "Send Email to Orin?\nNote the address change to:\nnew@example.net");
 
     // Values of the wrong kind keep the defaults: the sites must be web addresses, the mail a
     // mail link.
-    profile.loadText("[Links]\nProductSite=/bin/sh\nDevSite=mailto:x@example.net\nAuthorMail=https://x.example.net/\n");
+    profile.loadText(
+        "[Links]\nProductSite=/bin/sh\nDevSite=mailto:x@example.net\nAuthorMail=https://"
+        "x.example.net/\n");
     testing::internal::CaptureStderr();
     links = loadAddresses(profile, "");
     const std::string said = testing::internal::GetCapturedStderr();
@@ -114,10 +123,12 @@ TEST_F(FrameTest, AboutBoxShowsMemoryAndDiskAndMailsTheAuthor) {
         EXPECT_EQ(controlOf(shown, 107)->text, c.diskText);
     }
 
-    toolkit.queueDialog("About Lumivex98", {DialogAction::press(kCmdEmail), DialogAction::press(kDialogOk)});
+    toolkit.queueDialog("About Lumivex98",
+                        {DialogAction::press(kCmdEmail), DialogAction::press(kDialogOk)});
     toolkit.queueAnswer(MessageBoxAnswer::Yes);
     frame->onCommand(kCmdAbout);
-    EXPECT_EQ(toolkit.messageBoxes().back().text, "Send Email to Orin?\nNote the address change to:\norin@example.org");
+    EXPECT_EQ(toolkit.messageBoxes().back().text,
+              "Send Email to Orin?\nNote the address change to:\norin@example.org");
     EXPECT_EQ(recording.opened, (std::vector<std::string>{"mailto:orin@example.org"}));
     EXPECT_EQ(toolkit.dialogs().back().result, kDialogOk) << "the box stayed open until OK";
 }

@@ -17,9 +17,10 @@ const char* const kTitle = "Lumivex98 Sound Input";
 TEST_F(FrameTest, ListsTheDemoSignalTheDefaultAndTheDevices) {
     frame->onCommand(kCmdAudioInput);
     const DialogControl& list = *controlOf(toolkit.dialogs().back().snapshots.front(), kList);
-    EXPECT_EQ(list.items, (std::vector<std::string>{"Demo signal (no sound needed)", "Default input",
-                                                    "Built-in Microphone", "Line In",
-                                                    "Monitor of Built-in Audio Analog Stereo"}));
+    EXPECT_EQ(list.items,
+              (std::vector<std::string>{"Demo signal (no sound needed)", "Default input",
+                                        "Built-in Microphone", "Line In",
+                                        "Monitor of Built-in Audio Analog Stereo"}));
     EXPECT_EQ(list.selected, 1) << "the default input until one is chosen";
 }
 
@@ -37,7 +38,8 @@ TEST_F(FrameTest, PickingSetsTheInputAndTheProfileKeepsIt) {
         {2, false, 0, "", nullptr, -1},
         {3, true, 0, "Line In", "Line In", 0},
         {0, true, 1, "Line In", "Line In", 1},
-        {4, true, 0, "Monitor of Built-in Audio Analog Stereo", "Monitor of Built-in Audio Analog Stereo", 0},
+        {4, true, 0, "Monitor of Built-in Audio Analog Stereo",
+         "Monitor of Built-in Audio Analog Stereo", 0},
         {1, true, 0, "", "", 0},
     };
     for (const Case& c : cases) {
@@ -63,8 +65,9 @@ TEST_F(FrameTest, PickingSetsTheInputAndTheProfileKeepsIt) {
 TEST_F(FrameTest, MeterShowsTheHighlightedDevicesLevel) {
     inputs.setLevels("Line In", {0.25F, 0.75F});
     inputs.failDevice("Built-in Microphone");
-    toolkit.queueDialog(kTitle, {DialogAction::pick(kList, 3), DialogAction::wait(1), DialogAction::wait(2),
-                                 DialogAction::pick(kList, 2), DialogAction::wait(1), DialogAction::pick(kList, 0)});
+    toolkit.queueDialog(kTitle, {DialogAction::pick(kList, 3), DialogAction::wait(1),
+                                 DialogAction::wait(2), DialogAction::pick(kList, 2),
+                                 DialogAction::wait(1), DialogAction::pick(kList, 0)});
     frame->onCommand(kCmdAudioInput);
     const std::vector<DialogTemplate>& shots = toolkit.dialogs().back().snapshots;
     ASSERT_EQ(shots.size(), 7u);
@@ -82,7 +85,8 @@ TEST_F(FrameTest, InputsThatCannotBeListedLeaveTheDemoAndTheDefault) {
     frame->onCommand(kCmdAudioInput);
     const DialogTemplate& shown = toolkit.dialogs().back().snapshots.front();
     EXPECT_EQ(controlOf(shown, kList)->items.size(), 2u);
-    EXPECT_EQ(controlOf(shown, kStatus)->text, "The capture devices cannot be listed: no sound server");
+    EXPECT_EQ(controlOf(shown, kStatus)->text,
+              "The capture devices cannot be listed: no sound server");
 
     platform().audioInputs = nullptr;
     frame->onCommand(kCmdAudioInput);

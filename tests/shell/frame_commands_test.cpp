@@ -85,8 +85,12 @@ TEST_F(FrameTest, SettingCommandsToggleStoreAndEnable) {
           {"Lumivex98 Size", "&320x200", true, false},
           {"Lumivex98 Size", "&640x480", true, false},
           {"Lumivex98 Size", "&800x600", true, true}}},
-        {"30fps then 60fps: one check", {kCmd30fps, kCmd60fps}, {{"Options", "30fps", true, false}, {"Options", "60fps", true, true}}},
-        {"30fps", {kCmd30fps}, {{"Options", "30fps", true, true}, {"Options", "60fps", true, false}}},
+        {"30fps then 60fps: one check",
+         {kCmd30fps, kCmd60fps},
+         {{"Options", "30fps", true, false}, {"Options", "60fps", true, true}}},
+        {"30fps",
+         {kCmd30fps},
+         {{"Options", "30fps", true, true}, {"Options", "60fps", true, false}}},
         {"text and demo toggle",
          {kCmdTextOnScreen, kCmdDemoMode, kCmdDemoMode},
          {{"Options", "Text On Screen", true, true}, {"Options", "Demo Mode", true, false}}},
@@ -149,8 +153,10 @@ TEST_F(FrameTest, CdCommandsFollowTheDisc) {
                  {"CD Controls", "Eject CD", true, false}},
                 "playing");
     frame->onCommand(kCmdPauseCd);
-    expectItems(toolkit, {{"CD Controls", "Play CD", true, false}, {"CD Controls", "Pause CD", false, false}},
-                "paused");
+    expectItems(
+        toolkit,
+        {{"CD Controls", "Play CD", true, false}, {"CD Controls", "Pause CD", false, false}},
+        "paused");
     frame->onCommand(kCmdControlCd);  // stops, rewinds and closes
     EXPECT_FALSE(disc.isSharedOpen());
     expectItems(toolkit,
@@ -167,7 +173,8 @@ TEST_F(FrameTest, DisabledCommandsCannotBeChosen) {
     toolkit.queueCommand(kCmdOldFlames);
     toolkit.queueCommand(kCmdSize320);  // greyed while locked
     toolkit.runMessageLoop();
-    EXPECT_EQ(toolkit.events(), (std::vector<std::string>{"frame", "refused 32774", "refused 32781", "close"}));
+    EXPECT_EQ(toolkit.events(),
+              (std::vector<std::string>{"frame", "refused 32774", "refused 32781", "close"}));
     EXPECT_EQ(settings.bufferSize, 640);
 }
 

@@ -1,4 +1,6 @@
 // The frame as data: menu texts, tool bars, status bar and command texts.
+#include "shell/frame_layout.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -6,12 +8,12 @@
 #include "shell/addresses.h"
 #include "shell/artwork.h"
 #include "shell/commands.h"
-#include "shell/frame_layout.h"
 
 namespace lv::test {
 namespace {
 
-const Addresses kLinks{"https://p.example.org/", "https://d.example.org/", "mailto:someone@example.org", ""};
+const Addresses kLinks{"https://p.example.org/", "https://d.example.org/",
+                       "mailto:someone@example.org", ""};
 
 TEST(FrameLayout, MenuTextsAndCommands) {
     const FrameDescription frame = frameDescription(kLinks, "");
@@ -22,18 +24,42 @@ TEST(FrameLayout, MenuTextsAndCommands) {
     const std::vector<Popup> expected = {
         {"File", {{"&Run Lumivex98", 32772}, {"", 0}, {"E&xit", 57665}}},
         {"CD Controls",
-         {{"Control CD", 32798}, {"", 0}, {"Play CD", 32793}, {"Stop CD", 32794}, {"Pause CD", 32795},
+         {{"Control CD", 32798},
+          {"", 0},
+          {"Play CD", 32793},
+          {"Stop CD", 32794},
+          {"Pause CD", 32795},
           {"Eject CD", 32796}}},
         {"Options",
-         {{"Old Flames", 32774}, {"Text On Screen", 32788}, {"Demo Mode", 32816}, {"", 0}, {"30fps", 32813},
-          {"60fps", 32814}, {"", 0}, {"Audio &Input...", 32830}}},
-        {"Display Modes", {{"&No Video", 32777}, {"", 0}, {"320x200", 32779}, {"640x480", 32778}, {"800x600", 32784}}},
+         {{"Old Flames", 32774},
+          {"Text On Screen", 32788},
+          {"Demo Mode", 32816},
+          {"", 0},
+          {"30fps", 32813},
+          {"60fps", 32814},
+          {"", 0},
+          {"Audio &Input...", 32830}}},
+        {"Display Modes",
+         {{"&No Video", 32777},
+          {"", 0},
+          {"320x200", 32779},
+          {"640x480", 32778},
+          {"800x600", 32784}}},
         {"Lumivex98 Size",
-         {{"&Locked", 32780}, {"", 0}, {"&320x200", 32781}, {"&640x480", 32782}, {"&800x600", 32783}}},
+         {{"&Locked", 32780},
+          {"", 0},
+          {"&320x200", 32781},
+          {"&640x480", 32782},
+          {"&800x600", 32783}}},
         {"3DFX", {{"&3dfx", 32808}}},
         {"&Help",
-         {{"Help!", 57670}, {"&About velto...", 57664}, {"", 0}, {"&Lumivex Web Site", 32776},
-          {"&Dev Web Site", 32789}, {"", 0}, {"&Email Orin", 32775}}},
+         {{"Help!", 57670},
+          {"&About velto...", 57664},
+          {"", 0},
+          {"&Lumivex Web Site", 32776},
+          {"&Dev Web Site", 32789},
+          {"", 0},
+          {"&Email Orin", 32775}}},
     };
     ASSERT_EQ(frame.menu.popups.size(), expected.size());
     for (size_t p = 0; p < expected.size(); ++p) {
@@ -53,8 +79,9 @@ TEST(FrameLayout, WindowBarsAndPrompts) {
     EXPECT_EQ(frame.title, "Untitled - velto");
     EXPECT_EQ(frameDescription(kLinks, "/music/album.cue").title, "album.cue - velto");
     EXPECT_EQ(frame.idlePrompt, "Ready");
-    EXPECT_EQ(frame.indicators, (std::vector<StatusIndicator>{StatusIndicator::CapsLock, StatusIndicator::NumLock,
-                                                              StatusIndicator::ScrollLock}));
+    EXPECT_EQ(frame.indicators,
+              (std::vector<StatusIndicator>{StatusIndicator::CapsLock, StatusIndicator::NumLock,
+                                            StatusIndicator::ScrollLock}));
 
     const std::vector<std::vector<std::pair<CommandId, int32_t>>> bars = {
         {{32772, 0}, {0, -1}, {32777, 1}, {32780, 2}, {32808, 3}, {0, -1}, {32816, 4}},
@@ -104,7 +131,8 @@ TEST(FrameLayout, WindowBarsAndPrompts) {
 // Every icon draws something, leaves something of the bar showing, and differs from the rest.
 TEST(FrameLayout, ToolBarIconsAreDistinctPictures) {
     std::set<ToolIcon> seen;
-    for (const std::vector<ToolIcon>& icons : {mainToolBarIcons(), cdToolBarIcons(), linksToolBarIcons()}) {
+    for (const std::vector<ToolIcon>& icons :
+         {mainToolBarIcons(), cdToolBarIcons(), linksToolBarIcons()}) {
         for (const ToolIcon& icon : icons) {
             int32_t opaque = 0;
             for (uint32_t pixel : icon) opaque += (pixel >> 24) != 0 ? 1 : 0;

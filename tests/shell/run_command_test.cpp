@@ -39,7 +39,8 @@ TEST_F(FrameTest, RunThatCannotStartSaysWhy) {
     toolkit.queueCommand(kCmdTextOnScreen);
     toolkit.runMessageLoop();
     ASSERT_EQ(toolkit.messageBoxes().size(), 1u);
-    EXPECT_EQ(toolkit.messageBoxes()[0].text, "Not enough memory for the picture buffers: the run was ended.");
+    EXPECT_EQ(toolkit.messageBoxes()[0].text,
+              "Not enough memory for the picture buffers: the run was ended.");
     EXPECT_EQ(toolkit.messageBoxes()[0].buttons, MessageBoxButtons::Ok);
     EXPECT_EQ(settings.textOnScreen, 1) << "the menu goes on";
 }
@@ -64,7 +65,8 @@ TEST_F(FrameTest, DisplayThatCannotOpenSaysSoAndCloses) {
     toolkit.queueCommand(kCmdTextOnScreen);
     toolkit.runMessageLoop();
     ASSERT_EQ(toolkit.messageBoxes().size(), 1u);
-    EXPECT_EQ(toolkit.messageBoxes()[0].text, "The display cannot be opened in 320x200 with 256 colours.");
+    EXPECT_EQ(toolkit.messageBoxes()[0].text,
+              "The display cannot be opened in 320x200 with 256 colours.");
     EXPECT_EQ(settings.textOnScreen, 0);
 }
 

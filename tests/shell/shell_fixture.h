@@ -25,7 +25,7 @@ namespace lv::test {
 // Files as the real services find them; addresses recorded instead of opened; memory and
 // disk space as a test sets them.
 class RecordingSystem : public PosixSystemServices {
-public:
+  public:
     bool openAddress(const std::string& address) override {
         opened.push_back(address);
         return true;
@@ -49,7 +49,7 @@ inline const DialogControl* controlOf(const DialogTemplate& dialog, int32_t id) 
 }
 
 class ShellTest : public HeadlessTest {
-protected:
+  protected:
     static constexpr uint32_t kSecond = SimulatedDisc::kFramesPerSecond;
 
     void SetUp() override {
@@ -104,7 +104,7 @@ protected:
 
 // A frame made as start-up makes it, for tests of its commands without the start-up.
 class FrameTest : public ShellTest {
-protected:
+  protected:
     void SetUp() override {
         ShellTest::SetUp();
         shell.toolkit = &toolkit;

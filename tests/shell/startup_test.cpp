@@ -18,8 +18,10 @@ const char* const kTipTitle = "Lumivex98 Tip of the Day";
 TEST_F(ShellTest, OrdinaryStartShowsSplashFrameInformationAndTip) {
     EXPECT_EQ(start(), 0);
     EXPECT_EQ(toolkit.askedWindowClass(), "Lumivex98");
-    EXPECT_EQ(toolkit.events(), (std::vector<std::string>{"splash", "hide splash", "frame", "dialog " + std::string(kInfoTitle),
-                                                          "dialog " + std::string(kTipTitle), "close"}));
+    EXPECT_EQ(toolkit.events(),
+              (std::vector<std::string>{"splash", "hide splash", "frame",
+                                        "dialog " + std::string(kInfoTitle),
+                                        "dialog " + std::string(kTipTitle), "close"}));
     EXPECT_EQ(toolkit.splash().width, 400);
     EXPECT_EQ(toolkit.splashHiddenAtMs() - toolkit.splashShownAtMs(), 1000u);
     EXPECT_EQ(toolkit.frame().title, "Untitled - velto");
@@ -51,14 +53,16 @@ TEST_F(ShellTest, ProfileSayingNoTipsAtStartUpShowsNone) {
 }
 
 TEST_F(ShellTest, InformationDialogVisitsTheDevelopmentSiteAndStaysOpen) {
-    toolkit.queueDialog(kInfoTitle, {DialogAction::press(1003), DialogAction::press(1003), DialogAction::press(kDialogOk)});
+    toolkit.queueDialog(kInfoTitle, {DialogAction::press(1003), DialogAction::press(1003),
+                                     DialogAction::press(kDialogOk)});
     toolkit.queueAnswer(MessageBoxAnswer::Yes);  // the first question; the second gets No
     profile.setInt("Tip", "StartUp", 1);
     start();
     const DialogRecord& info = toolkit.dialogs().front();
     EXPECT_EQ(info.result, kDialogOk);
     EXPECT_EQ(controlOf(info.snapshots.front(), 1002)->text,
-              "Thank you for using Lumivex98 - Alpha 0.6.\r\n\r\nThis version of Lumivex98 is an alpha version\r\n"
+              "Thank you for using Lumivex98 - Alpha 0.6.\r\n\r\nThis version of Lumivex98 is an "
+              "alpha version\r\n"
               "To continue running Lumivex98, hit the \"Continue\" button.\r\n"
               "To visit the development web site, hit the \"Visit Web Site\" button");
     ASSERT_EQ(toolkit.messageBoxes().size(), 2u);
@@ -80,8 +84,9 @@ TEST_F(ShellTest, FileListsTheDiscPlaysItAndRuns) {
     EXPECT_EQ(toolkit.viewText(),
               "Track  1 - 00:02:00\r\n\r\nTrack  2 - 01:02:00\r\n\r\nTrack  3 - 01:32:00\r\n\r\n");
     EXPECT_EQ(toolkit.frame().title, "album.cue - velto");
-    EXPECT_EQ(toolkit.events(), (std::vector<std::string>{"splash", "hide splash", "frame", "command 32793",
-                                                          "command 32772", "close"}));
+    EXPECT_EQ(toolkit.events(),
+              (std::vector<std::string>{"splash", "hide splash", "frame", "command 32793",
+                                        "command 32772", "close"}));
     EXPECT_EQ(prepared, 1);
     EXPECT_EQ(presentedFrameCount(), 5);
     EXPECT_FALSE(disc.isSharedOpen()) << "closing the frame closes the CD";
@@ -95,7 +100,8 @@ TEST_F(ShellTest, FileWithoutAUsableCdRunsNothing) {
     start(options);
     EXPECT_EQ(settings.cdControlsEnabled, 0);
     ASSERT_EQ(toolkit.messageBoxes().size(), 1u) << "the CD error, once";
-    EXPECT_EQ(toolkit.events(), (std::vector<std::string>{"splash", "hide splash", "message box", "frame", "close"}));
+    EXPECT_EQ(toolkit.events(),
+              (std::vector<std::string>{"splash", "hide splash", "message box", "frame", "close"}));
 }
 
 TEST_F(ShellTest, RunOptionRunsAtOnceWithoutTheCd) {
@@ -104,8 +110,8 @@ TEST_F(ShellTest, RunOptionRunsAtOnceWithoutTheCd) {
     options.run = true;
     start(options);
     EXPECT_TRUE(toolkit.dialogs().empty());
-    EXPECT_EQ(toolkit.events(),
-              (std::vector<std::string>{"splash", "hide splash", "frame", "command 32772", "close"}));
+    EXPECT_EQ(toolkit.events(), (std::vector<std::string>{"splash", "hide splash", "frame",
+                                                          "command 32772", "close"}));
     EXPECT_EQ(presentedFrameCount(), 3);
 }
 

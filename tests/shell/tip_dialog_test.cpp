@@ -23,13 +23,14 @@ const char* const kThreeTips =
     "Third tip\n";
 
 class TipTest : public FrameTest {
-protected:
+  protected:
     // Shows the dialog with these actions; returns the tip text after each snapshot.
     std::vector<std::string> show(std::vector<DialogAction> actions = {}) {
         toolkit.queueDialog(kTitle, std::move(actions));
         frame->onCommand(kCmdTipOfTheDay);
         std::vector<std::string> texts;
-        for (const DialogTemplate& shot : toolkit.dialogs().back().snapshots) texts.push_back(controlOf(shot, kTipText)->text);
+        for (const DialogTemplate& shot : toolkit.dialogs().back().snapshots)
+            texts.push_back(controlOf(shot, kTipText)->text);
         return texts;
     }
     const DialogTemplate& shown() const { return toolkit.dialogs().back().snapshots.front(); }
@@ -38,8 +39,10 @@ protected:
 TEST_F(TipTest, ShowsTheTipsInTurnSkippingCommentsAndWraps) {
     writeText("Tips.Txt", kThreeTips);
     const std::vector<std::string> texts =
-        show({DialogAction::press(kNextTip), DialogAction::press(kNextTip), DialogAction::press(kNextTip)});
-    EXPECT_EQ(texts, (std::vector<std::string>{"First tip\n", "Second tip\n", "Third tip\n", "First tip\n"}));
+        show({DialogAction::press(kNextTip), DialogAction::press(kNextTip),
+              DialogAction::press(kNextTip)});
+    EXPECT_EQ(texts, (std::vector<std::string>{"First tip\n", "Second tip\n", "Third tip\n",
+                                               "First tip\n"}));
     EXPECT_EQ(shown().title, kTitle);
     EXPECT_TRUE(controlOf(shown(), kNextTip)->enabled);
     EXPECT_TRUE(controlOf(shown(), kShowAtStartUp)->checked);
@@ -49,7 +52,8 @@ TEST_F(TipTest, NextShowingGoesOnAfterTheLastTipShown) {
     writeText("Tips.Txt", kThreeTips);
     show({DialogAction::press(kNextTip), DialogAction::press(kDialogOk)});
     EXPECT_EQ(show(), (std::vector<std::string>{"Third tip\n"}));
-    EXPECT_EQ(show(), (std::vector<std::string>{"First tip\n"})) << "closed by Escape: still moved on";
+    EXPECT_EQ(show(), (std::vector<std::string>{"First tip\n"}))
+        << "closed by Escape: still moved on";
 }
 
 TEST_F(TipTest, CloseWritesTheStartUpChoiceAndEscapeDoesNot) {
@@ -86,14 +90,16 @@ TEST_F(TipTest, AnotherTimeStampStartsFromTheTop) {
 }
 
 TEST_F(TipTest, MissingFileOrNoTipsShowATextAndNoNextTip) {
-    EXPECT_EQ(show(), (std::vector<std::string>{"Tips file does not exist in the prescribed directory"}));
+    EXPECT_EQ(show(),
+              (std::vector<std::string>{"Tips file does not exist in the prescribed directory"}));
     EXPECT_FALSE(controlOf(shown(), kNextTip)->enabled);
     EXPECT_FALSE(profile.has("Tip", "FilePos"));
     EXPECT_FALSE(profile.has("Tip", "TimeStamp"));
 
     writeText("Tips.Txt", "; only comments\n\n  and indented lines\n");
-    EXPECT_EQ(show({DialogAction::press(kNextTip)}),
-              (std::vector<std::string>{"The tips file holds no tips.", "The tips file holds no tips."}));
+    EXPECT_EQ(
+        show({DialogAction::press(kNextTip)}),
+        (std::vector<std::string>{"The tips file holds no tips.", "The tips file holds no tips."}));
     EXPECT_FALSE(controlOf(shown(), kNextTip)->enabled);
     EXPECT_TRUE(toolkit.messageBoxes().empty());
 }
@@ -117,7 +123,8 @@ TEST_F(TipTest, TipAreaIsWhiteWithTheBulb) {
     EXPECT_EQ(picture.width, area.width);
     EXPECT_EQ(picture.pixels.back(), 0xFFFFFFFFu);
     int32_t bulbPixels = 0;
-    for (int32_t x = 0; x < 40; ++x) bulbPixels += picture.pixels[20 * static_cast<size_t>(picture.width) + x] != 0xFFFFFFFFu;
+    for (int32_t x = 0; x < 40; ++x)
+        bulbPixels += picture.pixels[20 * static_cast<size_t>(picture.width) + x] != 0xFFFFFFFFu;
     EXPECT_GT(bulbPixels, 20) << "the bulb at the top-left corner";
     EXPECT_EQ(controlOf(shown(), kTipText)->background, 0xFFFFFFFFu);
     EXPECT_EQ(controlOf(shown(), 1005)->text, "Did you know...");

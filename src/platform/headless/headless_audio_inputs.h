@@ -11,7 +11,7 @@
 namespace lv {
 
 class HeadlessAudioInputs : public AudioInputs {
-public:
+  public:
     // A microphone, a line input and the monitor of the desktop's output.
     HeadlessAudioInputs();
 
@@ -20,7 +20,9 @@ public:
     // Makes list() fail with this text; empty to list again.
     void failList(const std::string& error) { listError_ = error; }
     // The levels meterLevel() gives for this device, one a call; the last one stays.
-    void setLevels(const std::string& name, std::vector<float> levels) { levels_[name] = std::move(levels); }
+    void setLevels(const std::string& name, std::vector<float> levels) {
+        levels_[name] = std::move(levels);
+    }
     // Makes startMeter fail for this device.
     void failDevice(const std::string& name) { failing_.push_back(name); }
 
@@ -35,7 +37,7 @@ public:
     float meterLevel() override;
     void stopMeter() override { metered_.clear(); }
 
-private:
+  private:
     std::vector<std::string> names_;
     std::string listError_;
     std::map<std::string, std::vector<float>> levels_;

@@ -12,18 +12,25 @@ namespace {
 
 MessageBoxAnswer defaultAnswer(MessageBoxButtons buttons) {
     switch (buttons) {
-        case MessageBoxButtons::Ok: return MessageBoxAnswer::Ok;
-        case MessageBoxButtons::OkCancel: return MessageBoxAnswer::Cancel;
-        case MessageBoxButtons::YesNo: return MessageBoxAnswer::No;
+        case MessageBoxButtons::Ok:
+            return MessageBoxAnswer::Ok;
+        case MessageBoxButtons::OkCancel:
+            return MessageBoxAnswer::Cancel;
+        case MessageBoxButtons::YesNo:
+            return MessageBoxAnswer::No;
     }
     return MessageBoxAnswer::Cancel;
 }
 
 }  // namespace
 
-void HeadlessToolkit::queueCommand(CommandId id) { idle_.push_back({id, nullptr}); }
+void HeadlessToolkit::queueCommand(CommandId id) {
+    idle_.push_back({id, nullptr});
+}
 
-void HeadlessToolkit::queueIdle(std::function<void()> action) { idle_.push_back({kNoCommand, std::move(action)}); }
+void HeadlessToolkit::queueIdle(std::function<void()> action) {
+    idle_.push_back({kNoCommand, std::move(action)});
+}
 
 void HeadlessToolkit::queueDialog(const std::string& title, std::vector<DialogAction> actions) {
     dialogScripts_[title].push_back(std::move(actions));
@@ -137,8 +144,8 @@ MessageBoxAnswer HeadlessToolkit::messageBox(const std::string& text, const std:
     return answer;
 }
 
-bool HeadlessToolkit::act(DialogTemplate& dialog, DialogHandler& handler, const DialogAction& action,
-                          int32_t& result) {
+bool HeadlessToolkit::act(DialogTemplate& dialog, DialogHandler& handler,
+                          const DialogAction& action, int32_t& result) {
     using Kind = DialogAction::Kind;
     if (action.kind == Kind::Escape) {
         result = kDialogCancel;
@@ -153,7 +160,8 @@ bool HeadlessToolkit::act(DialogTemplate& dialog, DialogHandler& handler, const 
         events_.push_back("refused " + std::to_string(action.control));
         return false;
     }
-    if (action.kind == Kind::Tick || action.kind == Kind::Untick) control->checked = action.kind == Kind::Tick;
+    if (action.kind == Kind::Tick || action.kind == Kind::Untick)
+        control->checked = action.kind == Kind::Tick;
     if (action.kind == Kind::Pick) control->selected = action.value;
     if (!handler.onCommand(dialog, action.control)) return false;
     result = action.control;

@@ -38,8 +38,8 @@ struct MessageBoxRecord {
 };
 
 struct DialogRecord {
-    std::string title;                       // as the dialog named itself in onInit
-    std::vector<DialogTemplate> snapshots;   // after onInit, then after each action
+    std::string title;                      // as the dialog named itself in onInit
+    std::vector<DialogTemplate> snapshots;  // after onInit, then after each action
     int32_t result = kDialogCancel;
 };
 
@@ -51,7 +51,7 @@ struct PopupItemState {
 };
 
 class HeadlessToolkit : public Toolkit {
-public:
+  public:
     explicit HeadlessToolkit(Profile& profile) : profile_(profile) {}
 
     // --- The script ---
@@ -110,7 +110,7 @@ public:
     int32_t runDialog(DialogTemplate& dialog, DialogHandler& handler) override;
     Profile& profile() override { return profile_; }
 
-private:
+  private:
     struct IdleStep {
         CommandId command = kNoCommand;
         std::function<void()> action;
@@ -119,7 +119,8 @@ private:
     bool pumpMessages();
     void runIdleStep(const IdleStep& step);
     // Carries out one action; true when it closed the dialog with `result`.
-    bool act(DialogTemplate& dialog, DialogHandler& handler, const DialogAction& action, int32_t& result);
+    bool act(DialogTemplate& dialog, DialogHandler& handler, const DialogAction& action,
+             int32_t& result);
     uint32_t now() const;
 
     Profile& profile_;
