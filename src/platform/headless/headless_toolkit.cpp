@@ -63,6 +63,7 @@ bool HeadlessToolkit::createFrame(const FrameDescription& frame, CommandTarget& 
     frame_ = frame;
     menuBar_ = frame.menu;
     target_ = &target;
+    frameCreated_ = true;
     events_.emplace_back("frame");
     return true;
 }

@@ -86,7 +86,8 @@ class HeadlessToolkit : public Toolkit {
     uint32_t splashShownAtMs() const { return splashShownAt_; }
     uint32_t splashHiddenAtMs() const { return splashHiddenAt_; }
     const std::string& askedWindowClass() const { return askedClass_; }
-    bool frameCreated() const { return target_ != nullptr; }
+    // True once createFrame succeeded, also after the frame closed.
+    bool frameCreated() const { return frameCreated_; }
     const FrameDescription& frame() const { return frame_; }
     const std::string& viewText() const { return viewText_; }
     bool screenSaverHeld() const { return screenSaverHeld_; }
@@ -141,6 +142,7 @@ class HeadlessToolkit : public Toolkit {
     FrameDescription frame_;
     MenuBar menuBar_;
     CommandTarget* target_ = nullptr;
+    bool frameCreated_ = false;
     std::string viewText_;
     bool screenSaverHeld_ = false;
     std::deque<CommandId> posted_;
