@@ -2,6 +2,8 @@
 // a run that fails says why in a message box.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/run_state.h"
 #include "shell/commands.h"
 #include "shell_fixture.h"
@@ -32,17 +34,41 @@ TEST_F(ShellTest, RunShowsFramesAndReturnsToTheMenu) {
     EXPECT_EQ(toolkit.events().back(), "close");
 }
 
-TEST_F(FrameTest, RunThatCannotStartSaysWhy) {
-    shortRuns(30);
-    runState.failPictureAllocation = true;
-    toolkit.queueCommand(kCmdRun);
-    toolkit.queueCommand(kCmdTextOnScreen);
-    toolkit.runMessageLoop();
-    ASSERT_EQ(toolkit.messageBoxes().size(), 1u);
-    EXPECT_EQ(toolkit.messageBoxes()[0].text,
-              "Not enough memory for the picture buffers: the run was ended.");
-    EXPECT_EQ(toolkit.messageBoxes()[0].buttons, MessageBoxButtons::Ok);
-    EXPECT_EQ(settings.textOnScreen, 1) << "the menu goes on";
+// A run that fails says why. The menu goes on after a run without picture buffers; without
+// the image palettes the program ends with their status; a display that cannot open closes
+// the main window, as it always did.
+TEST_F(FrameTest, RunThatFailsSaysWhy) {
+    struct Case {
+        std::function<void(bool)> fail;
+        const char* text;
+        bool menuGoesOn;
+        int32_t exitCode;
+    };
+    const Case cases[] = {
+        {[](bool on) { runState.failPictureAllocation = on; },
+         "Not enough memory for the picture buffers: the run was ended.", true, 0},
+        {[](bool on) { runState.failImagePaletteAllocation = on; },
+         "not enough memory for the image palettes", false, 111},
+        {[this](bool on) { video.failOn(VideoOp::SetMode, on); },
+         "The display cannot be opened in 320x200 with 256 colours.", false, 0},
+    };
+    for (const Case& c : cases) {
+        shortRuns(30);
+        settings.textOnScreen = 0;
+        shell.exitCode = 0;
+        c.fail(true);
+        ASSERT_TRUE(toolkit.createFrame(frameDescription(shell.links, ""), *frame));
+        toolkit.queueCommand(kCmdRun);
+        toolkit.queueCommand(kCmdTextOnScreen);
+        toolkit.runMessageLoop();
+        c.fail(false);
+        const MessageBoxRecord& box = toolkit.messageBoxes().back();
+        EXPECT_EQ(box.text, c.text);
+        EXPECT_EQ(box.buttons, MessageBoxButtons::Ok);
+        EXPECT_EQ(settings.textOnScreen, c.menuGoesOn ? 1 : 0) << c.text;
+        EXPECT_EQ(shell.exitCode, c.exitCode) << c.text;
+    }
+    EXPECT_EQ(toolkit.messageBoxes().size(), 3u);
 }
 
 TEST_F(ShellTest, RunWithoutImagePalettesEndsTheProgramWithItsStatus) {
@@ -50,24 +76,7 @@ TEST_F(ShellTest, RunWithoutImagePalettesEndsTheProgramWithItsStatus) {
     profile.setInt("Tip", "StartUp", 1);
     runState.failImagePaletteAllocation = true;
     toolkit.queueCommand(kCmdRun);
-    toolkit.queueCommand(kCmdTextOnScreen);
     EXPECT_EQ(start(), 111);
-    ASSERT_EQ(toolkit.messageBoxes().size(), 1u);
-    EXPECT_EQ(toolkit.messageBoxes()[0].text, "not enough memory for the image palettes");
-    EXPECT_EQ(settings.textOnScreen, 0);
-}
-
-// The display failing closes the main window, as it always did; the user now learns why.
-TEST_F(FrameTest, DisplayThatCannotOpenSaysSoAndCloses) {
-    shortRuns(30);
-    video.failOn(VideoOp::SetMode);
-    toolkit.queueCommand(kCmdRun);
-    toolkit.queueCommand(kCmdTextOnScreen);
-    toolkit.runMessageLoop();
-    ASSERT_EQ(toolkit.messageBoxes().size(), 1u);
-    EXPECT_EQ(toolkit.messageBoxes()[0].text,
-              "The display cannot be opened in 320x200 with 256 colours.");
-    EXPECT_EQ(settings.textOnScreen, 0);
 }
 
 }  // namespace

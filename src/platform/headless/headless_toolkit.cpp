@@ -130,6 +130,7 @@ void HeadlessToolkit::runMessageLoop() {
     events_.emplace_back("close");
     closeRequested_ = false;
     posted_.clear();
+    idle_.clear();
     target_ = nullptr;
 }
 

@@ -63,7 +63,8 @@ class HeadlessToolkit : public Toolkit {
     // Makes createFrame fail.
     void failFrameCreation(bool fail = true) { failFrame_ = fail; }
     // A command the user chooses once the loop is idle, after those queued before. A command
-    // whose update handler says it is disabled is not sent (the user cannot choose it).
+    // whose update handler says it is disabled is not sent (the user cannot choose it). What
+    // is left of the script when the frame closes is dropped with it.
     void queueCommand(CommandId id);
     // Something that happens once the loop is idle, in turn with the queued commands (the
     // clock moving on, a message arriving...).
