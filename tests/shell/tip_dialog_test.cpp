@@ -48,12 +48,22 @@ TEST_F(TipTest, ShowsTheTipsInTurnSkippingCommentsAndWraps) {
     EXPECT_TRUE(controlOf(shown(), kShowAtStartUp)->checked);
 }
 
-TEST_F(TipTest, NextShowingGoesOnAfterTheLastTipShown) {
+// The next start goes on after the last tip shown, however the dialog was closed.
+TEST_F(ShellTest, NextStartShowsTheTipAfterTheLastOneShown) {
     writeText("Tips.Txt", kThreeTips);
-    show({DialogAction::press(kNextTip), DialogAction::press(kDialogOk)});
-    EXPECT_EQ(show(), (std::vector<std::string>{"Third tip\n"}));
-    EXPECT_EQ(show(), (std::vector<std::string>{"First tip\n"}))
-        << "closed by Escape: still moved on";
+    const auto firstShown = [this](HeadlessToolkit& shown) {
+        return controlOf(shown.dialogs().back().snapshots.front(), kTipText)->text;
+    };
+    toolkit.queueDialog(kTitle, {DialogAction::press(kNextTip), DialogAction::press(kDialogOk)});
+    start();
+    EXPECT_EQ(controlOf(toolkit.dialogs().back().snapshots.back(), kTipText)->text, "Second tip\n");
+
+    HeadlessToolkit second(profile);
+    runApplication(second, {});
+    EXPECT_EQ(firstShown(second), "Third tip\n");
+    HeadlessToolkit third(profile);  // the second closed by Escape
+    runApplication(third, {});
+    EXPECT_EQ(firstShown(third), "First tip\n");
 }
 
 TEST_F(TipTest, CloseWritesTheStartUpChoiceAndEscapeDoesNot) {
