@@ -13,6 +13,7 @@
 #include "platform/headless/headless_audio_inputs.h"
 #include "platform/headless/headless_toolkit.h"
 #include "platform/headless/simulated_disc.h"
+#include "shell/addresses.h"
 #include "shell/application.h"
 #include "shell/frame_layout.h"
 #include "shell/main_frame.h"
@@ -108,8 +109,7 @@ class FrameTest : public ShellTest {
     void SetUp() override {
         ShellTest::SetUp();
         shell.toolkit = &toolkit;
-        shell.links = {"https://lumivex98.example.org/", "https://dev.lumivex98.example.org/",
-                       "mailto:orin@example.org", ""};
+        shell.links = loadAddresses(Profile{}, "");
         frame.emplace(toolkit);
         ASSERT_TRUE(toolkit.createFrame(frameDescription(shell.links, ""), *frame));
         frame->onCreated();
