@@ -115,7 +115,7 @@ public:
           holder_(window, renderer),
           video_(window, renderer, options.windowed),
           device3d_(window, renderer, options.windowed),
-          messages_(&video_) {}
+          messages_(&video_, window) {}
 
     VideoDevice& video() override { return video_; }
     Device3d& device3d() override { return device3d_; }

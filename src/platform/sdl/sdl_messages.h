@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/messages.h"
+#include "platform/sdl/sdl_window_events.h"
 
 namespace lv {
 
@@ -14,7 +15,8 @@ class SdlVideo;
 // virtual-key codes the program reads.
 class SdlMessages : public WindowMessages {
 public:
-    explicit SdlMessages(SdlVideo* video);
+    // `window` is the main window whose events count; null: every window's.
+    explicit SdlMessages(SdlVideo* video, SDL_Window* window = nullptr);
 
     // Pumps SDL's events and returns the next one that means something to the program.
     bool peek(WindowMessage& out) override;
@@ -26,7 +28,11 @@ private:
     void mapKeys();
 
     SdlVideo* video_;
+    SDL_Window* window_;
     bool quitQueued_ = false;
+    TranslatedMessages waiting_{};  // the rest of the last window event's messages
+    int32_t waitingCount_ = 0;
+    int32_t waitingNext_ = 0;
     const Uint8* keyboard_ = nullptr;
     int keyboardSize_ = 0;
     std::array<SDL_Scancode, 256> scancodes_{};  // by virtual-key code
