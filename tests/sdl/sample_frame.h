@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/toolkit.h"
@@ -53,6 +55,20 @@ inline FrameDescription sampleFrame() {
                    {kAboutCommand, "Show the program's information", "About"}};
     frame.idlePrompt = "Ready";
     return frame;
+}
+
+// A dialog control at its place.
+inline DialogControl control(int32_t id, ControlKind kind, int32_t x, int32_t y, int32_t width, int32_t height,
+                             std::string text = {}) {
+    DialogControl c;
+    c.id = id;
+    c.kind = kind;
+    c.x = x;
+    c.y = y;
+    c.width = width;
+    c.height = height;
+    c.text = std::move(text);
+    return c;
 }
 
 // A target that records what it is told and keeps a demo flag and a greyed command.

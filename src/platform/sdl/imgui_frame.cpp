@@ -83,7 +83,9 @@ FrameOutcome FrameView::draw(bool interactive) {
 void FrameView::drawMenuBar(bool interactive, FrameOutcome& outcome) {
     if (!ImGui::BeginMenuBar()) return;
     ImDrawList* bar = ImGui::GetWindowDrawList();
+    // Where ImGui puts a menu name's text, from the cursor before it.
     const float textOffset = std::floor(ImGui::GetStyle().ItemSpacing.x * 0.5F);
+    const float textDrop = ImGui::GetStyle().FramePadding.y;
     int32_t shown = -1;
     const std::vector<MenuPopup>& popups = description_.menu.popups;
     for (size_t i = 0; i < popups.size(); ++i) {
@@ -95,7 +97,7 @@ void FrameView::drawMenuBar(bool interactive, FrameOutcome& outcome) {
         const ImVec2 at = ImGui::GetCursorScreenPos();
         if (interactive && requestedPopup_ == static_cast<int32_t>(i)) ImGui::OpenPopup(idBuffer_.c_str());
         const bool open = ImGui::BeginMenu(idBuffer_.c_str());
-        underlineMnemonic(bar, label_, at.x + textOffset, at.y, kTextColour);
+        underlineMnemonic(bar, label_, at.x + textOffset, at.y + textDrop, kTextColour);
         if (!open) continue;
         shown = static_cast<int32_t>(i);
         if (closeMenus_) ImGui::CloseCurrentPopup();

@@ -169,7 +169,12 @@ bool ToolBarSet::drawButton(size_t bar, const ToolButton& button, ImVec2 at, Com
     if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) {
         hovered = button.id;
         const CommandText* text = findCommandText(texts, button.id);
-        if (text != nullptr && !text->toolTip.empty()) ImGui::SetTooltip("%s", text->toolTip.c_str());
+        if (text != nullptr && !text->toolTip.empty()) {
+            // Tool tips on pale yellow, as the desktop showed them.
+            ImGui::PushStyleColor(ImGuiCol_PopupBg, ImVec4(1.0F, 1.0F, 0.88F, 1.0F));
+            ImGui::SetTooltip("%s", text->toolTip.c_str());
+            ImGui::PopStyleColor();
+        }
     }
     ImGui::PopID();
     return pressed && state.enabled;
