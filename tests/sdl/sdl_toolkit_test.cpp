@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -13,8 +14,10 @@
 
 #include "platform/audio_inputs.h"
 #include "platform/common/profile.h"
+#include "platform/sdl/imgui_mnemonic.h"
 #include "platform/sdl/sdl_backends.h"
 #include "platform/sdl/sdl_toolkit.h"
+#include "platform/sdl/sdl_window_events.h"
 #include "platform/toolkit.h"
 #include "sample_frame.h"
 #include "sdl_test_env.h"
@@ -51,23 +54,26 @@ struct Shot {
         }
         return count;
     }
-    // Where pixels of exactly this colour are: their count and the middle of their extent.
-    int32_t find(uint32_t colour, int32_t& middleX, int32_t& middleY) const {
+    // Where pixels of exactly this colour are: their count and their extent.
+    struct Extent {
         int32_t count = 0;
-        int32_t minX = width, minY = height, maxX = -1, maxY = -1;
+        int32_t minX = 0, minY = 0, maxX = -1, maxY = -1;
+        int32_t middleX() const { return (minX + maxX) / 2; }
+        int32_t middleY() const { return (minY + maxY) / 2; }
+    };
+    Extent find(uint32_t colour) const {
+        Extent e{0, width, height, -1, -1};
         for (int32_t y = 0; y < height; ++y) {
             for (int32_t x = 0; x < width; ++x) {
                 if (rgb(x, y) != (colour & 0xFFFFFF)) continue;
-                ++count;
-                minX = std::min(minX, x);
-                maxX = std::max(maxX, x);
-                minY = std::min(minY, y);
-                maxY = std::max(maxY, y);
+                ++e.count;
+                e.minX = std::min(e.minX, x);
+                e.maxX = std::max(e.maxX, x);
+                e.minY = std::min(e.minY, y);
+                e.maxY = std::max(e.maxY, y);
             }
         }
-        middleX = (minX + maxX) / 2;
-        middleY = (minY + maxY) / 2;
-        return count;
+        return e;
     }
 };
 
@@ -180,17 +186,16 @@ TEST_F(SdlToolkitTest, TheFrameDrawsItsBars) {
     ASSERT_GT(shot.height, 200);
     EXPECT_GT(shot.darkIn(0, 0, 200, 20), 20) << "the menu bar's names";
 
-    int32_t x = 0;
-    int32_t runY = 0;
-    int32_t aboutY = 0;
-    int32_t unused = 0;
-    EXPECT_GT(shot.find(kIconColours[0], x, runY), 60) << "the Run button's icon";
-    EXPECT_GT(shot.find(kIconColours[1], x, unused), 60) << "the Demo button's icon";
-    EXPECT_GT(shot.find(kIconColours[2], x, aboutY), 60) << "the About button's icon";
-    EXPECT_EQ(shot.find(kIconColours[3], x, unused), 0) << "the disabled button is greyed";
-    EXPECT_GT(runY, 15) << "the tool bars lie under the menu bar";
-    EXPECT_GT(aboutY, runY + 15) << "the second tool bar lies under the first";
-    EXPECT_LT(aboutY, 100);
+    const Shot::Extent run = shot.find(kIconColours[0]);
+    const Shot::Extent about = shot.find(kIconColours[2]);
+    EXPECT_GT(run.count, 60) << "the Run button's icon";
+    EXPECT_GT(shot.find(kIconColours[1]).count, 60) << "the Demo button's icon";
+    EXPECT_GT(about.count, 60) << "the About button's icon";
+    EXPECT_EQ(shot.find(kIconColours[3]).count, 0) << "the disabled button is greyed";
+    EXPECT_GT(run.minY, 15) << "the tool bars lie under the menu bar";
+    EXPECT_GT(about.minY, run.maxY + 5) << "the second tool bar lies under the first";
+    EXPECT_LT(about.maxY, 100);
+    const int32_t aboutY = about.middleY();
 
     EXPECT_GT(shot.darkIn(0, aboutY + 15, 200, aboutY + 40), 20) << "the view's text";
     EXPECT_GT(shot.darkIn(0, shot.height - 20, 200, shot.height), 10) << "the status bar's prompt";
@@ -241,10 +246,9 @@ TEST_F(SdlToolkitTest, WindowEventsReachTheTarget) {
 // A click on a tool button chooses its command, after the frame that saw it.
 TEST_F(SdlToolkitTest, AClickOnAButtonChoosesItsCommand) {
     runFrame([&] {
-        int32_t x = 0;
-        int32_t y = 0;
-        ASSERT_GT(readWindow().find(kIconColours[1], x, y), 0);
-        pushClick(x, y, windowId());
+        const Shot::Extent demo = readWindow().find(kIconColours[1]);
+        ASSERT_GT(demo.count, 0);
+        pushClick(demo.middleX(), demo.middleY(), windowId());
         toolkit->postCommand(kGiveUp);
     });
     EXPECT_EQ(target.commands, (std::vector<CommandId>{kStep, kDemoCommand, kGiveUp}));
@@ -309,6 +313,207 @@ TEST_F(SdlToolkitTest, MessageBoxesAnswerTheirKeys) {
             << "before the frame, the box shows in the window alone";
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     }
+}
+
+// The dialog's handler drives it: on its second tick it clicks the check box (found by its
+// background) and hears of it with the tick already in the control; Enter then presses the
+// default button, which closes the dialog. Gives up with Escape after a few seconds.
+class CheckThenEnter : public DialogHandler {
+public:
+    static constexpr int32_t kCheck = 7;
+    static constexpr uint32_t kCheckBackground = 0xFF20D0D0;
+
+    explicit CheckThenEnter(std::function<Shot()> read, uint32_t window) : read_(std::move(read)), window_(window) {}
+    void onInit(DialogTemplate& dialog) override {
+        ++inits;
+        dialog.control(kCheck)->background = kCheckBackground;
+    }
+    bool onCommand(DialogTemplate& dialog, int32_t id) override {
+        calls.push_back(id);
+        if (id == kCheck) {
+            checkedWhenTold = dialog.control(kCheck)->checked;
+            pushKey(SDLK_RETURN, KMOD_NONE, window_);
+        }
+        return id == kDialogOk;
+    }
+    void onTick(DialogTemplate&) override {
+        ++ticks;
+        if (ticks == 2) {
+            const Shot::Extent box = read_().find(kCheckBackground);
+            if (box.count > 0) pushClick(box.minX + 8, box.middleY(), window_);
+        }
+        if (ticks == 100) pushKey(SDLK_ESCAPE, KMOD_NONE, window_);
+    }
+
+    int32_t inits = 0;
+    int32_t ticks = 0;
+    bool checkedWhenTold = false;
+    std::vector<int32_t> calls;
+
+private:
+    std::function<Shot()> read_;
+    uint32_t window_;
+};
+
+DialogTemplate sampleDialog() {
+    DialogTemplate dialog;
+    dialog.title = "Dialog";
+    dialog.width = 300;
+    dialog.height = 160;
+    dialog.controls = {
+        test::control(0, ControlKind::Label, 10, 10, 280, 20, "A label"),
+        test::control(CheckThenEnter::kCheck, ControlKind::CheckBox, 10, 40, 150, 24, "&Tick"),
+        test::control(3, ControlKind::List, 170, 40, 120, 60),
+        test::control(0, ControlKind::LevelMeter, 10, 110, 150, 12),
+        test::control(kDialogOk, ControlKind::DefaultButton, 130, 128, 75, 23, "OK"),
+        test::control(kDialogCancel, ControlKind::Button, 215, 128, 75, 23, "Cancel"),
+    };
+    dialog.control(3)->items = {"One", "Two"};
+    return dialog;
+}
+
+TEST_F(SdlToolkitTest, ADialogWritesChangesBeforeItsHandlerHearsOfThem) {
+    DialogTemplate dialog = sampleDialog();
+    CheckThenEnter handler([this] { return readWindow(); }, windowId());
+    EXPECT_EQ(toolkit->runDialog(dialog, handler), kDialogOk);
+    EXPECT_EQ(handler.inits, 1);
+    EXPECT_GE(handler.ticks, 2);
+    EXPECT_EQ(handler.calls, (std::vector<int32_t>{CheckThenEnter::kCheck, kDialogOk}));
+    EXPECT_TRUE(handler.checkedWhenTold);
+    EXPECT_TRUE(dialog.control(CheckThenEnter::kCheck)->checked);
+}
+
+// Escape closes a dialog as cancelled without asking its handler.
+TEST_F(SdlToolkitTest, EscapeCancelsADialog) {
+    struct Handler : DialogHandler {
+        bool onCommand(DialogTemplate&, int32_t id) override {
+            calls.push_back(id);
+            return true;
+        }
+        std::vector<int32_t> calls;
+    } handler;
+    DialogTemplate dialog = sampleDialog();
+    pushKey(SDLK_ESCAPE, KMOD_NONE, windowId());
+    EXPECT_EQ(toolkit->runDialog(dialog, handler), kDialogCancel);
+    EXPECT_TRUE(handler.calls.empty());
+}
+
+// A box raised by a command sits over the frame; the frame takes input again afterwards.
+TEST_F(SdlToolkitTest, ABoxFromACommandLeavesTheFrameUsable) {
+    target.actions[kNextStep] = [this] {
+        pushKey(SDLK_y, KMOD_NONE, windowId());
+        EXPECT_EQ(toolkit->messageBox("Sure?", "Question", MessageBoxButtons::YesNo), MessageBoxAnswer::Yes);
+        const Shot::Extent demo = readWindow().find(kIconColours[1]);
+        ASSERT_GT(demo.count, 0);
+        pushClick(demo.middleX(), demo.middleY(), windowId());
+        toolkit->postCommand(kGiveUp);
+    };
+    runFrame([&] { toolkit->postCommand(kNextStep); });
+    EXPECT_EQ(target.commands, (std::vector<CommandId>{kStep, kNextStep, kDemoCommand, kGiveUp}));
+}
+
+TEST_F(SdlToolkitTest, TheSplashShowsAPictureOfItsOwnSize) {
+    Picture picture;
+    picture.width = 4;
+    picture.height = 3;
+    picture.pixels.assign(12, 0xFF336699);
+    EXPECT_TRUE(toolkit->showSplash(picture));
+    EXPECT_TRUE(toolkit->showSplash(picture)) << "a second picture replaces the first";
+    toolkit->hideSplash();
+    toolkit->hideSplash();
+    picture.pixels.pop_back();
+    EXPECT_FALSE(toolkit->showSplash(picture)) << "pixels that do not fill the picture";
+}
+
+// The dummy audio driver has no named devices: opening one fails cleanly and the meter
+// reads nothing.
+TEST(SdlAudioInputsTest, AnUnknownDeviceFailsCleanly) {
+    test::useOffscreenDisplay();
+    auto inputs = createSdlAudioInputs();
+    ASSERT_NE(inputs, nullptr);
+    std::vector<std::string> names;
+    std::string error;
+    EXPECT_TRUE(inputs->list(names, error)) << error;
+    EXPECT_FALSE(inputs->startMeter("no such capture device"));
+    EXPECT_EQ(inputs->meterLevel(), 0.0F);
+    inputs->stopMeter();
+    inputs->stopMeter();
+    if (inputs->startMeter("")) {  // the dummy driver's default device records silence
+        const float level = inputs->meterLevel();
+        EXPECT_GE(level, 0.0F);
+        EXPECT_LE(level, 1.0F);
+    }
+    inputs->stopMeter();
+}
+
+// Window events as messages: the activation's parameter follows the window's state.
+TEST(WindowEventTranslationTest, EventsGiveTheirMessages) {
+    struct Case {
+        SDL_WindowEventID event;
+        uint32_t flags;
+        std::vector<WindowMessage> messages;
+    };
+    const uint32_t focused = SDL_WINDOW_INPUT_FOCUS;
+    const uint32_t minimised = SDL_WINDOW_MINIMIZED;
+    const Case cases[] = {
+        {SDL_WINDOWEVENT_MOVED, 0, {{MessageKind::Moved, 0}}},
+        {SDL_WINDOWEVENT_SIZE_CHANGED, 0, {{MessageKind::Resized, 0}}},
+        {SDL_WINDOWEVENT_CLOSE, 0, {{MessageKind::Quit, 0}}},
+        {SDL_WINDOWEVENT_FOCUS_GAINED, focused, {{MessageKind::Activate, 1}, {MessageKind::WindowActivation, 1}}},
+        {SDL_WINDOWEVENT_FOCUS_GAINED, focused | minimised,
+         {{MessageKind::Activate, 1}, {MessageKind::WindowActivation, 0}}},
+        {SDL_WINDOWEVENT_FOCUS_LOST, 0, {{MessageKind::Deactivate, 0}, {MessageKind::WindowActivation, 0}}},
+        {SDL_WINDOWEVENT_MINIMIZED, minimised | focused,
+         {{MessageKind::Deactivate, 0}, {MessageKind::WindowActivation, 0}}},
+        {SDL_WINDOWEVENT_RESTORED, focused, {{MessageKind::WindowActivation, 1}}},
+        {SDL_WINDOWEVENT_RESTORED, 0, {{MessageKind::WindowActivation, 0}}},
+        {SDL_WINDOWEVENT_EXPOSED, focused, {}},
+    };
+    for (const Case& c : cases) {
+        SDL_WindowEvent event{};
+        event.type = SDL_WINDOWEVENT;
+        event.event = static_cast<Uint8>(c.event);
+        TranslatedMessages out{};
+        const int32_t count = translateWindowEvent(event, c.flags, out);
+        ASSERT_EQ(count, static_cast<int32_t>(c.messages.size())) << "event " << int{c.event};
+        for (int32_t i = 0; i < count; ++i) {
+            EXPECT_EQ(out[static_cast<size_t>(i)].kind, c.messages[static_cast<size_t>(i)].kind) << "event " << int{c.event};
+            EXPECT_EQ(out[static_cast<size_t>(i)].param, c.messages[static_cast<size_t>(i)].param) << "event " << int{c.event};
+        }
+    }
+}
+
+TEST(MnemonicTest, LabelsLoseTheirMarks) {
+    struct Case {
+        const char* source;
+        const char* text;
+        int32_t underline;
+        int32_t length;
+        char key;
+    };
+    const Case cases[] = {
+        {"&File", "File", 0, 1, 'f'},
+        {"E&xit", "Exit", 1, 1, 'x'},
+        {"&320x200", "320x200", 0, 1, '3'},
+        {"Ti&p of the Day...", "Tip of the Day...", 2, 1, 'p'},
+        {"Rock && Roll", "Rock & Roll", -1, 0, 0},
+        {"&&&Both", "&Both", 1, 1, 'b'},
+        {"Plain", "Plain", -1, 0, 0},
+        {"Trailing&", "Trailing&", -1, 0, 0},
+        {"&\xC3\x9C" "ber", "\xC3\x9C" "ber", 0, 2, 0},
+        {"&One &Two", "One Two", 0, 1, 'o'},
+    };
+    MnemonicLabel label;
+    for (const Case& c : cases) {
+        parseMnemonic(c.source, label);
+        EXPECT_EQ(label.text, c.text) << c.source;
+        EXPECT_EQ(label.underline, c.underline) << c.source;
+        EXPECT_EQ(label.length, c.length) << c.source;
+        EXPECT_EQ(label.key, c.key) << c.source;
+    }
+    parseMnemonic("&Help", label);
+    EXPECT_TRUE(mnemonicMatches(label, SDLK_h));
+    EXPECT_FALSE(mnemonicMatches(label, SDLK_e));
 }
 
 }  // namespace
