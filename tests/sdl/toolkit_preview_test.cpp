@@ -74,7 +74,9 @@ TEST(ToolkitPreview, ShowsASampleFrameUntilClosed) {
     Profile profile;
     auto toolkit = createSdlToolkit(*backends, profile, error);
     ASSERT_NE(toolkit, nullptr) << error;
-    toolkit->claimSingleInstance("LumivexToolkitPreview");
+    if (toolkit->claimSingleInstance("LumivexToolkitPreview") == InstanceRole::Second) {
+        GTEST_SKIP() << "a preview runs already: it was asked to come to the front";
+    }
 
     test::RecordingTarget target;
     target.actions[test::kExitCommand] = [&] { toolkit->postClose(); };
