@@ -3,10 +3,7 @@
 //   screen_check png SCREEN OUT.png [X Y W H [ZOOM]]
 //   screen_check colours SCREEN X Y W H     prints how many colours the region holds
 //   screen_check differ SCREEN1 SCREEN2     prints how many pixels differ
-#include <png.h>
-
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -14,6 +11,8 @@
 #include <set>
 #include <string>
 #include <vector>
+
+#include "../../tools/preview_png.h"
 
 namespace {
 
@@ -74,36 +73,19 @@ bool readScreen(const std::string& path, Screen& screen) {
 
 // Writes [x0, x0 + width) x [y0, y0 + height), each pixel as a square of `zoom` pixels.
 bool writePng(const std::string& path, const Screen& screen, const int32_t (&r)[4], int32_t zoom) {
-    const int32_t x0 = r[0];
-    const int32_t y0 = r[1];
     const int32_t width = r[2] * zoom;
     const int32_t height = r[3] * zoom;
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
-    if (png == nullptr || info == nullptr || setjmp(png_jmpbuf(png)) != 0) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(file);
-        return false;
-    }
-    png_init_io(png, file);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    std::vector<png_byte> row(static_cast<size_t>(width) * 3);
+    std::vector<uint8_t> rgb(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
+    size_t at = 0;
     for (int32_t y = 0; y < height; ++y) {
         for (int32_t x = 0; x < width; ++x) {
-            const uint32_t c = screen.at(x0 + x / zoom, y0 + y / zoom);
-            row[static_cast<size_t>(x) * 3] = static_cast<png_byte>(c >> 16);
-            row[static_cast<size_t>(x) * 3 + 1] = static_cast<png_byte>(c >> 8);
-            row[static_cast<size_t>(x) * 3 + 2] = static_cast<png_byte>(c);
+            const uint32_t c = screen.at(r[0] + x / zoom, r[1] + y / zoom);
+            rgb[at++] = static_cast<uint8_t>(c >> 16);
+            rgb[at++] = static_cast<uint8_t>(c >> 8);
+            rgb[at++] = static_cast<uint8_t>(c);
         }
-        png_write_row(png, row.data());
     }
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
-    return std::fclose(file) == 0;
+    return lv::tools::writeRgbPng(path, width, height, rgb);
 }
 
 // Reads X Y W H from argv[first...] and clips them to the screen; false when nothing is left.
