@@ -14,6 +14,8 @@
 
 #include "platform/audio_inputs.h"
 #include "platform/common/profile.h"
+#include "platform/platform.h"
+#include "platform/posted_messages.h"
 #include "platform/sdl/imgui_mnemonic.h"
 #include "platform/sdl/sdl_backends.h"
 #include "platform/sdl/sdl_toolkit.h"
@@ -241,6 +243,33 @@ TEST_F(SdlToolkitTest, WindowEventsReachTheTarget) {
     const std::vector<MessageKind> expected = {MessageKind::Moved, MessageKind::Resized, MessageKind::Deactivate,
                                                MessageKind::WindowActivation, MessageKind::Quit};
     EXPECT_EQ(target.messages, expected);
+}
+
+// Between runs the program's queue still delivers what other threads post (the CD's
+// end-of-play notice) while SDL's events stay the menu's; a command's run pumps them itself.
+TEST_F(SdlToolkitTest, PostedMessagesReachTheFrameBetweenRuns) {
+    PostedMessages queue(backends->messages());
+    platform().messages = &queue;
+    bool runSawItsEvent = false;
+    runFrame([&] {
+        SDL_Event moved{};
+        moved.type = SDL_WINDOWEVENT;
+        moved.window.event = SDL_WINDOWEVENT_MOVED;
+        moved.window.windowID = windowId();
+        SDL_PushEvent(&moved);
+        WindowMessage message;
+        runSawItsEvent = queue.peek(message) && message.kind == MessageKind::Moved;
+
+        queue.postMediaNotice(3);
+        const Shot::Extent demo = readWindow().find(kIconColours[1]);
+        pushClick(demo.middleX(), demo.middleY(), windowId());
+        toolkit->postCommand(kGiveUp);
+    });
+    platform().messages = nullptr;
+    EXPECT_TRUE(runSawItsEvent);
+    EXPECT_EQ(target.commands, (std::vector<CommandId>{kStep, kDemoCommand, kGiveUp}));
+    EXPECT_NE(std::find(target.messages.begin(), target.messages.end(), MessageKind::MediaNotify),
+              target.messages.end());
 }
 
 // A click on a tool button chooses its command, after the frame that saw it.

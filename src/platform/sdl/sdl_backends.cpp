@@ -120,6 +120,7 @@ public:
     VideoDevice& video() override { return video_; }
     Device3d& device3d() override { return device3d_; }
     WindowMessages& messages() override { return messages_; }
+    SdlMessages& sdlMessages() override { return messages_; }
     Clock& clock() override { return clock_; }
     SDL_Window* window() override { return holder_.window; }
     SDL_Renderer* renderer() override { return holder_.renderer; }

@@ -61,6 +61,7 @@ bool SdlMessages::peek(WindowMessage& out) {
         out = waiting_[static_cast<size_t>(waitingNext_++)];
         return true;
     }
+    if (eventsHeld_) return false;
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
         if (translate(event, out)) return true;

@@ -10,12 +10,14 @@
 #include <utility>
 #include <vector>
 
+#include "platform/platform.h"
 #include "platform/posix/single_instance.h"
 #include "platform/sdl/imgui_dialog.h"
 #include "platform/sdl/imgui_frame.h"
 #include "platform/sdl/imgui_message_box.h"
 #include "platform/sdl/imgui_session.h"
 #include "platform/sdl/sdl_backends.h"
+#include "platform/sdl/sdl_messages.h"
 #include "platform/sdl/sdl_splash.h"
 #include "platform/sdl/sdl_window_events.h"
 #include "platform/toolkit.h"
@@ -29,9 +31,9 @@ namespace {
 constexpr int32_t kFramesPerEvent = 3;
 // While what the pointer is over keeps changing (prompt, tool tip), draw again this often.
 constexpr uint32_t kSettleMs = 100;
-// How often an idle loop wakes to look for a raise request from a later copy.
-constexpr int32_t kRaisePollMs = 250;
-constexpr int32_t kIdleWaitMs = 1000;
+// How often an idle loop wakes to look for messages posted by other threads (the CD's
+// end-of-play notice) and for a raise request from a later copy.
+constexpr int32_t kIdleWaitMs = 250;
 
 InstanceRole roleOf(SingleInstance::Role role) {
     switch (role) {
@@ -56,6 +58,20 @@ uint32_t windowOfEvent(const SDL_Event& event) {
         default: return 0;
     }
 }
+
+// Gives SDL's events to the menu window's loop, or to a run's pump, while it lives; the
+// owner before it has them back afterwards.
+class EventOwner {
+public:
+    EventOwner(SdlMessages& queue, bool menu) : queue_(queue), before_(queue.eventsHeld()) { queue_.holdEvents(menu); }
+    ~EventOwner() { queue_.holdEvents(before_); }
+    EventOwner(const EventOwner&) = delete;
+    EventOwner& operator=(const EventOwner&) = delete;
+
+private:
+    SdlMessages& queue_;
+    bool before_;
+};
 
 class SdlToolkit final : public Toolkit {
 public:
@@ -104,6 +120,7 @@ private:
     void handleEvent(const SDL_Event& event);
     void handleWindowEvent(const SDL_Event& event);
     void handleKey(const SDL_Event& event);
+    void takeQueuedMessages();
     void drawFrame();
     void runPosted();
     void runModal(ModalLayer& layer);
@@ -176,10 +193,12 @@ void SdlToolkit::closeFrame() {
 // posted command (in the frame's own loop only), or waits for the next event. `top` is the
 // box whose loop this is (null: the frame's). True when it did not wait.
 bool SdlToolkit::turn(ModalLayer* top) {
+    const EventOwner owner(backends_.sdlMessages(), true);
     SDL_Event event;
     // Once a box is answered, the events after it are for what lies under it.
     while ((top == nullptr || !top->done()) && SDL_PollEvent(&event) != 0) handleEvent(event);
     if (top != nullptr && top->done()) return true;
+    takeQueuedMessages();
     if (instance_.takeRaiseRequest()) {
         SDL_RestoreWindow(backends_.window());
         SDL_RaiseWindow(backends_.window());
@@ -202,8 +221,25 @@ bool SdlToolkit::turn(ModalLayer* top) {
     return false;
 }
 
+// Messages other threads posted to the program's queue, and a quit request made there (the
+// display could not be opened for a run), go to the frame as the run's pump hands them on.
+void SdlToolkit::takeQueuedMessages() {
+    WindowMessages* queue = platform().messages;
+    if (queue == nullptr) return;
+    WindowMessage message;
+    while (queue->peek(message)) {
+        framesDue_ = std::max(framesDue_, kFramesPerEvent);
+        if (message.kind == MessageKind::Quit) {
+            if (!layers_.empty()) layers_.back()->onCloseRequest();
+            quitPending_ = true;
+        } else if (frame_) {
+            frame_->target().onMessage(message);
+        }
+    }
+}
+
 int32_t SdlToolkit::waitLimit(const ModalLayer* top, uint32_t now) const {
-    int32_t limit = instance_.listenDescriptor() >= 0 ? kRaisePollMs : kIdleWaitMs;
+    int32_t limit = kIdleWaitMs;
     if (settleAt_ != 0) limit = std::min(limit, static_cast<int32_t>(settleAt_ - now));
     if (top != nullptr) {
         const int32_t tick = top->msToTick(now);
@@ -299,7 +335,11 @@ void SdlToolkit::runPosted() {
         closing_ = true;
         return;
     }
-    frame_->target().onCommand(next.id);
+    {
+        // A run pumps SDL's events itself.
+        const EventOwner run(backends_.sdlMessages(), false);
+        frame_->target().onCommand(next.id);
+    }
     afterCommand();
 }
 
