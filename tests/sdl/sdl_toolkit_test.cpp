@@ -322,6 +322,7 @@ TEST_F(SdlToolkitTest, MessageBoxesAnswerTheirKeys) {
     };
     const Case cases[] = {
         {MessageBoxButtons::Ok, SDLK_RETURN, MessageBoxAnswer::Ok},
+        {MessageBoxButtons::Ok, SDLK_ESCAPE, MessageBoxAnswer::Ok},
         {MessageBoxButtons::OkCancel, SDLK_RETURN, MessageBoxAnswer::Ok},
         {MessageBoxButtons::OkCancel, SDLK_ESCAPE, MessageBoxAnswer::Cancel},
         {MessageBoxButtons::YesNo, SDLK_KP_ENTER, MessageBoxAnswer::Yes},

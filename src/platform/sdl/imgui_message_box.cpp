@@ -40,8 +40,14 @@ int buttonsOf(MessageBoxButtons buttons, ButtonSpec (&out)[2]) {
 MessageBoxLayer::MessageBoxLayer(std::string text, std::string caption, MessageBoxButtons buttons)
     : text_(std::move(text)), caption_(std::move(caption)), buttons_(buttons) {}
 
+// A box with only OK has nothing to cancel: closing it is its OK.
 MessageBoxAnswer MessageBoxLayer::closingAnswer() const {
-    return buttons_ == MessageBoxButtons::YesNo ? MessageBoxAnswer::No : MessageBoxAnswer::Cancel;
+    switch (buttons_) {
+        case MessageBoxButtons::Ok: return MessageBoxAnswer::Ok;
+        case MessageBoxButtons::OkCancel: return MessageBoxAnswer::Cancel;
+        case MessageBoxButtons::YesNo: return MessageBoxAnswer::No;
+    }
+    return MessageBoxAnswer::Cancel;
 }
 
 void MessageBoxLayer::answerWith(MessageBoxAnswer answer) {

@@ -11,9 +11,9 @@ class MessageBoxLayer : public ModalLayer {
 public:
     MessageBoxLayer(std::string text, std::string caption, MessageBoxButtons buttons);
 
-    // Enter presses the first button; Escape answers Cancel (No for a Yes/No box).
+    // Enter presses the first button; Escape closes the box.
     void onKey(const SDL_KeyboardEvent& key) override;
-    // Closing the box answers Cancel, or No for a Yes/No box.
+    // Closing the box answers Cancel, No for a Yes/No box, OK for a box with only OK.
     void onCloseRequest() override { answerWith(closingAnswer()); }
     // The button pressed; meaningful once done().
     MessageBoxAnswer answer() const { return answer_; }
