@@ -23,7 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class SingleInstanceTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::string pattern = (fs::temp_directory_path() / "lumivex98-instance-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
@@ -50,7 +50,8 @@ void sendRequest(const std::string& path, const std::string& request) {
     const sockaddr_un address = addressOf(path);
     ASSERT_EQ(connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
     if (!request.empty()) {
-        ASSERT_EQ(send(fd, request.data(), request.size(), MSG_NOSIGNAL), static_cast<ssize_t>(request.size()));
+        ASSERT_EQ(send(fd, request.data(), request.size(), MSG_NOSIGNAL),
+                  static_cast<ssize_t>(request.size()));
     }
     close(fd);
 }
@@ -131,8 +132,12 @@ TEST_F(SingleInstanceTest, OnlyTheExactRequestRaises) {
         bool raises;
     };
     const Case cases[] = {
-        {"raise\n", true},          {"", false},          {"raise", false},
-        {"RAISE\n", false},         {"raise\nraise\n", false}, {"hello\n", false},
+        {"raise\n", true},
+        {"", false},
+        {"raise", false},
+        {"RAISE\n", false},
+        {"raise\nraise\n", false},
+        {"hello\n", false},
         {"raise\nxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx", false},
     };
     for (const Case& c : cases) {
@@ -167,7 +172,8 @@ TEST_F(SingleInstanceTest, AFileInTheWayIsLeftAlone) {
 // The socket lives in the runtime folder; without a usable one there is no lookup.
 TEST_F(SingleInstanceTest, TheRuntimeFolderGivesThePath) {
     const char* saved = std::getenv("XDG_RUNTIME_DIR");
-    const std::optional<std::string> previous = saved != nullptr ? std::optional<std::string>(saved) : std::nullopt;
+    const std::optional<std::string> previous =
+        saved != nullptr ? std::optional<std::string>(saved) : std::nullopt;
     const std::string file = folder + "/plain-file";
     std::ofstream(file) << "x";
 

@@ -26,7 +26,8 @@ constexpr uint32_t kIconColours[] = {0xFFE01010, 0xFF10C010, 0xFF1010E0, 0xFFE0C
 inline ToolIcon squareIcon(uint32_t argb) {
     ToolIcon icon{};
     for (int32_t y = 2; y < kToolIconHeight - 2; ++y) {
-        for (int32_t x = 2; x < kToolIconWidth - 2; ++x) icon[static_cast<size_t>(y * kToolIconWidth + x)] = argb;
+        for (int32_t x = 2; x < kToolIconWidth - 2; ++x)
+            icon[static_cast<size_t>(y * kToolIconWidth + x)] = argb;
     }
     return icon;
 }
@@ -37,7 +38,8 @@ inline FrameDescription sampleFrame() {
     frame.title = "Toolkit test";
     frame.menu.popups = {
         {"&File", {{"&Run Lumivex98", kRunCommand}, {"", kNoCommand}, {"E&xit", kExitCommand}}},
-        {"&Options", {{"&Demo Mode", kDemoCommand}, {"&Grey", kGreyCommand}, {"As&k", kAskCommand}}},
+        {"&Options",
+         {{"&Demo Mode", kDemoCommand}, {"&Grey", kGreyCommand}, {"As&k", kAskCommand}}},
         {"&Help", {{"&About...", kAboutCommand}}},
     };
     ToolBar main;
@@ -49,7 +51,8 @@ inline FrameDescription sampleFrame() {
     links.icons = {squareIcon(kIconColours[2]), squareIcon(kIconColours[3])};
     links.buttons = {{kAboutCommand, 0}, {kGreyCommand, 1}};
     frame.toolBars = {main, links};
-    frame.indicators = {StatusIndicator::CapsLock, StatusIndicator::NumLock, StatusIndicator::ScrollLock};
+    frame.indicators = {StatusIndicator::CapsLock, StatusIndicator::NumLock,
+                        StatusIndicator::ScrollLock};
     frame.texts = {{kRunCommand, "Run with the current settings", "Run"},
                    {kDemoCommand, "Demo mode - no audio", "Demo mode"},
                    {kAboutCommand, "Show the program's information", "About"}};
@@ -58,8 +61,8 @@ inline FrameDescription sampleFrame() {
 }
 
 // A dialog control at its place.
-inline DialogControl control(int32_t id, ControlKind kind, int32_t x, int32_t y, int32_t width, int32_t height,
-                             std::string text = {}) {
+inline DialogControl control(int32_t id, ControlKind kind, int32_t x, int32_t y, int32_t width,
+                             int32_t height, std::string text = {}) {
     DialogControl c;
     c.id = id;
     c.kind = kind;
@@ -73,7 +76,7 @@ inline DialogControl control(int32_t id, ControlKind kind, int32_t x, int32_t y,
 
 // A target that records what it is told and keeps a demo flag and a greyed command.
 class RecordingTarget : public CommandTarget {
-public:
+  public:
     CommandState commandState(CommandId id) override {
         ++stateQueries;
         if (id == kGreyCommand) return {false, false};
@@ -94,7 +97,8 @@ public:
     int32_t menuInits = 0;
     std::vector<CommandId> commands;
     std::vector<MessageKind> messages;
-    std::map<CommandId, std::function<void()>> actions;  // what a command does besides being recorded
+    std::map<CommandId, std::function<void()>>
+        actions;  // what a command does besides being recorded
 };
 
 }  // namespace lv::test

@@ -1,9 +1,10 @@
 // The menu window on SDL's offscreen driver: what the frame draws, command routing through
 // the message loop, the keyboard and pointer in menus and tool bars, message boxes and dialogs
 // answered by queued input, and the audio inputs on the dummy driver.
-#include <gtest/gtest.h>
+#include "platform/sdl/sdl_toolkit.h"
 
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -18,7 +19,6 @@
 #include "platform/posted_messages.h"
 #include "platform/sdl/imgui_mnemonic.h"
 #include "platform/sdl/sdl_backends.h"
-#include "platform/sdl/sdl_toolkit.h"
 #include "platform/sdl/sdl_window_events.h"
 #include "platform/toolkit.h"
 #include "sample_frame.h"
@@ -34,9 +34,9 @@ using test::kIconColours;
 using test::kRunCommand;
 using test::RecordingTarget;
 
-constexpr CommandId kStep = 900;       // a test's own step, run from the loop
+constexpr CommandId kStep = 900;  // a test's own step, run from the loop
 constexpr CommandId kNextStep = 901;
-constexpr CommandId kGiveUp = 902;     // ends the loop whatever happened before
+constexpr CommandId kGiveUp = 902;  // ends the loop whatever happened before
 
 // What the window showed, as 0xAARRGGBB.
 struct Shot {
@@ -44,7 +44,9 @@ struct Shot {
     int32_t height = 0;
     std::vector<uint32_t> argb;
 
-    uint32_t rgb(int32_t x, int32_t y) const { return argb[static_cast<size_t>(y) * width + x] & 0xFFFFFF; }
+    uint32_t rgb(int32_t x, int32_t y) const {
+        return argb[static_cast<size_t>(y) * width + x] & 0xFFFFFF;
+    }
     // Pixels of [x0, x1) x [y0, y1) that are near black: text.
     int32_t darkIn(int32_t x0, int32_t y0, int32_t x1, int32_t y1) const {
         int32_t count = 0;
@@ -128,7 +130,7 @@ bool quitWaits() {
 }
 
 class SdlToolkitTest : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() { test::useOffscreenDisplay(); }
 
     void SetUp() override {
@@ -154,7 +156,9 @@ protected:
         SDL_Renderer* renderer = backends->renderer();
         EXPECT_EQ(SDL_GetRendererOutputSize(renderer, &shot.width, &shot.height), 0);
         shot.argb.assign(static_cast<size_t>(shot.width) * static_cast<size_t>(shot.height), 0);
-        EXPECT_EQ(SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, shot.argb.data(), shot.width * 4), 0)
+        EXPECT_EQ(SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888,
+                                       shot.argb.data(), shot.width * 4),
+                  0)
             << SDL_GetError();
         return shot;
     }
@@ -231,7 +235,8 @@ TEST_F(SdlToolkitTest, AQuitEventEndsTheLoop) {
 // The window's moves, size changes and activation reach the target between runs.
 TEST_F(SdlToolkitTest, WindowEventsReachTheTarget) {
     runFrame([&] {
-        for (const Uint8 id : {SDL_WINDOWEVENT_MOVED, SDL_WINDOWEVENT_SIZE_CHANGED, SDL_WINDOWEVENT_FOCUS_LOST}) {
+        for (const Uint8 id :
+             {SDL_WINDOWEVENT_MOVED, SDL_WINDOWEVENT_SIZE_CHANGED, SDL_WINDOWEVENT_FOCUS_LOST}) {
             SDL_Event event{};
             event.type = SDL_WINDOWEVENT;
             event.window.event = id;
@@ -240,7 +245,8 @@ TEST_F(SdlToolkitTest, WindowEventsReachTheTarget) {
         }
         toolkit->postCommand(kGiveUp);
     });
-    const std::vector<MessageKind> expected = {MessageKind::Moved, MessageKind::Resized, MessageKind::Deactivate,
+    const std::vector<MessageKind> expected = {MessageKind::Moved, MessageKind::Resized,
+                                               MessageKind::Deactivate,
                                                MessageKind::WindowActivation, MessageKind::Quit};
     EXPECT_EQ(target.messages, expected);
 }
@@ -331,7 +337,8 @@ TEST_F(SdlToolkitTest, MessageBoxesAnswerTheirKeys) {
         {MessageBoxButtons::YesNo, SDLK_UNKNOWN, MessageBoxAnswer::No},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "buttons " << static_cast<int>(c.buttons) << ", key " << c.key);
+        SCOPED_TRACE(testing::Message()
+                     << "buttons " << static_cast<int>(c.buttons) << ", key " << c.key);
         std::string error;
         toolkit = createSdlToolkit(*backends, profile, error);
         ASSERT_NE(toolkit, nullptr) << error;
@@ -349,11 +356,12 @@ TEST_F(SdlToolkitTest, MessageBoxesAnswerTheirKeys) {
 // background) and hears of it with the tick already in the control; Enter then presses the
 // default button, which closes the dialog. Gives up with Escape after a few seconds.
 class CheckThenEnter : public DialogHandler {
-public:
+  public:
     static constexpr int32_t kCheck = 7;
     static constexpr uint32_t kCheckBackground = 0xFF20D0D0;
 
-    explicit CheckThenEnter(std::function<Shot()> read, uint32_t window) : read_(std::move(read)), window_(window) {}
+    explicit CheckThenEnter(std::function<Shot()> read, uint32_t window)
+        : read_(std::move(read)), window_(window) {}
     void onInit(DialogTemplate& dialog) override {
         ++inits;
         dialog.control(kCheck)->background = kCheckBackground;
@@ -380,7 +388,7 @@ public:
     bool checkedWhenTold = false;
     std::vector<int32_t> calls;
 
-private:
+  private:
     std::function<Shot()> read_;
     uint32_t window_;
 };
@@ -432,7 +440,8 @@ TEST_F(SdlToolkitTest, EscapeCancelsADialog) {
 TEST_F(SdlToolkitTest, ABoxFromACommandLeavesTheFrameUsable) {
     target.actions[kNextStep] = [this] {
         pushKey(SDLK_y, KMOD_NONE, windowId());
-        EXPECT_EQ(toolkit->messageBox("Sure?", "Question", MessageBoxButtons::YesNo), MessageBoxAnswer::Yes);
+        EXPECT_EQ(toolkit->messageBox("Sure?", "Question", MessageBoxButtons::YesNo),
+                  MessageBoxAnswer::Yes);
         const Shot::Extent demo = readWindow().find(kIconColours[1]);
         ASSERT_GT(demo.count, 0);
         pushClick(demo.middleX(), demo.middleY(), windowId());
@@ -489,11 +498,17 @@ TEST(WindowEventTranslationTest, EventsGiveTheirMessages) {
         {SDL_WINDOWEVENT_MOVED, 0, {{MessageKind::Moved, 0}}},
         {SDL_WINDOWEVENT_SIZE_CHANGED, 0, {{MessageKind::Resized, 0}}},
         {SDL_WINDOWEVENT_CLOSE, 0, {{MessageKind::Quit, 0}}},
-        {SDL_WINDOWEVENT_FOCUS_GAINED, focused, {{MessageKind::Activate, 1}, {MessageKind::WindowActivation, 1}}},
-        {SDL_WINDOWEVENT_FOCUS_GAINED, focused | minimised,
+        {SDL_WINDOWEVENT_FOCUS_GAINED,
+         focused,
+         {{MessageKind::Activate, 1}, {MessageKind::WindowActivation, 1}}},
+        {SDL_WINDOWEVENT_FOCUS_GAINED,
+         focused | minimised,
          {{MessageKind::Activate, 1}, {MessageKind::WindowActivation, 0}}},
-        {SDL_WINDOWEVENT_FOCUS_LOST, 0, {{MessageKind::Deactivate, 0}, {MessageKind::WindowActivation, 0}}},
-        {SDL_WINDOWEVENT_MINIMIZED, minimised | focused,
+        {SDL_WINDOWEVENT_FOCUS_LOST,
+         0,
+         {{MessageKind::Deactivate, 0}, {MessageKind::WindowActivation, 0}}},
+        {SDL_WINDOWEVENT_MINIMIZED,
+         minimised | focused,
          {{MessageKind::Deactivate, 0}, {MessageKind::WindowActivation, 0}}},
         {SDL_WINDOWEVENT_RESTORED, focused, {{MessageKind::WindowActivation, 1}}},
         {SDL_WINDOWEVENT_RESTORED, 0, {{MessageKind::WindowActivation, 0}}},
@@ -507,8 +522,10 @@ TEST(WindowEventTranslationTest, EventsGiveTheirMessages) {
         const int32_t count = translateWindowEvent(event, c.flags, out);
         ASSERT_EQ(count, static_cast<int32_t>(c.messages.size())) << "event " << int{c.event};
         for (int32_t i = 0; i < count; ++i) {
-            EXPECT_EQ(out[static_cast<size_t>(i)].kind, c.messages[static_cast<size_t>(i)].kind) << "event " << int{c.event};
-            EXPECT_EQ(out[static_cast<size_t>(i)].param, c.messages[static_cast<size_t>(i)].param) << "event " << int{c.event};
+            EXPECT_EQ(out[static_cast<size_t>(i)].kind, c.messages[static_cast<size_t>(i)].kind)
+                << "event " << int{c.event};
+            EXPECT_EQ(out[static_cast<size_t>(i)].param, c.messages[static_cast<size_t>(i)].param)
+                << "event " << int{c.event};
         }
     }
 }
@@ -530,7 +547,11 @@ TEST(MnemonicTest, LabelsLoseTheirMarks) {
         {"&&&Both", "&Both", 1, 1, 'b'},
         {"Plain", "Plain", -1, 0, 0},
         {"Trailing&", "Trailing&", -1, 0, 0},
-        {"&\xC3\x9C" "ber", "\xC3\x9C" "ber", 0, 2, 0},
+        {"&\xC3\x9C"
+         "ber",
+         "\xC3\x9C"
+         "ber",
+         0, 2, 0},
         {"&One &Two", "One Two", 0, 1, 'o'},
     };
     MnemonicLabel label;

@@ -1,9 +1,8 @@
 // A sample frame to look at and click through by hand, on a real display: runs only with
 // LUMI_TOOLKIT_PREVIEW=1 and shows the frame until it is closed. "About..." shows a dialog
 // with one control of each kind, "Ask" a Yes/No box, "Run" writes into the view.
-#include <gtest/gtest.h>
-
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -19,27 +18,38 @@
 namespace lv {
 namespace {
 
-enum SampleControl : int32_t { kOk = kDialogOk, kCancel = kDialogCancel, kTick = 10, kList, kMeter, kText, kLogo };
+enum SampleControl : int32_t {
+    kOk = kDialogOk,
+    kCancel = kDialogCancel,
+    kTick = 10,
+    kList,
+    kMeter,
+    kText,
+    kLogo
+};
 
 // One control of each kind; the meter moves and the check box greys the list.
 class SampleDialog : public DialogHandler {
-public:
+  public:
     SampleDialog() {
         logo.width = 32;
         logo.height = 32;
         for (int32_t y = 0; y < 32; ++y) {
-            for (int32_t x = 0; x < 32; ++x) logo.pixels.push_back(0xFF000000u | uint32_t(x * 8) << 16 | uint32_t(y * 8));
+            for (int32_t x = 0; x < 32; ++x)
+                logo.pixels.push_back(0xFF000000u | uint32_t(x * 8) << 16 | uint32_t(y * 8));
         }
         dialog.title = "About the sample";
         dialog.width = 360;
         dialog.height = 240;
         dialog.controls = {
             test::control(kLogo, ControlKind::Picture, 12, 12, 32, 32),
-            test::control(0, ControlKind::Label, 56, 12, 290, 32, "A sample dialog: one control of each kind, at its own place."),
+            test::control(0, ControlKind::Label, 56, 12, 290, 32,
+                          "A sample dialog: one control of each kind, at its own place."),
             test::control(0, ControlKind::Line, 12, 52, 336, 1),
             test::control(kText, ControlKind::TextBox, 12, 60, 200, 80,
-             "A read-only text that is long enough to wrap and to need a scroll bar when it runs on and on, "
-             "line after line, past the bottom of its box.\r\nA second paragraph."),
+                          "A read-only text that is long enough to wrap and to need a scroll bar "
+                          "when it runs on and on, "
+                          "line after line, past the bottom of its box.\r\nA second paragraph."),
             test::control(kList, ControlKind::List, 220, 60, 128, 80),
             test::control(kTick, ControlKind::CheckBox, 12, 150, 200, 20, "&Grey the list"),
             test::control(kMeter, ControlKind::LevelMeter, 220, 150, 128, 14),
@@ -67,7 +77,8 @@ public:
 
 TEST(ToolkitPreview, ShowsASampleFrameUntilClosed) {
     const char* asked = std::getenv("LUMI_TOOLKIT_PREVIEW");
-    if (asked == nullptr || std::string(asked) != "1") GTEST_SKIP() << "set LUMI_TOOLKIT_PREVIEW=1 to see the frame";
+    if (asked == nullptr || std::string(asked) != "1")
+        GTEST_SKIP() << "set LUMI_TOOLKIT_PREVIEW=1 to see the frame";
     std::string error;
     auto backends = createSdlBackends({}, error);
     ASSERT_NE(backends, nullptr) << error;
@@ -82,8 +93,8 @@ TEST(ToolkitPreview, ShowsASampleFrameUntilClosed) {
     target.actions[test::kExitCommand] = [&] { toolkit->postClose(); };
     target.actions[test::kRunCommand] = [&] { toolkit->setViewText("Run was chosen"); };
     target.actions[test::kAskCommand] = [&] {
-        const MessageBoxAnswer answer =
-            toolkit->messageBox("Visit the sample's web site?", "Lumivex98", MessageBoxButtons::YesNo);
+        const MessageBoxAnswer answer = toolkit->messageBox("Visit the sample's web site?",
+                                                            "Lumivex98", MessageBoxButtons::YesNo);
         toolkit->setViewText(answer == MessageBoxAnswer::Yes ? "Yes" : "No");
     };
     target.actions[test::kAboutCommand] = [&] {

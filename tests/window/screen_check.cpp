@@ -21,12 +21,14 @@ struct Screen {
     int32_t height = 0;
     std::vector<uint32_t> rgb;  // 0xRRGGBB, rows top to bottom
 
-    uint32_t at(int32_t x, int32_t y) const { return rgb[static_cast<size_t>(y) * static_cast<size_t>(width) + x]; }
+    uint32_t at(int32_t x, int32_t y) const {
+        return rgb[static_cast<size_t>(y) * static_cast<size_t>(width) + x];
+    }
 };
 
 uint32_t bigEndian(const std::vector<unsigned char>& bytes, size_t offset) {
-    return uint32_t{bytes[offset]} << 24 | uint32_t{bytes[offset + 1]} << 16 | uint32_t{bytes[offset + 2]} << 8 |
-           uint32_t{bytes[offset + 3]};
+    return uint32_t{bytes[offset]} << 24 | uint32_t{bytes[offset + 1]} << 16 |
+           uint32_t{bytes[offset + 2]} << 8 | uint32_t{bytes[offset + 3]};
 }
 
 int shiftOf(uint32_t mask) {
@@ -41,7 +43,8 @@ int shiftOf(uint32_t mask) {
 // The XWD header is 25 big-endian words; the name, the colour map and the pixels follow.
 bool readScreen(const std::string& path, Screen& screen) {
     std::ifstream file(path, std::ios::binary);
-    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(file)),
+                                           std::istreambuf_iterator<char>());
     if (bytes.size() < 100) return false;
     auto word = [&](int index) { return bigEndian(bytes, static_cast<size_t>(index) * 4); };
     const uint32_t headerSize = word(0);
@@ -54,17 +57,22 @@ bool readScreen(const std::string& path, Screen& screen) {
     screen.width = static_cast<int32_t>(word(4));
     screen.height = static_cast<int32_t>(word(5));
     const size_t pixels = headerSize + static_cast<size_t>(colours) * 12;
-    if (format != 2 || bitsPerPixel != 32 || pixels + size_t{bytesPerLine} * screen.height > bytes.size()) {
+    if (format != 2 || bitsPerPixel != 32 ||
+        pixels + size_t{bytesPerLine} * screen.height > bytes.size()) {
         return false;
     }
     screen.rgb.resize(static_cast<size_t>(screen.width) * screen.height);
     for (int32_t y = 0; y < screen.height; ++y) {
         for (int32_t x = 0; x < screen.width; ++x) {
-            const unsigned char* p = &bytes[pixels + size_t{bytesPerLine} * y + static_cast<size_t>(x) * 4];
-            const uint32_t value = byteOrder == 0 ? (uint32_t{p[3]} << 24 | uint32_t{p[2]} << 16 | uint32_t{p[1]} << 8 | p[0])
-                                                  : (uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3]);
+            const unsigned char* p =
+                &bytes[pixels + size_t{bytesPerLine} * y + static_cast<size_t>(x) * 4];
+            const uint32_t value =
+                byteOrder == 0
+                    ? (uint32_t{p[3]} << 24 | uint32_t{p[2]} << 16 | uint32_t{p[1]} << 8 | p[0])
+                    : (uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3]);
             uint32_t rgb = 0;
-            for (const uint32_t mask : masks) rgb = (rgb << 8) | (((value & mask) >> shiftOf(mask)) & 0xFF);
+            for (const uint32_t mask : masks)
+                rgb = (rgb << 8) | (((value & mask) >> shiftOf(mask)) & 0xFF);
             screen.rgb[static_cast<size_t>(y) * screen.width + x] = rgb;
         }
     }
@@ -99,7 +107,8 @@ bool region(char** argv, int first, const Screen& screen, int32_t (&out)[4]) {
 }
 
 int usage() {
-    std::cerr << "usage: screen_check png SCREEN OUT.png [X Y W H [ZOOM]] | colours SCREEN X Y W H | differ SCREEN1 SCREEN2\n";
+    std::cerr << "usage: screen_check png SCREEN OUT.png [X Y W H [ZOOM]] | colours SCREEN X Y W H "
+                 "| differ SCREEN1 SCREEN2\n";
     return 2;
 }
 
@@ -131,9 +140,12 @@ int main(int argc, char** argv) {
     }
     if (command == "differ" && argc == 4) {
         Screen other;
-        if (!readScreen(argv[3], other) || other.width != screen.width || other.height != screen.height) return 1;
+        if (!readScreen(argv[3], other) || other.width != screen.width ||
+            other.height != screen.height)
+            return 1;
         size_t differing = 0;
-        for (size_t i = 0; i < screen.rgb.size(); ++i) differing += screen.rgb[i] != other.rgb[i] ? 1 : 0;
+        for (size_t i = 0; i < screen.rgb.size(); ++i)
+            differing += screen.rgb[i] != other.rgb[i] ? 1 : 0;
         std::cout << differing << "\n";
         return 0;
     }

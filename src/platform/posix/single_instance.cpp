@@ -29,7 +29,9 @@ void setError(std::string* error, const std::string& text) {
     if (error != nullptr) *error = text;
 }
 
-std::string systemError(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
+std::string systemError(const char* what) {
+    return std::string(what) + ": " + std::strerror(errno);
+}
 
 // The socket address of `path`; false when the path does not fit.
 bool addressOf(const std::string& path, sockaddr_un& address) {
@@ -144,7 +146,8 @@ SingleInstance::~SingleInstance() {
     close(listenFd_);
     // Only the socket this copy made: one that replaced it is another copy's.
     struct stat info {};
-    if (lstat(path_.c_str(), &info) == 0 && info.st_dev == boundDevice_ && info.st_ino == boundInode_) {
+    if (lstat(path_.c_str(), &info) == 0 && info.st_dev == boundDevice_ &&
+        info.st_ino == boundInode_) {
         unlink(path_.c_str());
     }
 }
@@ -185,7 +188,8 @@ SingleInstance::Role SingleInstance::claim(const std::string& path, std::string*
     return Role::Alone;
 }
 
-bool SingleInstance::listenAt(const sockaddr_un& address, const std::string& path, bool& taken, std::string* error) {
+bool SingleInstance::listenAt(const sockaddr_un& address, const std::string& path, bool& taken,
+                              std::string* error) {
     taken = false;
     const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0) {
@@ -200,7 +204,8 @@ bool SingleInstance::listenAt(const sockaddr_un& address, const std::string& pat
     }
     // The runtime folder is the user's alone; the socket is made the user's alone too.
     struct stat info {};
-    if (chmod(path.c_str(), 0600) != 0 || lstat(path.c_str(), &info) != 0 || listen(fd, kConnectionsPerCall) != 0) {
+    if (chmod(path.c_str(), 0600) != 0 || lstat(path.c_str(), &info) != 0 ||
+        listen(fd, kConnectionsPerCall) != 0) {
         setError(error, systemError("cannot listen for later copies"));
         close(fd);
         unlink(path.c_str());

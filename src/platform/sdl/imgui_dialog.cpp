@@ -98,7 +98,8 @@ uint64_t DialogLayer::fingerprint() const {
     Fingerprint print;
     for (const DialogControl& c : dialog_.controls) {
         print.mix(c.text);
-        const int32_t values[] = {c.enabled ? 1 : 0, c.checked ? 1 : 0, c.selected, c.x, c.y, c.width, c.height};
+        const int32_t values[] = {c.enabled ? 1 : 0, c.checked ? 1 : 0, c.selected, c.x, c.y,
+                                  c.width,           c.height};
         print.mix(values, sizeof(values));
         print.mix(&c.level, sizeof(c.level));
         print.mix(&c.picture, sizeof(c.picture));
@@ -112,14 +113,17 @@ uint64_t DialogLayer::fingerprint() const {
 void DialogLayer::placeWindow() {
     const ImVec2 display = ImGui::GetIO().DisplaySize;
     const float titleBar = ImGui::GetFontSize() + 2.0F * ImGui::GetStyle().FramePadding.y;
-    ImGui::SetNextWindowPos(ImVec2(display.x * 0.5F, display.y * 0.5F), ImGuiCond_Always, ImVec2(0.5F, 0.5F));
+    ImGui::SetNextWindowPos(ImVec2(display.x * 0.5F, display.y * 0.5F), ImGuiCond_Always,
+                            ImVec2(0.5F, 0.5F));
     ImGui::SetNextWindowSize(
-        ImVec2(static_cast<float>(dialog_.width), static_cast<float>(dialog_.height) + titleBar), ImGuiCond_Always);
+        ImVec2(static_cast<float>(dialog_.width), static_cast<float>(dialog_.height) + titleBar),
+        ImGuiCond_Always);
 }
 
 ImGuiWindowFlags DialogLayer::windowFlags() const {
     return ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
-           ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse;
+           ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoScrollbar |
+           ImGuiWindowFlags_NoScrollWithMouse;
 }
 
 void DialogLayer::drawContents() {
@@ -132,10 +136,12 @@ void DialogLayer::drawContents() {
 }
 
 void DialogLayer::drawControl(DialogControl& control, ImVec2 origin) {
-    const ImVec2 at(origin.x + static_cast<float>(control.x), origin.y + static_cast<float>(control.y));
+    const ImVec2 at(origin.x + static_cast<float>(control.x),
+                    origin.y + static_cast<float>(control.y));
     const ImVec2 size(static_cast<float>(control.width), static_cast<float>(control.height));
     ImDrawList* list = ImGui::GetWindowDrawList();
-    if (control.background != 0) list->AddRectFilled(at, ImVec2(at.x + size.x, at.y + size.y), colourOf(control.background));
+    if (control.background != 0)
+        list->AddRectFilled(at, ImVec2(at.x + size.x, at.y + size.y), colourOf(control.background));
     ImGui::SetCursorScreenPos(at);
     ImGui::BeginDisabled(!control.enabled);
     switch (control.kind) {
@@ -152,7 +158,8 @@ void DialogLayer::drawControl(DialogControl& control, ImVec2 origin) {
             if (ImGui::Button(label.text.c_str(), size)) used_.push_back(control.id);
             // The default button wears a dark frame.
             if (control.kind == ControlKind::DefaultButton) {
-                list->AddRect(ImGui::GetItemRectMin(), ImGui::GetItemRectMax(), kTextColour, 0.0F, 0, 2.0F);
+                list->AddRect(ImGui::GetItemRectMin(), ImGui::GetItemRectMax(), kTextColour, 0.0F,
+                              0, 2.0F);
             }
             break;
         }
@@ -176,7 +183,8 @@ void DialogLayer::drawControl(DialogControl& control, ImVec2 origin) {
             ImGui::ProgressBar(std::clamp(control.level, 0.0F, 1.0F), size, "");
             break;
         case ControlKind::Line:
-            list->AddRectFilled(at, ImVec2(at.x + std::max(size.x, 1.0F), at.y + 1.0F), kTextColour);
+            list->AddRectFilled(at, ImVec2(at.x + std::max(size.x, 1.0F), at.y + 1.0F),
+                                kTextColour);
             break;
     }
     ImGui::EndDisabled();
@@ -211,7 +219,8 @@ void DialogLayer::drawList(DialogControl& control, ImVec2 size) {
     for (size_t i = 0; i < control.items.size(); ++i) {
         const auto index = static_cast<int32_t>(i);
         ImGui::PushID(index);
-        if (ImGui::Selectable(control.items[i].c_str(), control.selected == index) && control.selected != index) {
+        if (ImGui::Selectable(control.items[i].c_str(), control.selected == index) &&
+            control.selected != index) {
             control.selected = index;
             used_.push_back(control.id);
         }
@@ -224,9 +233,10 @@ void DialogLayer::drawPicture(const DialogControl& control, ImVec2 size) {
     if (control.picture == nullptr) return;
     SDL_Texture* texture = textureFor(*control.picture);
     if (texture == nullptr) return;
-    const ImVec2 shown = size.x > 0.0F && size.y > 0.0F ? size
-                                                         : ImVec2(static_cast<float>(control.picture->width),
-                                                                  static_cast<float>(control.picture->height));
+    const ImVec2 shown = size.x > 0.0F && size.y > 0.0F
+                             ? size
+                             : ImVec2(static_cast<float>(control.picture->width),
+                                      static_cast<float>(control.picture->height));
     ImGui::Image(static_cast<ImTextureID>(texture), shown);
 }
 
@@ -236,10 +246,12 @@ SDL_Texture* DialogLayer::textureFor(const Picture& picture) {
     for (const auto& [known, texture] : textures_) {
         if (known == &picture) return texture;
     }
-    const size_t expected = static_cast<size_t>(std::max(picture.width, 0)) * static_cast<size_t>(std::max(picture.height, 0));
-    SDL_Texture* texture = expected != 0 && picture.pixels.size() == expected
-                               ? session_.createTexture(picture.pixels.data(), picture.width, picture.height)
-                               : nullptr;
+    const size_t expected = static_cast<size_t>(std::max(picture.width, 0)) *
+                            static_cast<size_t>(std::max(picture.height, 0));
+    SDL_Texture* texture =
+        expected != 0 && picture.pixels.size() == expected
+            ? session_.createTexture(picture.pixels.data(), picture.width, picture.height)
+            : nullptr;
     textures_.emplace_back(&picture, texture);
     return texture;
 }

@@ -15,7 +15,7 @@ namespace lv {
 class ImGuiSession;
 
 class DialogLayer : public ModalLayer {
-public:
+  public:
     // `dialog` and `handler` must outlive the layer.
     DialogLayer(ImGuiSession& session, DialogTemplate& dialog, DialogHandler& handler);
     ~DialogLayer() override;
@@ -33,14 +33,14 @@ public:
     // The id the dialog closed with; meaningful once done().
     int32_t result() const { return result_; }
 
-protected:
+  protected:
     const std::string& title() const override { return dialog_.title; }
     void placeWindow() override;
     ImGuiWindowFlags windowFlags() const override;
     bool unpadded() const override { return true; }
     void drawContents() override;
 
-private:
+  private:
     void drawControl(DialogControl& control, ImVec2 origin);
     void drawLabel(const DialogControl& control, ImVec2 at, ImVec2 size);
     void drawTextBox(const DialogControl& control, ImVec2 size);
@@ -54,9 +54,9 @@ private:
     ImGuiSession& session_;
     DialogTemplate& dialog_;
     DialogHandler& handler_;
-    int32_t result_ = kDialogCancel;       // written when the dialog closes
-    std::vector<int32_t> used_;            // controls used in the last frame; written by drawing
-    uint32_t nextTickMs_ = 0;              // when the handler's next tick is due
+    int32_t result_ = kDialogCancel;  // written when the dialog closes
+    std::vector<int32_t> used_;       // controls used in the last frame; written by drawing
+    uint32_t nextTickMs_ = 0;         // when the handler's next tick is due
     std::vector<std::pair<const Picture*, SDL_Texture*>> textures_;  // made once per picture
 };
 

@@ -16,17 +16,22 @@ constexpr float kTextInset = 4.0F;    // from a pane's edge to its text
 
 const char* indicatorName(StatusIndicator indicator) {
     switch (indicator) {
-        case StatusIndicator::CapsLock: return "CAP";
-        case StatusIndicator::NumLock: return "NUM";
-        case StatusIndicator::ScrollLock: return "SCRL";
+        case StatusIndicator::CapsLock:
+            return "CAP";
+        case StatusIndicator::NumLock:
+            return "NUM";
+        case StatusIndicator::ScrollLock:
+            return "SCRL";
     }
     return "";
 }
 
 bool indicatorLit(StatusIndicator indicator, SDL_Keymod mods) {
     switch (indicator) {
-        case StatusIndicator::CapsLock: return (mods & KMOD_CAPS) != 0;
-        case StatusIndicator::NumLock: return (mods & KMOD_NUM) != 0;
+        case StatusIndicator::CapsLock:
+            return (mods & KMOD_CAPS) != 0;
+        case StatusIndicator::NumLock:
+            return (mods & KMOD_NUM) != 0;
         case StatusIndicator::ScrollLock:
 #if SDL_VERSION_ATLEAST(2, 0, 18)
             return (mods & KMOD_SCROLL) != 0;
@@ -37,14 +42,19 @@ bool indicatorLit(StatusIndicator indicator, SDL_Keymod mods) {
     return false;
 }
 
-bool isEnter(SDL_Keycode code) { return code == SDLK_RETURN || code == SDLK_KP_ENTER; }
+bool isEnter(SDL_Keycode code) {
+    return code == SDLK_RETURN || code == SDLK_KP_ENTER;
+}
 
 }  // namespace
 
-FrameView::FrameView(ImGuiSession& session, const FrameDescription& description, CommandTarget& target)
+FrameView::FrameView(ImGuiSession& session, const FrameDescription& description,
+                     CommandTarget& target)
     : description_(description), target_(target), toolBars_(session, description_.toolBars) {}
 
-bool FrameView::build(std::string& error) { return toolBars_.build(error); }
+bool FrameView::build(std::string& error) {
+    return toolBars_.build(error);
+}
 
 FrameOutcome FrameView::draw(bool interactive) {
     FrameOutcome outcome;
@@ -57,9 +67,10 @@ FrameOutcome FrameView::draw(bool interactive) {
     ImGui::SetNextWindowSize(display);
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0.0F, 0.0F));
     ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0F);
-    constexpr ImGuiWindowFlags kFlags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
-                                        ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_MenuBar |
-                                        ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoScrollWithMouse;
+    constexpr ImGuiWindowFlags kFlags =
+        ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
+        ImGuiWindowFlags_MenuBar | ImGuiWindowFlags_NoBringToFrontOnFocus |
+        ImGuiWindowFlags_NoScrollWithMouse;
     ImGui::Begin("##frame", nullptr, kFlags);
     ImGui::PopStyleVar(2);
 
@@ -95,7 +106,8 @@ void FrameView::drawMenuBar(bool interactive, FrameOutcome& outcome) {
         idBuffer_ += "##menu";
         idBuffer_ += std::to_string(i);
         const ImVec2 at = ImGui::GetCursorScreenPos();
-        if (interactive && requestedPopup_ == static_cast<int32_t>(i)) ImGui::OpenPopup(idBuffer_.c_str());
+        if (interactive && requestedPopup_ == static_cast<int32_t>(i))
+            ImGui::OpenPopup(idBuffer_.c_str());
         const bool open = ImGui::BeginMenu(idBuffer_.c_str());
         underlineMnemonic(bar, label_, at.x + textOffset, at.y + textDrop, kTextColour);
         if (!open) continue;
@@ -114,7 +126,8 @@ void FrameView::drawMenuBar(bool interactive, FrameOutcome& outcome) {
 
 // `current`: the target was asked about these items when the popup opened. A popup that has
 // just opened is drawn once without that, and that frame is not shown.
-void FrameView::drawPopupItems(const MenuPopup& popup, bool current, bool interactive, FrameOutcome& outcome) {
+void FrameView::drawPopupItems(const MenuPopup& popup, bool current, bool interactive,
+                               FrameOutcome& outcome) {
     for (size_t k = 0; k < popup.items.size(); ++k) {
         const MenuItem& item = popup.items[k];
         if (item.id == kNoCommand) {
@@ -126,7 +139,8 @@ void FrameView::drawPopupItems(const MenuPopup& popup, bool current, bool intera
         ImGui::PushID(static_cast<int>(k));
         ImDrawList* list = ImGui::GetWindowDrawList();
         const ImVec2 at = ImGui::GetCursorScreenPos();
-        const bool chosen = ImGui::MenuItem(label_.text.c_str(), nullptr, state.checked, state.enabled);
+        const bool chosen =
+            ImGui::MenuItem(label_.text.c_str(), nullptr, state.checked, state.enabled);
         underlineMnemonic(list, label_, at.x, at.y, state.enabled ? kTextColour : kEdgeShadow);
         if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled) || ImGui::IsItemFocused()) {
             highlighted_ = item.id;
@@ -149,7 +163,8 @@ void FrameView::refreshMenuStates() {
     const std::vector<MenuItem>& items = popups[static_cast<size_t>(openPopup_)].items;
     menuStates_.resize(items.size());
     for (size_t k = 0; k < items.size(); ++k) {
-        menuStates_[k] = items[k].id == kNoCommand ? CommandState{} : target_.commandState(items[k].id);
+        menuStates_[k] =
+            items[k].id == kNoCommand ? CommandState{} : target_.commandState(items[k].id);
     }
 }
 
@@ -176,7 +191,8 @@ void FrameView::drawStatusBar(ImVec2 min, ImVec2 max) {
         const ImVec2 paneMin(right - width, min.y + kPanePadding);
         drawEdge(list, paneMin, ImVec2(right, max.y - kPanePadding), true);
         // An indicator that is off shows nothing, as the keyboard's own lights do.
-        if (indicatorLit(*it, mods)) list->AddText(ImVec2(paneMin.x + kTextInset, textY), kTextColour, name);
+        if (indicatorLit(*it, mods))
+            list->AddText(ImVec2(paneMin.x + kTextInset, textY), kTextColour, name);
         right = paneMin.x - kPanePadding;
     }
     const ImVec2 promptMin(min.x + kPanePadding, min.y + kPanePadding);
@@ -211,7 +227,8 @@ CommandId FrameView::itemWithKey(int32_t keycode) {
     for (size_t k = 0; k < items.size(); ++k) {
         if (items[k].id == kNoCommand) continue;
         parseMnemonic(items[k].text, label_);
-        if (mnemonicMatches(label_, keycode) && menuState(k, items[k].id).enabled) return items[k].id;
+        if (mnemonicMatches(label_, keycode) && menuState(k, items[k].id).enabled)
+            return items[k].id;
     }
     return kNoCommand;
 }
@@ -222,9 +239,11 @@ CommandId FrameView::onKey(const SDL_KeyboardEvent& key) {
     if (openPopup_ >= 0 && static_cast<size_t>(openPopup_) < description_.menu.popups.size()) {
         CommandId chosen = kNoCommand;
         if (isEnter(code)) {
-            const std::vector<MenuItem>& items = description_.menu.popups[static_cast<size_t>(openPopup_)].items;
+            const std::vector<MenuItem>& items =
+                description_.menu.popups[static_cast<size_t>(openPopup_)].items;
             for (size_t k = 0; k < items.size(); ++k) {
-                if (items[k].id == highlighted_ && menuState(k, highlighted_).enabled) chosen = highlighted_;
+                if (items[k].id == highlighted_ && menuState(k, highlighted_).enabled)
+                    chosen = highlighted_;
             }
         } else {
             chosen = itemWithKey(code);

@@ -25,7 +25,7 @@ struct FrameOutcome {
 };
 
 class FrameView {
-public:
+  public:
     // `target` must outlive the view.
     FrameView(ImGuiSession& session, const FrameDescription& description, CommandTarget& target);
 
@@ -46,9 +46,10 @@ public:
     // kNoCommand.
     CommandId onKey(const SDL_KeyboardEvent& key);
 
-private:
+  private:
     void drawMenuBar(bool interactive, FrameOutcome& outcome);
-    void drawPopupItems(const MenuPopup& popup, bool current, bool interactive, FrameOutcome& outcome);
+    void drawPopupItems(const MenuPopup& popup, bool current, bool interactive,
+                        FrameOutcome& outcome);
     void drawView(ImVec2 min, ImVec2 max);
     void drawStatusBar(ImVec2 min, ImVec2 max);
     CommandState menuState(size_t item, CommandId id) const;
@@ -58,13 +59,13 @@ private:
     FrameDescription description_;  // the shell's frame; its menu bar changes in onInitMenu
     CommandTarget& target_;
     ToolBarSet toolBars_;
-    std::string viewText_;          // written by setViewText()
+    std::string viewText_;  // written by setViewText()
 
     // The menu, as the last frame left it; written by draw() and onKey().
-    int32_t openPopup_ = -1;        // the popup of the bar that shows; -1: none
-    int32_t requestedPopup_ = -1;   // a popup Alt and its mnemonic asked to open
-    bool closeMenus_ = false;       // a key chose an item: close the popup
-    CommandId highlighted_ = kNoCommand;  // the item or button the prompt is about
+    int32_t openPopup_ = -1;                // the popup of the bar that shows; -1: none
+    int32_t requestedPopup_ = -1;           // a popup Alt and its mnemonic asked to open
+    bool closeMenus_ = false;               // a key chose an item: close the popup
+    CommandId highlighted_ = kNoCommand;    // the item or button the prompt is about
     std::vector<CommandState> menuStates_;  // of the open popup's items, asked when it opened
 
     // Reused for every label drawn, so that drawing allocates nothing once warm.

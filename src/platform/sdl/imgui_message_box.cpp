@@ -43,9 +43,12 @@ MessageBoxLayer::MessageBoxLayer(std::string text, std::string caption, MessageB
 // A box with only OK has nothing to cancel: closing it is its OK.
 MessageBoxAnswer MessageBoxLayer::closingAnswer() const {
     switch (buttons_) {
-        case MessageBoxButtons::Ok: return MessageBoxAnswer::Ok;
-        case MessageBoxButtons::OkCancel: return MessageBoxAnswer::Cancel;
-        case MessageBoxButtons::YesNo: return MessageBoxAnswer::No;
+        case MessageBoxButtons::Ok:
+            return MessageBoxAnswer::Ok;
+        case MessageBoxButtons::OkCancel:
+            return MessageBoxAnswer::Cancel;
+        case MessageBoxButtons::YesNo:
+            return MessageBoxAnswer::No;
     }
     return MessageBoxAnswer::Cancel;
 }
@@ -70,12 +73,13 @@ void MessageBoxLayer::onKey(const SDL_KeyboardEvent& key) {
 
 void MessageBoxLayer::placeWindow() {
     const ImVec2 display = ImGui::GetIO().DisplaySize;
-    ImGui::SetNextWindowPos(ImVec2(display.x * 0.5F, display.y * 0.5F), ImGuiCond_Always, ImVec2(0.5F, 0.5F));
+    ImGui::SetNextWindowPos(ImVec2(display.x * 0.5F, display.y * 0.5F), ImGuiCond_Always,
+                            ImVec2(0.5F, 0.5F));
 }
 
 ImGuiWindowFlags MessageBoxLayer::windowFlags() const {
-    return ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
-           ImGuiWindowFlags_NoCollapse;
+    return ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoMove |
+           ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoCollapse;
 }
 
 void MessageBoxLayer::drawContents() {
@@ -92,12 +96,14 @@ void MessageBoxLayer::drawContents() {
 
     // The buttons sit centred under the text, with a margin either side.
     const float spacing = ImGui::GetStyle().ItemSpacing.x;
-    const float row = static_cast<float>(count) * kButtonWidth + static_cast<float>(count - 1) * spacing;
+    const float row =
+        static_cast<float>(count) * kButtonWidth + static_cast<float>(count - 1) * spacing;
     const float width = std::max(ImGui::GetContentRegionAvail().x, row + 2.0F * kMargin);
     ImGui::SetCursorPosX(ImGui::GetCursorPosX() + (width - row) * 0.5F);
     for (int i = 0; i < count; ++i) {
         if (i > 0) ImGui::SameLine();
-        if (ImGui::Button(specs[i].label, ImVec2(kButtonWidth, kButtonHeight))) answerWith(specs[i].answer);
+        if (ImGui::Button(specs[i].label, ImVec2(kButtonWidth, kButtonHeight)))
+            answerWith(specs[i].answer);
     }
     ImGui::Dummy(ImVec2(width, kMargin * 0.5F));
 }

@@ -8,7 +8,7 @@
 namespace lv {
 
 class MessageBoxLayer : public ModalLayer {
-public:
+  public:
     MessageBoxLayer(std::string text, std::string caption, MessageBoxButtons buttons);
 
     // Enter presses the first button; Escape closes the box.
@@ -18,13 +18,13 @@ public:
     // The button pressed; meaningful once done().
     MessageBoxAnswer answer() const { return answer_; }
 
-protected:
+  protected:
     const std::string& title() const override { return caption_; }
     void placeWindow() override;
     ImGuiWindowFlags windowFlags() const override;
     void drawContents() override;
 
-private:
+  private:
     MessageBoxAnswer closingAnswer() const;
     void answerWith(MessageBoxAnswer answer);
 

@@ -51,7 +51,8 @@ bool mnemonicMatches(const MnemonicLabel& label, int32_t keycode) {
     return label.key != 0 && keycode == static_cast<int32_t>(static_cast<unsigned char>(label.key));
 }
 
-void underlineMnemonic(ImDrawList* list, const MnemonicLabel& label, float x, float y, uint32_t colour) {
+void underlineMnemonic(ImDrawList* list, const MnemonicLabel& label, float x, float y,
+                       uint32_t colour) {
     if (label.underline < 0 || label.length <= 0) return;
     const char* text = label.text.c_str();
     const char* marked = text + label.underline;

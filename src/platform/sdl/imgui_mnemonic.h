@@ -23,6 +23,7 @@ bool mnemonicMatches(const MnemonicLabel& label, int32_t keycode);
 
 // Underlines the marked character of a label whose text starts at (x, y), in the current
 // font; `colour` is ImGui's packed colour.
-void underlineMnemonic(ImDrawList* list, const MnemonicLabel& label, float x, float y, uint32_t colour);
+void underlineMnemonic(ImDrawList* list, const MnemonicLabel& label, float x, float y,
+                       uint32_t colour);
 
 }  // namespace lv

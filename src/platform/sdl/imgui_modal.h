@@ -11,7 +11,7 @@
 namespace lv {
 
 class ModalLayer {
-public:
+  public:
     virtual ~ModalLayer() = default;
 
     // Begins the layer's modal popup inside the started frame and draws its contents; `depth`
@@ -41,7 +41,7 @@ public:
     }
     bool done() const { return done_; }
 
-protected:
+  protected:
     virtual const std::string& title() const = 0;
     // Sets the next window's place and size before the popup begins.
     virtual void placeWindow() = 0;
@@ -51,7 +51,7 @@ protected:
     virtual void drawContents() = 0;
     void finish() { done_ = true; }
 
-private:
+  private:
     std::string name_;  // the popup's name: its title and its depth
     ImGuiID id_ = 0;
     bool opened_ = false;

@@ -36,7 +36,8 @@ void loadFont(ImGuiIO& io) {
 
 }  // namespace
 
-std::unique_ptr<ImGuiSession> ImGuiSession::create(SDL_Window* window, SDL_Renderer* renderer, std::string& error) {
+std::unique_ptr<ImGuiSession> ImGuiSession::create(SDL_Window* window, SDL_Renderer* renderer,
+                                                   std::string& error) {
     if (window == nullptr || renderer == nullptr) {
         error = "the menu window needs a window and a renderer";
         return nullptr;
@@ -96,7 +97,8 @@ void ImGuiSession::processEvent(const SDL_Event& event) {
 }
 
 bool ImGuiSession::beginFrame() {
-    if ((SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0) return false;
+    if ((SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0)
+        return false;
     ImGui::SetCurrentContext(context_);
     ImGui_ImplSDLRenderer_NewFrame();
     ImGui_ImplSDL2_NewFrame();
@@ -110,13 +112,16 @@ void ImGuiSession::present() {
     ImGui::Render();
     const ImVec4 background = ImGui::GetStyle().Colors[ImGuiCol_WindowBg];
     SDL_SetRenderDrawColor(renderer_, static_cast<Uint8>(background.x * 255.0F),
-                           static_cast<Uint8>(background.y * 255.0F), static_cast<Uint8>(background.z * 255.0F), 255);
+                           static_cast<Uint8>(background.y * 255.0F),
+                           static_cast<Uint8>(background.z * 255.0F), 255);
     SDL_RenderClear(renderer_);
     ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
     SDL_RenderPresent(renderer_);
 }
 
-void ImGuiSession::discard() { ImGui::EndFrame(); }
+void ImGuiSession::discard() {
+    ImGui::EndFrame();
+}
 
 void ImGuiSession::forgetInput() {
     ImGui::SetCurrentContext(context_);
@@ -128,12 +133,14 @@ void ImGuiSession::forgetInput() {
     pointerInside_ = false;
 }
 
-SDL_Texture* ImGuiSession::createTexture(const uint32_t* pixels, int32_t width, int32_t height) const {
+SDL_Texture* ImGuiSession::createTexture(const uint32_t* pixels, int32_t width,
+                                         int32_t height) const {
     if (pixels == nullptr || width <= 0 || height <= 0) return nullptr;
-    SDL_Texture* texture =
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, width, height);
+    SDL_Texture* texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                             SDL_TEXTUREACCESS_STATIC, width, height);
     if (texture == nullptr) return nullptr;
-    if (SDL_UpdateTexture(texture, nullptr, pixels, width * static_cast<int>(sizeof(uint32_t))) != 0) {
+    if (SDL_UpdateTexture(texture, nullptr, pixels, width * static_cast<int>(sizeof(uint32_t))) !=
+        0) {
         SDL_DestroyTexture(texture);
         return nullptr;
     }

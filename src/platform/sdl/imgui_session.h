@@ -12,10 +12,11 @@ struct ImGuiContext;
 namespace lv {
 
 class ImGuiSession {
-public:
+  public:
     // Starts ImGui on the window and renderer, with the classic grey look and no settings
     // file. Null with `error` set when ImGui's SDL or renderer backend cannot start.
-    static std::unique_ptr<ImGuiSession> create(SDL_Window* window, SDL_Renderer* renderer, std::string& error);
+    static std::unique_ptr<ImGuiSession> create(SDL_Window* window, SDL_Renderer* renderer,
+                                                std::string& error);
     ~ImGuiSession();
     ImGuiSession(const ImGuiSession&) = delete;
     ImGuiSession& operator=(const ImGuiSession&) = delete;
@@ -40,8 +41,9 @@ public:
     SDL_Window* window() const { return window_; }
     SDL_Renderer* renderer() const { return renderer_; }
 
-private:
-    ImGuiSession(SDL_Window* window, SDL_Renderer* renderer) : window_(window), renderer_(renderer) {}
+  private:
+    ImGuiSession(SDL_Window* window, SDL_Renderer* renderer)
+        : window_(window), renderer_(renderer) {}
 
     SDL_Window* window_;
     SDL_Renderer* renderer_;

@@ -18,7 +18,9 @@ constexpr float kButtonWidth = kToolIconWidth + 2 * kButtonPadding;
 constexpr float kButtonHeight = kToolIconHeight + 2 * kButtonPadding;
 
 // How far a bar reaches out from the edge it is docked on.
-float thickness(bool horizontal) { return (horizontal ? kButtonHeight : kButtonWidth) + 2 * kBarPadding; }
+float thickness(bool horizontal) {
+    return (horizontal ? kButtonHeight : kButtonWidth) + 2 * kBarPadding;
+}
 
 constexpr const char* kSideNames[] = {"Top", "Bottom", "Left", "Right"};
 constexpr DockSide kSides[] = {DockSide::Top, DockSide::Bottom, DockSide::Left, DockSide::Right};
@@ -33,7 +35,11 @@ const CommandText* findCommandText(const std::vector<CommandText>& texts, Comman
 }
 
 ToolBarSet::ToolBarSet(ImGuiSession& session, const std::vector<ToolBar>& bars)
-    : session_(session), bars_(bars), mins_(bars.size()), maxes_(bars.size()), firstIcon_(bars.size()) {
+    : session_(session),
+      bars_(bars),
+      mins_(bars.size()),
+      maxes_(bars.size()),
+      firstIcon_(bars.size()) {
     for (const ToolBar& bar : bars) sides_.push_back(bar.side);
 }
 
@@ -46,7 +52,8 @@ bool ToolBarSet::build(std::string& error) {
     for (size_t b = 0; b < bars_.size(); ++b) {
         const ToolBar& bar = bars_[b];
         for (const ToolButton& button : bar.buttons) {
-            if (button.id != kNoCommand && (button.icon < 0 || static_cast<size_t>(button.icon) >= bar.icons.size())) {
+            if (button.id != kNoCommand &&
+                (button.icon < 0 || static_cast<size_t>(button.icon) >= bar.icons.size())) {
                 error = "tool bar \"" + bar.name + "\" has a button without an icon";
                 return false;
             }
@@ -55,14 +62,16 @@ bool ToolBarSet::build(std::string& error) {
         iconCount_ += static_cast<int32_t>(bar.icons.size());
     }
     if (iconCount_ == 0) return true;
-    std::vector<uint32_t> pixels(static_cast<size_t>(iconCount_) * kToolIconWidth * kToolIconHeight);
+    std::vector<uint32_t> pixels(static_cast<size_t>(iconCount_) * kToolIconWidth *
+                                 kToolIconHeight);
     const size_t rowPixels = static_cast<size_t>(iconCount_) * kToolIconWidth;
     int32_t column = 0;
     for (const ToolBar& bar : bars_) {
         for (const ToolIcon& icon : bar.icons) {
             for (int32_t y = 0; y < kToolIconHeight; ++y) {
                 for (int32_t x = 0; x < kToolIconWidth; ++x) {
-                    pixels[static_cast<size_t>(y) * rowPixels + static_cast<size_t>(column * kToolIconWidth + x)] =
+                    pixels[static_cast<size_t>(y) * rowPixels +
+                           static_cast<size_t>(column * kToolIconWidth + x)] =
                         icon[static_cast<size_t>(y * kToolIconWidth + x)];
                 }
             }
@@ -110,7 +119,8 @@ void ToolBarSet::layout(ImVec2& min, ImVec2& max) {
     }
 }
 
-CommandId ToolBarSet::draw(CommandTarget& target, const std::vector<CommandText>& texts, CommandId& hovered) {
+CommandId ToolBarSet::draw(CommandTarget& target, const std::vector<CommandText>& texts,
+                           CommandId& hovered) {
     hovered = kNoCommand;
     CommandId chosen = kNoCommand;
     for (size_t b = 0; b < bars_.size(); ++b) {
@@ -120,14 +130,15 @@ CommandId ToolBarSet::draw(CommandTarget& target, const std::vector<CommandText>
     return chosen;
 }
 
-CommandId ToolBarSet::drawBar(size_t bar, CommandTarget& target, const std::vector<CommandText>& texts,
-                              CommandId& hovered) {
+CommandId ToolBarSet::drawBar(size_t bar, CommandTarget& target,
+                              const std::vector<CommandText>& texts, CommandId& hovered) {
     const ImVec2 size(maxes_[bar].x - mins_[bar].x, maxes_[bar].y - mins_[bar].y);
     if (size.x <= 0.0F || size.y <= 0.0F) return kNoCommand;
     ImGui::SetCursorScreenPos(mins_[bar]);
     ImGui::PushID(static_cast<int>(bar));
     CommandId chosen = kNoCommand;
-    if (ImGui::BeginChild("##bar", size, false, ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse)) {
+    if (ImGui::BeginChild("##bar", size, false,
+                          ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse)) {
         drawEdge(ImGui::GetWindowDrawList(), mins_[bar], maxes_[bar], false);
         const bool across = horizontal(bar);
         ImVec2 at(mins_[bar].x + kBarPadding, mins_[bar].y + kBarPadding);
@@ -149,23 +160,27 @@ CommandId ToolBarSet::drawBar(size_t bar, CommandTarget& target, const std::vect
 bool ToolBarSet::drawButton(size_t bar, const ToolButton& button, ImVec2 at, CommandTarget& target,
                             const std::vector<CommandText>& texts, CommandId& hovered) {
     const CommandState state = target.commandState(button.id);
-    const float u0 = static_cast<float>(firstIcon_[bar] + button.icon) / static_cast<float>(iconCount_);
-    const float u1 = static_cast<float>(firstIcon_[bar] + button.icon + 1) / static_cast<float>(iconCount_);
+    const float u0 =
+        static_cast<float>(firstIcon_[bar] + button.icon) / static_cast<float>(iconCount_);
+    const float u1 =
+        static_cast<float>(firstIcon_[bar] + button.icon + 1) / static_cast<float>(iconCount_);
     ImGui::SetCursorScreenPos(at);
     ImGui::PushID(button.id);
     ImGui::BeginDisabled(!state.enabled);
     ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 0.0F);
     // A checked button stays pressed in, on a lighter face.
-    ImGui::PushStyleColor(ImGuiCol_Button, state.checked ? ImVec4(0.88F, 0.88F, 0.88F, 1.0F)
-                                                         : ImGui::GetStyleColorVec4(ImGuiCol_Button));
-    const bool pressed =
-        ImGui::ImageButton(static_cast<ImTextureID>(atlas_), ImVec2(kToolIconWidth, kToolIconHeight), ImVec2(u0, 0.0F),
-                           ImVec2(u1, 1.0F), static_cast<int>(kButtonPadding));
+    ImGui::PushStyleColor(ImGuiCol_Button, state.checked
+                                               ? ImVec4(0.88F, 0.88F, 0.88F, 1.0F)
+                                               : ImGui::GetStyleColorVec4(ImGuiCol_Button));
+    const bool pressed = ImGui::ImageButton(
+        static_cast<ImTextureID>(atlas_), ImVec2(kToolIconWidth, kToolIconHeight), ImVec2(u0, 0.0F),
+        ImVec2(u1, 1.0F), static_cast<int>(kButtonPadding));
     const bool held = ImGui::IsItemActive();
     ImGui::PopStyleColor();
     ImGui::PopStyleVar();
     ImGui::EndDisabled();
-    drawEdge(ImGui::GetWindowDrawList(), ImGui::GetItemRectMin(), ImGui::GetItemRectMax(), state.checked || held);
+    drawEdge(ImGui::GetWindowDrawList(), ImGui::GetItemRectMin(), ImGui::GetItemRectMax(),
+             state.checked || held);
     if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) {
         hovered = button.id;
         const CommandText* text = findCommandText(texts, button.id);
@@ -188,7 +203,8 @@ void ToolBarSet::drawDockMenu(size_t bar) {
         ImGui::Separator();
     }
     for (size_t s = 0; s < std::size(kSides); ++s) {
-        if (ImGui::MenuItem(kSideNames[s], nullptr, sides_[bar] == kSides[s])) sides_[bar] = kSides[s];
+        if (ImGui::MenuItem(kSideNames[s], nullptr, sides_[bar] == kSides[s]))
+            sides_[bar] = kSides[s];
     }
     ImGui::EndPopup();
 }

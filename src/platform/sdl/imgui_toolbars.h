@@ -16,7 +16,7 @@ namespace lv {
 class ImGuiSession;
 
 class ToolBarSet {
-public:
+  public:
     // `bars` must outlive this set.
     ToolBarSet(ImGuiSession& session, const std::vector<ToolBar>& bars);
     ~ToolBarSet();
@@ -34,25 +34,29 @@ public:
     // Draws the bars inside the started frame. Each button shows what `target` says of its
     // command, and its tool tip while the pointer rests on it. Returns the command of the
     // button clicked (kNoCommand: none); `hovered` gets the command under the pointer.
-    CommandId draw(CommandTarget& target, const std::vector<CommandText>& texts, CommandId& hovered);
+    CommandId draw(CommandTarget& target, const std::vector<CommandText>& texts,
+                   CommandId& hovered);
 
     DockSide side(size_t bar) const { return sides_[bar]; }
 
-private:
-    bool horizontal(size_t bar) const { return sides_[bar] == DockSide::Top || sides_[bar] == DockSide::Bottom; }
-    CommandId drawBar(size_t bar, CommandTarget& target, const std::vector<CommandText>& texts, CommandId& hovered);
+  private:
+    bool horizontal(size_t bar) const {
+        return sides_[bar] == DockSide::Top || sides_[bar] == DockSide::Bottom;
+    }
+    CommandId drawBar(size_t bar, CommandTarget& target, const std::vector<CommandText>& texts,
+                      CommandId& hovered);
     bool drawButton(size_t bar, const ToolButton& button, ImVec2 at, CommandTarget& target,
                     const std::vector<CommandText>& texts, CommandId& hovered);
     void drawDockMenu(size_t bar);
 
     ImGuiSession& session_;
     const std::vector<ToolBar>& bars_;
-    std::vector<DockSide> sides_;     // where each bar is docked; written by its context menu
-    std::vector<ImVec2> mins_;        // each bar's place; written by layout()
+    std::vector<DockSide> sides_;  // where each bar is docked; written by its context menu
+    std::vector<ImVec2> mins_;     // each bar's place; written by layout()
     std::vector<ImVec2> maxes_;
     std::vector<int32_t> firstIcon_;  // each bar's first icon in the atlas; written by build()
     int32_t iconCount_ = 0;
-    SDL_Texture* atlas_ = nullptr;    // every icon in one row; written by build()
+    SDL_Texture* atlas_ = nullptr;  // every icon in one row; written by build()
 };
 
 // The text of a command, or null when it has none.

@@ -16,7 +16,7 @@ constexpr int kMeterRate = 44100;
 constexpr Uint16 kMeterSamples = 512;  // about 12 ms a block
 
 class SdlAudioInputs : public AudioInputs {
-public:
+  public:
     ~SdlAudioInputs() override { stopMeter(); }
 
     bool list(std::vector<std::string>& names, std::string& error) override {
@@ -35,7 +35,8 @@ public:
         wanted.userdata = this;
         SDL_AudioSpec obtained{};
         // SDL converts whatever the device records into mono floats.
-        device_ = SDL_OpenAudioDevice(name.empty() ? nullptr : name.c_str(), 1, &wanted, &obtained, 0);
+        device_ =
+            SDL_OpenAudioDevice(name.empty() ? nullptr : name.c_str(), 1, &wanted, &obtained, 0);
         if (device_ == 0) {
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
             return false;
@@ -55,7 +56,7 @@ public:
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 
-private:
+  private:
     // SDL's audio thread: keeps the highest sample magnitude until the meter is read.
     static void measure(void* self, Uint8* stream, int bytes) {
         auto* inputs = static_cast<SdlAudioInputs*>(self);
@@ -78,6 +79,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<AudioInputs> createSdlAudioInputs() { return std::make_unique<SdlAudioInputs>(); }
+std::unique_ptr<AudioInputs> createSdlAudioInputs() {
+    return std::make_unique<SdlAudioInputs>();
+}
 
 }  // namespace lv

@@ -5,20 +5,25 @@ namespace lv {
 bool SplashWindow::show(const Picture& picture) {
     hide();
     if (picture.width <= 0 || picture.height <= 0 ||
-        picture.pixels.size() != static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height)) {
+        picture.pixels.size() !=
+            static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height)) {
         return false;
     }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     videoStarted_ = true;
-    window_ = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, picture.width, picture.height,
-                               SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_ALWAYS_ON_TOP);
+    window_ = SDL_CreateWindow(
+        "", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, picture.width, picture.height,
+        SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_ALWAYS_ON_TOP);
     // A picture shown once needs no accelerated renderer of its own.
-    renderer_ = window_ != nullptr ? SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE) : nullptr;
-    texture_ = renderer_ != nullptr ? SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
-                                                        picture.width, picture.height)
-                                    : nullptr;
+    renderer_ =
+        window_ != nullptr ? SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE) : nullptr;
+    texture_ = renderer_ != nullptr
+                   ? SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                       SDL_TEXTUREACCESS_STATIC, picture.width, picture.height)
+                   : nullptr;
     if (texture_ == nullptr ||
-        SDL_UpdateTexture(texture_, nullptr, picture.pixels.data(), picture.width * static_cast<int>(sizeof(uint32_t))) != 0) {
+        SDL_UpdateTexture(texture_, nullptr, picture.pixels.data(),
+                          picture.width * static_cast<int>(sizeof(uint32_t))) != 0) {
         hide();
         return false;
     }

@@ -9,7 +9,7 @@
 namespace lv {
 
 class SplashWindow {
-public:
+  public:
     SplashWindow() = default;
     ~SplashWindow() { hide(); }
     SplashWindow(const SplashWindow&) = delete;
@@ -25,11 +25,11 @@ public:
     // The window's id for events; 0 when none shows.
     uint32_t windowId() const { return window_ != nullptr ? SDL_GetWindowID(window_) : 0; }
 
-private:
-    SDL_Window* window_ = nullptr;      // written by show() and hide()
+  private:
+    SDL_Window* window_ = nullptr;  // written by show() and hide()
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
-    bool videoStarted_ = false;         // the video subsystem reference taken by show()
+    bool videoStarted_ = false;  // the video subsystem reference taken by show()
 };
 
 }  // namespace lv

@@ -37,9 +37,12 @@ constexpr int32_t kIdleWaitMs = 250;
 
 InstanceRole roleOf(SingleInstance::Role role) {
     switch (role) {
-        case SingleInstance::Role::First: return InstanceRole::First;
-        case SingleInstance::Role::Second: return InstanceRole::Second;
-        case SingleInstance::Role::Alone: return InstanceRole::Alone;
+        case SingleInstance::Role::First:
+            return InstanceRole::First;
+        case SingleInstance::Role::Second:
+            return InstanceRole::Second;
+        case SingleInstance::Role::Alone:
+            return InstanceRole::Alone;
     }
     return InstanceRole::Alone;
 }
@@ -47,34 +50,43 @@ InstanceRole roleOf(SingleInstance::Role role) {
 // The window an event is about; 0 for events of the whole application.
 uint32_t windowOfEvent(const SDL_Event& event) {
     switch (event.type) {
-        case SDL_WINDOWEVENT: return event.window.windowID;
+        case SDL_WINDOWEVENT:
+            return event.window.windowID;
         case SDL_KEYDOWN:
-        case SDL_KEYUP: return event.key.windowID;
-        case SDL_TEXTINPUT: return event.text.windowID;
-        case SDL_MOUSEMOTION: return event.motion.windowID;
+        case SDL_KEYUP:
+            return event.key.windowID;
+        case SDL_TEXTINPUT:
+            return event.text.windowID;
+        case SDL_MOUSEMOTION:
+            return event.motion.windowID;
         case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP: return event.button.windowID;
-        case SDL_MOUSEWHEEL: return event.wheel.windowID;
-        default: return 0;
+        case SDL_MOUSEBUTTONUP:
+            return event.button.windowID;
+        case SDL_MOUSEWHEEL:
+            return event.wheel.windowID;
+        default:
+            return 0;
     }
 }
 
 // Gives SDL's events to the menu window's loop, or to a run's pump, while it lives; the
 // owner before it has them back afterwards.
 class EventOwner {
-public:
-    EventOwner(SdlMessages& queue, bool menu) : queue_(queue), before_(queue.eventsHeld()) { queue_.holdEvents(menu); }
+  public:
+    EventOwner(SdlMessages& queue, bool menu) : queue_(queue), before_(queue.eventsHeld()) {
+        queue_.holdEvents(menu);
+    }
     ~EventOwner() { queue_.holdEvents(before_); }
     EventOwner(const EventOwner&) = delete;
     EventOwner& operator=(const EventOwner&) = delete;
 
-private:
+  private:
     SdlMessages& queue_;
     bool before_;
 };
 
 class SdlToolkit final : public Toolkit {
-public:
+  public:
     SdlToolkit(SdlBackends& backends, Profile& profile, std::unique_ptr<ImGuiSession> session)
         : backends_(backends), profile_(profile), session_(std::move(session)) {}
 
@@ -110,7 +122,7 @@ public:
     int32_t runDialog(DialogTemplate& dialog, DialogHandler& handler) override;
     Profile& profile() override { return profile_; }
 
-private:
+  private:
     struct Posted {
         bool close;
         CommandId id;
@@ -157,7 +169,8 @@ bool SdlToolkit::createFrame(const FrameDescription& frame, CommandTarget& targe
     frame_->setViewText(viewText_);
     SDL_Window* window = backends_.window();
     SDL_SetWindowTitle(window, frame.title.c_str());
-    if ((SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) SDL_SetWindowFullscreen(window, 0);
+    if ((SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+        SDL_SetWindowFullscreen(window, 0);
     SDL_SetWindowMinimumSize(window, 320, 200);
     SDL_ShowWindow(window);
     SDL_RaiseWindow(window);
@@ -278,7 +291,8 @@ void SdlToolkit::handleEvent(const SDL_Event& event) {
 
 void SdlToolkit::handleWindowEvent(const SDL_Event& event) {
     TranslatedMessages messages{};
-    const int32_t count = translateWindowEvent(event.window, SDL_GetWindowFlags(backends_.window()), messages);
+    const int32_t count =
+        translateWindowEvent(event.window, SDL_GetWindowFlags(backends_.window()), messages);
     for (int32_t i = 0; i < count; ++i) {
         const WindowMessage& message = messages[static_cast<size_t>(i)];
         if (message.kind == MessageKind::Quit) {
@@ -400,8 +414,10 @@ int32_t SdlToolkit::runDialog(DialogTemplate& dialog, DialogHandler& handler) {
 
 }  // namespace
 
-std::unique_ptr<Toolkit> createSdlToolkit(SdlBackends& backends, Profile& profile, std::string& error) {
-    std::unique_ptr<ImGuiSession> session = ImGuiSession::create(backends.window(), backends.renderer(), error);
+std::unique_ptr<Toolkit> createSdlToolkit(SdlBackends& backends, Profile& profile,
+                                          std::string& error) {
+    std::unique_ptr<ImGuiSession> session =
+        ImGuiSession::create(backends.window(), backends.renderer(), error);
     if (!session) return nullptr;
     return std::make_unique<SdlToolkit>(backends, profile, std::move(session));
 }

@@ -2,7 +2,8 @@
 
 namespace lv {
 
-int32_t translateWindowEvent(const SDL_WindowEvent& event, uint32_t windowFlags, TranslatedMessages& out) {
+int32_t translateWindowEvent(const SDL_WindowEvent& event, uint32_t windowFlags,
+                             TranslatedMessages& out) {
     const bool minimised = (windowFlags & SDL_WINDOW_MINIMIZED) != 0;
     const bool focused = (windowFlags & SDL_WINDOW_INPUT_FOCUS) != 0;
     switch (event.event) {

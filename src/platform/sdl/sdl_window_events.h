@@ -20,6 +20,7 @@ using TranslatedMessages = std::array<WindowMessage, 2>;
 //   focus gained: Activate, then WindowActivation (1 unless minimised);
 //   focus lost, minimised: Deactivate, then WindowActivation 0;
 //   restored: WindowActivation (1 when it has the focus).
-int32_t translateWindowEvent(const SDL_WindowEvent& event, uint32_t windowFlags, TranslatedMessages& out);
+int32_t translateWindowEvent(const SDL_WindowEvent& event, uint32_t windowFlags,
+                             TranslatedMessages& out);
 
 }  // namespace lv
