@@ -128,7 +128,7 @@ class SdlToolkit final : public Toolkit {
         CommandId id;
     };
 
-    bool turn(ModalLayer* top);
+    void turn(ModalLayer* top);
     void handleEvent(const SDL_Event& event);
     void handleWindowEvent(const SDL_Event& event);
     void handleKey(const SDL_Event& event);
@@ -150,7 +150,7 @@ class SdlToolkit final : public Toolkit {
     std::deque<Posted> posted_;         // commands and the close request, in order
     std::vector<ModalLayer*> layers_;   // message boxes and dialogs, the top one last
     bool closing_ = false;              // the frame closes: the message loop ends
-    bool quitPending_ = false;          // a quit request came while a box was up
+    bool quitPending_ = false;          // asked to end: the frame closes when no box is up
     int32_t framesDue_ = 0;             // frames to draw before waiting again
     uint32_t settleAt_ = 0;             // when to draw again while things settle; 0: never
     SingleInstance instance_;
@@ -204,13 +204,13 @@ void SdlToolkit::closeFrame() {
 
 // One turn of a loop: handles the waiting events, then draws a frame that is due, or runs a
 // posted command (in the frame's own loop only), or waits for the next event. `top` is the
-// box whose loop this is (null: the frame's). True when it did not wait.
-bool SdlToolkit::turn(ModalLayer* top) {
+// box whose loop this is (null: the frame's).
+void SdlToolkit::turn(ModalLayer* top) {
     const EventOwner owner(backends_.sdlMessages(), true);
     SDL_Event event;
     // Once a box is answered, the events after it are for what lies under it.
     while ((top == nullptr || !top->done()) && SDL_PollEvent(&event) != 0) handleEvent(event);
-    if (top != nullptr && top->done()) return true;
+    if (top != nullptr && top->done()) return;
     takeQueuedMessages();
     if (instance_.takeRaiseRequest()) {
         SDL_RestoreWindow(backends_.window());
@@ -224,14 +224,13 @@ bool SdlToolkit::turn(ModalLayer* top) {
         if (framesDue_ > 0) --framesDue_;
         if (settleDue) settleAt_ = 0;
         drawFrame();
-        return true;
+        return;
     }
     if (top == nullptr && !posted_.empty()) {
         runPosted();
-        return true;
+        return;
     }
     if (SDL_WaitEventTimeout(&event, waitLimit(top, now)) != 0) handleEvent(event);
-    return false;
 }
 
 // Messages other threads posted to the program's queue, and a quit request made there (the
