@@ -103,12 +103,33 @@ void onCdNotice(const WindowMessage& message) {
 }
 
 void finishCd() {
-    if (session == nullptr) return;
+    if (session == nullptr || session->window == nullptr) return;
     cdOnMainWindowDestroyed();
     session->capture.close();
     Platform& p = platform();
     if (p.waveIn == &session->capture) p.waveIn = nullptr;
     p.messages = session->backendMessages;
+    p.media = nullptr;
+    session.reset();
+}
+
+void prepareMenuCd(const AppOptions& options) {
+    session = std::make_unique<CdSession>();
+    session->output = createSdlAudioOutput();
+    session->player = makePlayer(options, *session->output, &session->capture);
+    platform().media = session->player.get();
+}
+
+WaveInDevice* playingCdCapture() {
+    if (session == nullptr || cdControlsEnabledSetting() == 0 || cdGetMode() != CdMode::Playing) return nullptr;
+    return &session->capture;
+}
+
+void releaseMenuCd() {
+    if (session == nullptr) return;
+    session->capture.close();
+    Platform& p = platform();
+    if (p.waveIn == &session->capture) p.waveIn = nullptr;
     p.media = nullptr;
     session.reset();
 }

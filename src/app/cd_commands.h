@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "platform/messages.h"
+#include "platform/wavein.h"
 
 namespace lv {
 
@@ -20,5 +21,14 @@ std::optional<int> startCd(const AppOptions& options, WindowProcedure procedure)
 void onCdNotice(const WindowMessage& message);
 // Stops, rewinds and closes the CD as the main window's destruction does.
 void finishCd();
+
+// The menu window's CD: the drive (or the image of --cd-image), which the window opens and
+// closes itself, played through the sound output and recorded for the runs that show it.
+// Call once the platform is installed.
+void prepareMenuCd(const AppOptions& options);
+// The recording of what the disc plays while it plays; null when it does not.
+WaveInDevice* playingCdCapture();
+// Gives the menu's CD back; the window closed the device already.
+void releaseMenuCd();
 
 }  // namespace lv

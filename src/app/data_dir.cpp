@@ -31,7 +31,30 @@ fs::path programFolder() {
     return ec ? fs::path() : self.parent_path();
 }
 
+constexpr const char* kUserGuide = "user-guide.html";
+
 }  // namespace
+
+std::string findUserGuide() {
+    std::vector<fs::path> candidates;
+#ifdef LUMI_INSTALL_DOC_DIR
+    const fs::path installed(LUMI_INSTALL_DOC_DIR);
+    const fs::path here = programFolder();
+    if (installed.is_absolute()) {
+        candidates.push_back(installed / kUserGuide);
+    } else if (!here.empty()) {
+        candidates.push_back(here / ".." / installed / kUserGuide);
+    }
+#endif
+#ifdef LUMI_SOURCE_DOC_DIR
+    candidates.push_back(fs::path(LUMI_SOURCE_DOC_DIR) / kUserGuide);
+#endif
+    std::error_code ec;
+    for (const fs::path& guide : candidates) {
+        if (fs::is_regular_file(guide, ec)) return fs::weakly_canonical(guide, ec).string();
+    }
+    return {};
+}
 
 std::string chooseDataDir(const std::string& given, std::string& said) {
     if (!given.empty()) return given;

@@ -10,4 +10,8 @@ namespace lv {
 // when no data is found anywhere.
 std::string chooseDataDir(const std::string& given, std::string& said);
 
+// The user guide "Help!" opens: the one installed with the program, or for a build the
+// source tree's. An absolute path; empty when there is none.
+std::string findUserGuide();
+
 }  // namespace lv

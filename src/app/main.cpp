@@ -1,4 +1,5 @@
-// lumivex98: chooses the backends, applies the command line and runs the visualizer.
+// lumivex98: chooses the backends, applies the command line, and opens the menu window on the
+// desktop or runs the visualizer at once headless.
 #include <unistd.h>
 
 #include <cinttypes>
@@ -12,6 +13,7 @@
 #include "app/cd_commands.h"
 #include "app/data_dir.h"
 #include "app/frame_export.h"
+#include "app/menu_start.h"
 #include "app/options.h"
 #include "app/render.h"
 #include "audio/capture.h"
@@ -231,12 +233,6 @@ int main(int argc, char** argv) {
         p.clock = &sdl->clock();
         p.device3d = &sdl->device3d();
     }
-    p.messages->setWindowProcedure(mainWindowProcedure);
-    lv::HeadlessWaveIn headlessWaveIn;
-    std::unique_ptr<lv::WaveInDevice> desktopWaveIn;
-    if (!installWaveIn(options, headlessWaveIn, desktopWaveIn)) return 2;
-    if (auto exitCode = lv::startCd(options, mainWindowProcedure)) return *exitCode;
-
     FrameObservers observers{options.printFrameHashes, frameExporter, render,
                              options.exactFps ? &headlessClock : nullptr,
                              lv::HeadlessClock::framePeriodTicks(options.fps)};
@@ -244,6 +240,15 @@ int main(int argc, char** argv) {
         p.video->setFlipObserver([&observers](const lv::FlippedFrame& frame) { observers(frame); });
         p.device3d->setSwapObserver([&observers](const lv::SwappedFrame3d& frame) { observers(frame); });
     }
+    if (sdl) {
+        if (auto exitCode = lv::runMenuWindow(options, *sdl)) return *exitCode;
+    }
+
+    p.messages->setWindowProcedure(mainWindowProcedure);
+    lv::HeadlessWaveIn headlessWaveIn;
+    std::unique_ptr<lv::WaveInDevice> desktopWaveIn;
+    if (!installWaveIn(options, headlessWaveIn, desktopWaveIn)) return 2;
+    if (auto exitCode = lv::startCd(options, mainWindowProcedure)) return *exitCode;
 
     lv::runVisualizer();
     lv::closeSoundCapture();

@@ -90,7 +90,8 @@ void addRenderCommand(CLI::App& app, AppOptions& o) {
 }  // namespace
 
 std::optional<int> parseOptions(int argc, char** argv, AppOptions& o) {
-    CLI::App app{"Lumivex98: a real-time music visualizer"};
+    CLI::App app{"Lumivex98: a real-time music visualizer. On the desktop it opens its menu window;\n"
+                 "--headless runs the visualizer at once, without one."};
     app.footer(kKeysHelp);
     app.set_version_flag("--version", "lumivex98 0.6a");
     auto* headless = app.add_flag("--headless", o.headless, "Run without display or sound hardware, on a virtual clock");
@@ -144,6 +145,10 @@ std::optional<int> parseOptions(int argc, char** argv, AppOptions& o) {
         ->type_name("PATH")
         ->excludes(cdImage);
     app.add_flag("--play-cd", o.playCd, "Play the CD and visualize it while the run lasts");
+    app.add_flag("--run", o.runAtStart, "Start a run as soon as the menu window shows");
+    app.add_option("FILE", o.file,
+                   "Open the menu window with the CD's tracks listed, play the CD and run at once")
+        ->type_name("FILE");
     app.add_flag("--list-cd-tracks", o.listCdTracks, "Print the CD's tracks and their start times");
     app.add_flag("--exact-fps", o.exactFps,
                  "With --headless: show frame n at exactly n/30 or n/60 s of the sound, as render does, "

@@ -36,6 +36,10 @@ struct AppOptions {
     bool listCdTracks = false;
     bool exactFps = false;  // headless: frame n at exactly n/fps seconds on the virtual clock
 
+    // The menu window
+    std::string file;         // FILE: list the CD's tracks into the window, play the CD and run
+    bool runAtStart = false;  // --run: run as soon as the window shows, without the CD
+
     // render INPUT (-o OUTPUT | --frames-dir DIR)
     bool render = false;
     std::string renderInput;

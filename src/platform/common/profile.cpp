@@ -1,16 +1,18 @@
 #include "platform/common/profile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <ini.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
+#include <ctime>
 #include <sstream>
 
 namespace lv {
@@ -23,18 +25,80 @@ std::string lowered(const std::string& text) {
     return out;
 }
 
-// A value must stay on its one line of the file.
+bool isControl(char c) {
+    return static_cast<unsigned char>(c) < 0x20;
+}
+
+// A name or value must stay on its one line of the file and read back as it was written:
+// control characters become blanks, and blanks at either end go, since reading drops them.
 std::string oneLine(const std::string& text) {
     std::string out = text;
     for (char& c : out) {
-        if (static_cast<unsigned char>(c) < 0x20) c = ' ';
+        if (isControl(c)) c = ' ';
     }
-    return out;
+    size_t first = out.find_first_not_of(' ');
+    if (first == std::string::npos) return {};
+    return out.substr(first, out.find_last_not_of(' ') - first + 1);
 }
 
+// The map key of a section or key name: as written, then lower-cased, so that names that
+// read back alike are one name.
+std::string keyOf(const std::string& name) { return lowered(oneLine(name)); }
+
 int onIniValue(void* user, const char* section, const char* name, const char* value) {
+    // A name with control characters is malformed; as blanks they could turn the written
+    // line into a comment or a section header.
+    for (const char* s : {section, name}) {
+        if (std::any_of(s, s + std::strlen(s), isControl)) return 1;
+    }
     static_cast<Profile*>(user)->setString(section, name, value);
     return 1;
+}
+
+// The longest line read, line feed included; a longer one is skipped whole.
+constexpr int kMaxLineBytes = 64 * 1024;
+// A profile file larger than this is not read.
+constexpr off_t kMaxProfileBytes = 1024 * 1024;
+
+// Set once for the process, before the first parse: the line buffer is the size above, on
+// the heap; ';' inside a value is part of it (a file name may hold " ;"); an indented line
+// is a line of its own, not more of the value above it. So a line reads back exactly as
+// text() wrote it.
+void configureParser() {
+    static const bool configured = [] {
+        ini_use_stack = false;
+        ini_allow_realloc = false;
+        ini_initial_alloc = kMaxLineBytes + 1;
+        ini_max_line = kMaxLineBytes + 1;
+        ini_allow_inline_comments = false;
+        ini_allow_multiline = false;
+        return true;
+    }();
+    (void)configured;
+}
+
+// Hands the parser one line at a time. A line that does not fit its buffer is skipped
+// whole: were it split, its tail would be read as a line of its own.
+struct LineReader {
+    const char* next;
+    const char* end;
+};
+
+char* readLine(char* buffer, int size, void* stream) {
+    LineReader& reader = *static_cast<LineReader*>(stream);
+    while (reader.next < reader.end) {
+        const char* feed =
+            static_cast<const char*>(std::memchr(reader.next, '\n', reader.end - reader.next));
+        const char* stop = feed != nullptr ? feed + 1 : reader.end;
+        size_t length = static_cast<size_t>(stop - reader.next);
+        const char* line = reader.next;
+        reader.next = stop;
+        if (size <= 0 || length >= static_cast<size_t>(size)) continue;
+        std::memcpy(buffer, line, length);
+        buffer[length] = '\0';
+        return buffer;
+    }
+    return nullptr;
 }
 
 bool makeFolders(const std::string& folder, std::string* error) {
@@ -52,6 +116,60 @@ bool makeFolders(const std::string& folder, std::string* error) {
         }
     }
     return true;
+}
+
+// Reads the whole profile file into `text`. A missing file gives empty text; anything but a
+// regular file of at most kMaxProfileBytes is refused with `error` set.
+bool readProfileFile(const std::string& path, std::string& text, std::string* error) {
+    text.clear();
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0 && errno == ENOENT) return true;
+    std::string problem;
+    struct stat info {};
+    if (fd < 0 || fstat(fd, &info) != 0) {
+        problem = std::strerror(errno);
+    } else if (!S_ISREG(info.st_mode)) {
+        problem = "not a regular file";
+    } else if (info.st_size > kMaxProfileBytes) {
+        problem = "larger than 1 MB";
+    } else {
+        text.resize(static_cast<size_t>(info.st_size));
+        size_t done = 0;
+        while (done < text.size()) {
+            ssize_t n = read(fd, text.data() + done, text.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) problem = std::strerror(errno);
+            if (n <= 0) break;
+            done += static_cast<size_t>(n);
+        }
+        text.resize(done);
+    }
+    if (fd >= 0) close(fd);
+    if (problem.empty()) return true;
+    text.clear();
+    if (error != nullptr) *error = "cannot read " + path + ": " + problem;
+    return false;
+}
+
+// A save that was cut short (the program killed between creating its temporary file and
+// renaming it) leaves "<profile>.XXXXXX" behind. Each save removes such files of ours that
+// are older than ten minutes; a save takes milliseconds, so none of them is still in use.
+void removeStrayTemporaries(const std::string& folder, const std::string& base) {
+    DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+    if (dir == nullptr) return;
+    const std::string prefix = base + ".";
+    const time_t stale = time(nullptr) - 10 * 60;
+    while (dirent* entry = readdir(dir)) {
+        std::string name = entry->d_name;
+        if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        struct stat info {};
+        if (fstatat(dirfd(dir), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(info.st_mode) && info.st_uid == geteuid() && info.st_mtime < stale) {
+            unlinkat(dirfd(dir), name.c_str(), 0);
+        }
+    }
+    closedir(dir);
 }
 
 bool writeAll(int fd, const std::string& text) {
@@ -81,23 +199,19 @@ bool Profile::load(std::string* error) {
     sections_.clear();
     sectionOrder_.clear();
     if (path_.empty()) return true;
-    std::ifstream in(path_, std::ios::binary);
-    if (!in) {
-        if (errno == ENOENT) return true;
-        if (error != nullptr) *error = "cannot read " + path_ + ": " + std::strerror(errno);
-        return false;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    loadText(text.str());
+    std::string text;
+    if (!readProfileFile(path_, text, error)) return false;
+    loadText(text);
     return true;
 }
 
 void Profile::loadText(const std::string& text) {
     sections_.clear();
     sectionOrder_.clear();
+    configureParser();
     // Lines that do not parse are skipped; everything else is kept.
-    ini_parse_string(text.c_str(), onIniValue, this);
+    LineReader reader{text.data(), text.data() + text.size()};
+    ini_parse_stream(readLine, &reader, onIniValue, this);
 }
 
 std::string Profile::text() const {
@@ -119,19 +233,26 @@ bool Profile::save(std::string* error) const {
     size_t slash = path_.rfind('/');
     std::string folder = slash == std::string::npos ? std::string() : path_.substr(0, slash);
     if (!makeFolders(folder, error)) return false;
+    removeStrayTemporaries(folder, path_.substr(slash == std::string::npos ? 0 : slash + 1));
     // The new profile goes to a temporary file beside the old one, reaches the disk, and
     // only then replaces it: a crash leaves either the old profile or the new one.
     std::string temporary = path_ + ".XXXXXX";
-    int fd = mkstemp(temporary.data());
+    int fd = mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) {
         if (error != nullptr) *error = "cannot write " + path_ + ": " + std::strerror(errno);
         return false;
     }
     bool written = writeAll(fd, text()) && fsync(fd) == 0;
     int savedErrno = errno;
-    if (close(fd) != 0) written = false;
-    if (!written || rename(temporary.c_str(), path_.c_str()) != 0) {
-        if (written) savedErrno = errno;
+    if (close(fd) != 0 && written) {
+        written = false;
+        savedErrno = errno;
+    }
+    if (written && rename(temporary.c_str(), path_.c_str()) != 0) {
+        written = false;
+        savedErrno = errno;
+    }
+    if (!written) {
         unlink(temporary.c_str());
         if (error != nullptr) *error = "cannot write " + path_ + ": " + std::strerror(savedErrno);
         return false;
@@ -159,16 +280,16 @@ int32_t Profile::getInt(const std::string& section, const std::string& key, int3
 
 std::string Profile::getString(const std::string& section, const std::string& key,
                                const std::string& fallback) const {
-    auto s = sections_.find(lowered(section));
+    auto s = sections_.find(keyOf(section));
     if (s == sections_.end()) return fallback;
-    auto e = s->second.entries.find(lowered(key));
+    auto e = s->second.entries.find(keyOf(key));
     if (e == s->second.entries.end()) return fallback;
     return e->second.value;
 }
 
 bool Profile::has(const std::string& section, const std::string& key) const {
-    auto s = sections_.find(lowered(section));
-    return s != sections_.end() && s->second.entries.count(lowered(key)) != 0;
+    auto s = sections_.find(keyOf(section));
+    return s != sections_.end() && s->second.entries.count(keyOf(key)) != 0;
 }
 
 void Profile::setInt(const std::string& section, const std::string& key, int32_t value) {
@@ -176,13 +297,13 @@ void Profile::setInt(const std::string& section, const std::string& key, int32_t
 }
 
 void Profile::setString(const std::string& section, const std::string& key, const std::string& value) {
-    std::string sectionKey = lowered(section);
+    std::string sectionKey = keyOf(section);
     auto s = sections_.find(sectionKey);
     if (s == sections_.end()) {
         s = sections_.emplace(sectionKey, Section{oneLine(section), {}, {}}).first;
         sectionOrder_.push_back(sectionKey);
     }
-    std::string entryKey = lowered(key);
+    std::string entryKey = keyOf(key);
     auto e = s->second.entries.find(entryKey);
     if (e == s->second.entries.end()) {
         s->second.entries.emplace(entryKey, Entry{oneLine(key), oneLine(value)});

@@ -1,0 +1,88 @@
+// The about box: the program, the machine's memory and free disk space, and the author's
+// mail address through the frame's Email command.
+#include <cstdio>
+#include <optional>
+#include <string>
+
+#include "platform/platform.h"
+#include "platform/system.h"
+#include "shell/artwork.h"
+#include "shell/commands.h"
+#include "shell/dialog_controls.h"
+#include "shell/dialogs.h"
+#include "shell/main_frame.h"
+#include "shell/shell_state.h"
+
+namespace lv {
+
+namespace {
+
+constexpr int32_t kMemoryValue = 101;
+constexpr int32_t kDiskValue = 107;
+constexpr int32_t kIcon = 1200;  // labels and pictures that never change: ids of our own
+constexpr int32_t kLine = 1201;
+
+// "%lu KB", or "unknown" when the figure cannot be had.
+std::string kilobytesText(std::optional<uint64_t> kilobytes) {
+    if (!kilobytes) return "unknown";
+    char text[32];
+    std::snprintf(text, sizeof text, "%lu KB", static_cast<unsigned long>(*kilobytes));
+    return text;
+}
+
+DialogControl label(int32_t id, int32_t x, int32_t y, int32_t width, const char* text) {
+    return makeControl(id, ControlKind::Label, x, y, width, 16, text);
+}
+
+DialogTemplate aboutTemplate() {
+    static const Picture icon = programIcon();
+    DialogTemplate dialog;
+    dialog.title = "About Lumivex98";
+    dialog.width = 326;
+    dialog.height = 205;
+    dialog.controls = {
+        makeControl(kIcon, ControlKind::Picture, 12, 12, 32, 32),
+        label(1202, 60, 10, 256, "Lumivex 97 - Velto and Davozada"),
+        label(1203, 60, 28, 256, "Version 0.5 alpha"),
+        label(1204, 60, 46, 256, "Flames, waves and palettes that follow the music."),
+        label(1205, 60, 64, 256, "Carried from the 1998 desktop to Linux."),
+        makeControl(kLine, ControlKind::Line, 12, 90, 302, 1),
+        label(1206, 12, 102, 120, "Physical Memory:"),
+        label(kMemoryValue, 140, 102, 170, ""),
+        label(1207, 12, 122, 120, "Disk Space:"),
+        label(kDiskValue, 140, 122, 170, ""),
+        makeControl(kDialogOk, ControlKind::DefaultButton, 12, 160, 100, 28, "OK"),
+        makeControl(kCmdEmail, ControlKind::Button, 164, 160, 150, 28, "Send Email to Orin"),
+    };
+    dialog.control(kIcon)->picture = &icon;
+    return dialog;
+}
+
+class AboutBox : public DialogHandler {
+  public:
+    void onInit(DialogTemplate& dialog) override {
+        SystemServices* system = platform().system;
+        dialog.control(kMemoryValue)->text =
+            kilobytesText(system ? system->physicalMemoryKb() : std::nullopt);
+        dialog.control(kDiskValue)->text =
+            kilobytesText(system ? system->availableDiskKb() : std::nullopt);
+    }
+
+    // The mail button's command goes on to the frame, as any command the box does not
+    // handle would; the box stays open meanwhile.
+    bool onCommand(DialogTemplate&, int32_t id) override {
+        if (id == kDialogOk) return true;
+        if (id == kCmdEmail && shell.frame != nullptr) shell.frame->onCommand(kCmdEmail);
+        return false;
+    }
+};
+
+}  // namespace
+
+void showAboutBox(Toolkit& toolkit) {
+    DialogTemplate dialog = aboutTemplate();
+    AboutBox handler;
+    toolkit.runDialog(dialog, handler);
+}
+
+}  // namespace lv

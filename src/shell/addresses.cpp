@@ -1,0 +1,96 @@
+#include "shell/addresses.h"
+
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/common/profile.h"
+#include "platform/platform.h"
+#include "platform/system.h"
+#include "platform/toolkit.h"
+#include "shell/commands.h"
+
+namespace lv {
+
+namespace {
+
+constexpr const char* kLinksSection = "Links";
+
+bool startsWithNoCase(const std::string& text, const std::string& prefix) {
+    if (text.size() < prefix.size()) return false;
+    for (size_t i = 0; i < prefix.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
+    }
+    return true;
+}
+
+bool isWebAddress(const std::string& text) {
+    return (startsWithNoCase(text, "http://") && text.size() > 7) ||
+           (startsWithNoCase(text, "https://") && text.size() > 8);
+}
+
+bool isMailAddress(const std::string& text) {
+    return startsWithNoCase(text, "mailto:") && text.size() > 7;
+}
+
+// The profile's value for `key` when it passes `fits`, else `fallback`.
+std::string linkOrDefault(const Profile& profile, const char* key, bool (*fits)(const std::string&),
+                          const char* fallback) {
+    if (!profile.has(kLinksSection, key)) return fallback;
+    const std::string value = profile.getString(kLinksSection, key);
+    if (fits(value)) return value;
+    std::fprintf(stderr, "lumivex98: ignoring [%s] %s: '%s' is not an address of that kind\n",
+                 kLinksSection, key, value.c_str());
+    return fallback;
+}
+
+}  // namespace
+
+Addresses loadAddresses(const Profile& profile, const std::string& userGuidePath) {
+    Addresses links;
+    links.productSite = linkOrDefault(profile, "ProductSite", isWebAddress, kDefaultProductSite);
+    links.devSite = linkOrDefault(profile, "DevSite", isWebAddress, kDefaultDevSite);
+    links.authorMail = linkOrDefault(profile, "AuthorMail", isMailAddress, kDefaultAuthorMail);
+    if (!userGuidePath.empty()) links.userGuide = fileAddress(userGuidePath);
+    return links;
+}
+
+std::string mailAddressOf(const std::string& mailUrl) {
+    return startsWithNoCase(mailUrl, "mailto:") ? mailUrl.substr(7) : mailUrl;
+}
+
+std::string emailQuestion(const Addresses& links) {
+    return "Send Email to Orin?\nNote the address change to:\n" + mailAddressOf(links.authorMail);
+}
+
+std::string fileAddress(const std::string& path) {
+    std::error_code ec;
+    std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+    const std::string full = ec ? path : absolute.lexically_normal().string();
+    std::string address = "file://";
+    for (unsigned char c : full) {
+        if (std::isalnum(c) != 0 || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
+            address += static_cast<char>(c);
+        } else {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", c);
+            address += escaped;
+        }
+    }
+    return address;
+}
+
+void openWithDesktop(const std::string& address) {
+    SystemServices* system = platform().system;
+    if (system != nullptr) (void)system->openAddress(address);
+}
+
+void askAndOpen(Toolkit& toolkit, const std::string& question, const std::string& address) {
+    if (toolkit.messageBox(question, kMessageCaption, MessageBoxButtons::YesNo) ==
+        MessageBoxAnswer::Yes) {
+        openWithDesktop(address);
+    }
+}
+
+}  // namespace lv

@@ -1,0 +1,30 @@
+#pragma once
+// The menu window's program: one copy per user, the splash, the display library's version
+// check, the frame, the start-up dialogs and the message loop.
+#include <functional>
+#include <string>
+
+namespace lv {
+
+class Toolkit;
+
+struct ShellOptions {
+    std::string file;           // a file named on the command line: play the CD and run at once
+    bool run = false;           // --run: run at once, without the CD
+    bool playCd = false;        // --play-cd: play the CD and run at once, as for a file
+    std::string audioDevice;    // --audio-device: wins over the profile's choice
+    bool demo = false;          // --demo: wins over the profile's choice
+    std::string userGuidePath;  // the guide "Help!" opens; empty: the product's web site
+    // Called before each run, to open the sound input the user chose (shell.audioDevice,
+    // settings.demoMode). May be empty.
+    std::function<void()> prepareRun;
+};
+
+// Runs the program on `toolkit`, whose profile is loaded, with the platform installed and
+// the data folder current. Returns the exit status: 0 when the frame closed, or a second
+// copy handed over, or the user cancelled at the version warning; 1 when the frame could
+// not be made; the run's status when a run's failure ended the program. Saves the profile
+// when the frame closed; a profile that cannot be saved is named on stderr.
+int runApplication(Toolkit& toolkit, const ShellOptions& options);
+
+}  // namespace lv

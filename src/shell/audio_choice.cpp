@@ -1,0 +1,42 @@
+#include "shell/audio_choice.h"
+
+#include "core/settings.h"
+#include "platform/common/profile.h"
+#include "shell/shell_state.h"
+
+namespace lv {
+
+namespace {
+
+constexpr const char* kSection = "Audio";
+
+}  // namespace
+
+void applySavedAudioChoice(const Profile& profile, const std::string& deviceOption,
+                           bool demoOption) {
+    if (!deviceOption.empty()) {
+        shell.audioDevice = deviceOption;
+        if (!demoOption) settings.demoMode = 0;
+        return;
+    }
+    shell.audioDevice = profile.getString(kSection, "Device");
+    if (demoOption) {
+        settings.demoMode = 1;
+    } else if (profile.has(kSection, "Demo")) {
+        settings.demoMode = profile.getInt(kSection, "Demo", 0) != 0 ? 1 : 0;
+    }
+}
+
+void chooseDemoSignal(Profile& profile) {
+    settings.demoMode = 1;
+    profile.setInt(kSection, "Demo", 1);
+}
+
+void chooseCaptureDevice(Profile& profile, const std::string& name) {
+    settings.demoMode = 0;
+    shell.audioDevice = name;
+    profile.setString(kSection, "Device", name);
+    profile.setInt(kSection, "Demo", 0);
+}
+
+}  // namespace lv

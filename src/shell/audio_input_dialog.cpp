@@ -1,0 +1,128 @@
+// The choice of the sound the runs show: the demo signal, the default input, or one of the
+// capture devices (the monitors of the desktop's outputs among them), with a live level
+// meter for the one highlighted.
+#include <string>
+#include <vector>
+
+#include "core/settings.h"
+#include "platform/audio_inputs.h"
+#include "platform/platform.h"
+#include "platform/toolkit.h"
+#include "shell/audio_choice.h"
+#include "shell/dialog_controls.h"
+#include "shell/dialogs.h"
+#include "shell/shell_state.h"
+
+namespace lv {
+
+namespace {
+
+constexpr int32_t kInputList = 1300;
+constexpr int32_t kMeter = 1301;
+constexpr int32_t kStatus = 1302;
+constexpr int32_t kDemoIndex = 0;
+constexpr int32_t kDefaultIndex = 1;
+constexpr int32_t kFirstDevice = 2;
+
+DialogTemplate inputTemplate() {
+    DialogTemplate dialog;
+    dialog.title = "Lumivex98 Sound Input";
+    dialog.width = 420;
+    dialog.height = 330;
+    dialog.controls = {
+        makeControl(1303, ControlKind::Label, 12, 10, 396, 16, "Show this sound:"),
+        makeControl(kInputList, ControlKind::List, 12, 30, 396, 200),
+        makeControl(kMeter, ControlKind::LevelMeter, 12, 240, 396, 16),
+        makeControl(kStatus, ControlKind::Label, 12, 262, 396, 16),
+        makeControl(kDialogOk, ControlKind::DefaultButton, 196, 290, 100, 28, "OK"),
+        makeControl(kDialogCancel, ControlKind::Button, 308, 290, 100, 28, "Cancel"),
+    };
+    return dialog;
+}
+
+class AudioInputDialog : public DialogHandler {
+  public:
+    AudioInputDialog(AudioInputs* inputs, Profile& profile) : inputs_(inputs), profile_(profile) {}
+
+    void onInit(DialogTemplate& dialog) override {
+        DialogControl& list = *dialog.control(kInputList);
+        list.items = {kDemoSignalEntry, kDefaultInputEntry};
+        std::string status;
+        if (inputs_ == nullptr) {
+            status = "No capture devices can be listed here.";
+        } else if (!inputs_->list(devices_, status)) {
+            status = "The capture devices cannot be listed: " + status;
+            devices_.clear();
+        } else if (devices_.empty()) {
+            status = "No capture device was found.";
+        }
+        list.items.insert(list.items.end(), devices_.begin(), devices_.end());
+        list.selected = currentIndex();
+        dialog.control(kStatus)->text = status;
+        highlight(dialog, list.selected, status.empty());
+    }
+
+    bool onCommand(DialogTemplate& dialog, int32_t id) override {
+        const int32_t selected = dialog.control(kInputList)->selected;
+        if (id == kInputList) highlight(dialog, selected, true);
+        if (id == kDialogOk) apply(selected);
+        return id == kDialogOk || id == kDialogCancel;
+    }
+
+    void onTick(DialogTemplate& dialog) override {
+        dialog.control(kMeter)->level = metering_ ? inputs_->meterLevel() : 0.0F;
+    }
+
+  private:
+    // The entry of the current choice: the demo signal, the device chosen, or the default.
+    int32_t currentIndex() const {
+        if (settings.demoMode != 0) return kDemoIndex;
+        for (size_t i = 0; i < devices_.size(); ++i) {
+            if (devices_[i] == shell.audioDevice) return kFirstDevice + static_cast<int32_t>(i);
+        }
+        return kDefaultIndex;
+    }
+
+    // Measures the highlighted device; the demo signal and the default input show no level.
+    void highlight(DialogTemplate& dialog, int32_t index, bool sayWhy) {
+        metering_ = false;
+        dialog.control(kMeter)->level = 0.0F;
+        if (inputs_ == nullptr) return;
+        if (index < kFirstDevice || index - kFirstDevice >= static_cast<int32_t>(devices_.size())) {
+            inputs_->stopMeter();
+            if (sayWhy) dialog.control(kStatus)->text.clear();
+            return;
+        }
+        metering_ = inputs_->startMeter(devices_[static_cast<size_t>(index - kFirstDevice)]);
+        if (sayWhy)
+            dialog.control(kStatus)->text = metering_ ? "" : "This input cannot be opened now.";
+    }
+
+    void apply(int32_t index) {
+        if (index == kDemoIndex) {
+            chooseDemoSignal(profile_);
+        } else if (index == kDefaultIndex) {
+            chooseCaptureDevice(profile_, "");
+        } else if (index >= kFirstDevice &&
+                   index - kFirstDevice < static_cast<int32_t>(devices_.size())) {
+            chooseCaptureDevice(profile_, devices_[static_cast<size_t>(index - kFirstDevice)]);
+        }
+    }
+
+    AudioInputs* inputs_;
+    Profile& profile_;
+    std::vector<std::string> devices_;
+    bool metering_ = false;  // a device's level is being measured
+};
+
+}  // namespace
+
+void showAudioInputDialog(Toolkit& toolkit) {
+    DialogTemplate dialog = inputTemplate();
+    AudioInputs* inputs = platform().audioInputs;
+    AudioInputDialog handler(inputs, toolkit.profile());
+    toolkit.runDialog(dialog, handler);
+    if (inputs != nullptr) inputs->stopMeter();
+}
+
+}  // namespace lv

@@ -1,0 +1,180 @@
+#include "shell/main_frame.h"
+
+#include <cstdio>
+
+#include "cdaudio/cd_control.h"
+#include "core/settings.h"
+#include "engine/run.h"
+#include "output/screen.h"
+#include "platform/messages.h"
+#include "platform/platform.h"
+#include "shell/addresses.h"
+#include "shell/commands.h"
+#include "shell/dialogs.h"
+#include "shell/shell_state.h"
+
+namespace lv {
+
+namespace {
+
+// Runs hand the frame's messages to the procedure installed on the queue; it passes them on.
+void frameWindowProcedure(const WindowMessage& message) {
+    if (shell.frame != nullptr) shell.frame->onMessage(message);
+}
+
+void setWindowProcedure(WindowProcedure procedure) {
+    if (platform().messages != nullptr) platform().messages->setWindowProcedure(procedure);
+}
+
+bool hasTipItemFirst(const MenuPopup& popup) {
+    return !popup.items.empty() && popup.items.front().text == kTipOfTheDayItem;
+}
+
+}  // namespace
+
+MainFrame::MainFrame(Toolkit& toolkit) : toolkit_(toolkit) {
+    shell.frame = this;
+    cdOnMainWindowCreated();
+    setWindowProcedure(&frameWindowProcedure);
+}
+
+MainFrame::~MainFrame() {
+    cdOnMainWindowDestroyed();
+    setWindowProcedure(nullptr);
+    shell.frame = nullptr;
+}
+
+void MainFrame::onCreated() {
+    toolkit_.holdOffScreenSaver(true);
+    bool runPosted = false;
+    if (shell.autoRunPending) {
+        shell.autoRunPending = false;
+        if (settings.cdControlsEnabled != 0) {
+            toolkit_.postCommand(kCmdPlayCd);
+            toolkit_.postCommand(kCmdRun);
+            runPosted = true;
+        }
+    }
+    if (shell.runAtStart) {
+        shell.runAtStart = false;
+        if (!runPosted) toolkit_.postCommand(kCmdRun);
+    }
+}
+
+CommandState MainFrame::commandState(CommandId id) {
+    return frameCommandState(id);
+}
+
+void MainFrame::onCommand(CommandId id) {
+    if (runSettingOrCdCommand(id)) return;
+    switch (id) {
+        case kCmdRun:
+            run();
+            break;
+        case kCmdExit:
+            toolkit_.postClose();
+            break;
+        case kCmdHelp:
+            openWithDesktop(shell.links.userGuide.empty() ? shell.links.productSite
+                                                          : shell.links.userGuide);
+            break;
+        case kCmdAbout:
+            showAboutBox(toolkit_);
+            break;
+        case kCmdWebSite:
+            askAndOpen(toolkit_, kWebSiteQuestion, shell.links.productSite);
+            break;
+        case kCmdDevWebSite:
+            askAndOpen(toolkit_, kDevSiteQuestion, shell.links.devSite);
+            break;
+        case kCmdEmail:
+            askAndOpen(toolkit_, emailQuestion(shell.links), shell.links.authorMail);
+            break;
+        case kCmdTipOfTheDay:
+            showTipOfTheDay(toolkit_);
+            break;
+        case kCmdAudioInput:
+            showAudioInputDialog(toolkit_);
+            break;
+        default:
+            break;  // "open a document" and commands without a handler do nothing
+    }
+}
+
+// The Help popup begins with the tip item and a separator; a bar without a Help popup gets
+// one holding only the tip item.
+void MainFrame::onInitMenu() {
+    MenuBar& bar = toolkit_.menuBar();
+    for (MenuPopup& popup : bar.popups) {
+        if (popup.text != kHelpPopupText) continue;
+        if (!hasTipItemFirst(popup)) {
+            popup.items.insert(popup.items.begin(), MenuItem{});
+            popup.items.insert(popup.items.begin(), MenuItem{kTipOfTheDayItem, kCmdTipOfTheDay});
+        }
+        helpPopup_ = popup;
+        return;
+    }
+    if (!helpPopup_) helpPopup_ = MenuPopup{kHelpPopupText, {{kTipOfTheDayItem, kCmdTipOfTheDay}}};
+    bar.popups.push_back(*helpPopup_);
+}
+
+void MainFrame::onMessage(const WindowMessage& message) {
+    switch (message.kind) {
+        case MessageKind::Moved:
+            followWindow(WindowChange::Move);
+            break;
+        case MessageKind::Resized:
+            followWindow(WindowChange::Resize);
+            break;
+        case MessageKind::WindowActivation:
+            followWindow(message.param != 0 ? WindowChange::Activate : WindowChange::Deactivate);
+            break;
+        case MessageKind::Deactivate:
+            requestStop();
+            break;
+        case MessageKind::MediaNotify:
+            cdOnMediaNotice(message.param, shell.noticeTarget);
+            break;
+        case MessageKind::Quit:
+            requestStop();
+            toolkit_.postClose();
+            break;
+        default:
+            break;
+    }
+}
+
+void MainFrame::followWindow(WindowChange change) {
+    Device3d* device = platform().device3d;
+    if (device == nullptr || !device->isOpen() || device->windowChanged(change)) return;
+    requestStop();
+    toolkit_.postClose();
+}
+
+void MainFrame::run() {
+    if (shell.prepareRun) shell.prepareRun();
+    runVisualizer();
+    reportRunOutcome();
+}
+
+// A run that could not start, or had no display, says so instead of ending silently. Without
+// memory for the image palettes the program then ends with its status for that.
+void MainFrame::reportRunOutcome() {
+    if (!lastRunError().empty()) {
+        toolkit_.messageBox(lastRunError(), kMessageCaption, MessageBoxButtons::Ok);
+        if (lastRunExitCode() == kImagePaletteExitCode) {
+            shell.exitCode = kImagePaletteExitCode;
+            toolkit_.postClose();
+        }
+        return;
+    }
+    if (settings.noVideo == 0 && outputUnavailable()) {
+        const ModeSize mode = modeSize(settings.videoMode);
+        char text[96];
+        std::snprintf(text, sizeof text, "The display cannot be opened in %dx%d with 256 colours.",
+                      mode.width, mode.height);
+        toolkit_.messageBox(text, kMessageCaption, MessageBoxButtons::Ok);
+    }
+}
+
+}  // namespace lv

@@ -1,0 +1,51 @@
+#pragma once
+// The frame window's code: every command of its menu and tool bars with its update rule, the
+// Help menu's tip item, and the window procedure that follows moves, activation and the CD's
+// end-of-play notice, between runs and during them.
+#include <optional>
+
+#include "platform/device3d.h"
+#include "platform/toolkit.h"
+
+namespace lv {
+
+class MainFrame : public CommandTarget {
+  public:
+    // Made before the toolkit creates the window: with the CD controls on, opens the CD
+    // device (a failure is shown and turns the controls off), and installs the window
+    // procedure that runs hand their messages to.
+    explicit MainFrame(Toolkit& toolkit);
+    // Stops, rewinds and closes the CD whatever the controls say, and takes the window
+    // procedure away.
+    ~MainFrame() override;
+    MainFrame(const MainFrame&) = delete;
+    MainFrame& operator=(const MainFrame&) = delete;
+
+    // Called once the toolkit made the window: holds the screen saver off and, for a start
+    // that asked for it, posts "Play CD" (with the CD controls on) and "Run".
+    void onCreated();
+
+    CommandState commandState(CommandId id) override;
+    void onCommand(CommandId id) override;
+    void onInitMenu() override;
+    void onMessage(const WindowMessage& message) override;
+
+  private:
+    void run();
+    void reportRunOutcome();
+    // Tells an open 3D screen what happened to the window; closes the program when it can
+    // no longer show there.
+    void followWindow(WindowChange change);
+
+    Toolkit& toolkit_;
+    // The Help popup as last found or made by onInitMenu; none at first.
+    std::optional<MenuPopup> helpPopup_;
+};
+
+// The update rule of a command given the current settings and CD state, and what it does.
+// Commands nobody handles are disabled and keep the menu's initial check mark.
+CommandState frameCommandState(CommandId id);
+// Carries out a setting or CD command; false when `id` is neither.
+bool runSettingOrCdCommand(CommandId id);
+
+}  // namespace lv

@@ -1,0 +1,127 @@
+// The sound input choice: the demo signal or a capture device, with a live level, kept in
+// the profile across starts; --audio-device wins over it.
+#include <gtest/gtest.h>
+
+#include "shell/audio_choice.h"
+#include "shell/commands.h"
+#include "shell_fixture.h"
+
+namespace lv::test {
+namespace {
+
+constexpr int32_t kList = 1300;
+constexpr int32_t kMeter = 1301;
+constexpr int32_t kStatus = 1302;
+const char* const kTitle = "Lumivex98 Sound Input";
+
+TEST_F(FrameTest, ListsTheDemoSignalTheDefaultAndTheDevices) {
+    frame->onCommand(kCmdAudioInput);
+    const DialogControl& list = *controlOf(toolkit.dialogs().back().snapshots.front(), kList);
+    EXPECT_EQ(list.items,
+              (std::vector<std::string>{"Demo signal (no sound needed)", "Default input",
+                                        "Built-in Microphone", "Line In",
+                                        "Monitor of Built-in Audio Analog Stereo"}));
+    EXPECT_EQ(list.selected, 1) << "the default input until one is chosen";
+}
+
+// Each case picks an entry and closes with OK or Escape.
+TEST_F(FrameTest, PickingSetsTheInputAndTheProfileKeepsIt) {
+    struct Case {
+        int32_t entry;
+        bool ok;
+        int32_t demoMode;
+        const char* device;
+        const char* savedDevice;  // null: not saved
+        int32_t savedDemo;        // -1: not saved
+    };
+    const Case cases[] = {
+        {2, false, 0, "", nullptr, -1},
+        {3, true, 0, "Line In", "Line In", 0},
+        {0, true, 1, "Line In", "Line In", 1},
+        {4, true, 0, "Monitor of Built-in Audio Analog Stereo",
+         "Monitor of Built-in Audio Analog Stereo", 0},
+        {1, true, 0, "", "", 0},
+    };
+    for (const Case& c : cases) {
+        std::vector<DialogAction> actions{DialogAction::pick(kList, c.entry)};
+        actions.push_back(c.ok ? DialogAction::press(kDialogOk) : DialogAction::escape());
+        toolkit.queueDialog(kTitle, actions);
+        frame->onCommand(kCmdAudioInput);
+        EXPECT_EQ(settings.demoMode, c.demoMode) << c.entry;
+        EXPECT_EQ(shell.audioDevice, c.device) << c.entry;
+        if (c.savedDevice != nullptr) {
+            EXPECT_EQ(profile.getString("Audio", "Device", "?"), c.savedDevice);
+        }
+        EXPECT_EQ(profile.getInt("Audio", "Demo", -1), c.savedDemo) << c.entry;
+        EXPECT_TRUE(inputs.metered().empty()) << "the meter stops with the dialog";
+    }
+    // The current choice comes highlighted.
+    toolkit.queueDialog(kTitle, {DialogAction::pick(kList, 3), DialogAction::press(kDialogOk)});
+    frame->onCommand(kCmdAudioInput);
+    frame->onCommand(kCmdAudioInput);
+    EXPECT_EQ(controlOf(toolkit.dialogs().back().snapshots.front(), kList)->selected, 3);
+}
+
+TEST_F(FrameTest, MeterShowsTheHighlightedDevicesLevel) {
+    inputs.setLevels("Line In", {0.25F, 0.75F});
+    inputs.failDevice("Built-in Microphone");
+    toolkit.queueDialog(kTitle, {DialogAction::pick(kList, 3), DialogAction::wait(1),
+                                 DialogAction::wait(2), DialogAction::pick(kList, 2),
+                                 DialogAction::wait(1), DialogAction::pick(kList, 0)});
+    frame->onCommand(kCmdAudioInput);
+    const std::vector<DialogTemplate>& shots = toolkit.dialogs().back().snapshots;
+    ASSERT_EQ(shots.size(), 7u);
+    EXPECT_FLOAT_EQ(controlOf(shots[2], kMeter)->level, 0.25F);
+    EXPECT_FLOAT_EQ(controlOf(shots[3], kMeter)->level, 0.75F);
+    EXPECT_EQ(controlOf(shots[4], kStatus)->text, "This input cannot be opened now.");
+    EXPECT_FLOAT_EQ(controlOf(shots[5], kMeter)->level, 0.0F);
+    EXPECT_FLOAT_EQ(controlOf(shots[6], kMeter)->level, 0.0F);
+    EXPECT_TRUE(inputs.metered().empty());
+    EXPECT_EQ(settings.demoMode, 0) << "closed by Escape: nothing chosen";
+}
+
+TEST_F(FrameTest, InputsThatCannotBeListedLeaveTheDemoAndTheDefault) {
+    inputs.failList("no sound server");
+    frame->onCommand(kCmdAudioInput);
+    const DialogTemplate& shown = toolkit.dialogs().back().snapshots.front();
+    EXPECT_EQ(controlOf(shown, kList)->items.size(), 2u);
+    EXPECT_EQ(controlOf(shown, kStatus)->text,
+              "The capture devices cannot be listed: no sound server");
+
+    platform().audioInputs = nullptr;
+    frame->onCommand(kCmdAudioInput);
+    EXPECT_EQ(controlOf(toolkit.dialogs().back().snapshots.front(), kList)->items.size(), 2u);
+}
+
+TEST_F(ShellTest, StartUpTakesTheSavedChoiceUnlessTheCommandLineMadeOne) {
+    struct Case {
+        const char* profileText;
+        const char* deviceOption;
+        bool demoOption;
+        const char* device;
+        int32_t demoMode;
+    };
+    const Case cases[] = {
+        {"", "", false, "", 0},
+        {"[Audio]\nDevice=Line In\nDemo=0\n", "", false, "Line In", 0},
+        {"[Audio]\nDevice=Line In\nDemo=1\n", "", false, "Line In", 1},
+        {"[Audio]\nDevice=Line In\nDemo=1\n", "monitor", false, "monitor", 0},
+        {"[Audio]\nDevice=Line In\nDemo=0\n", "", true, "Line In", 1},
+    };
+    for (const Case& c : cases) {
+        resetSettings();
+        Profile saved;
+        saved.loadText(std::string(c.profileText) + "[Tip]\nStartUp=1\n");
+        HeadlessToolkit caseToolkit(saved);
+        ShellOptions options;
+        options.audioDevice = c.deviceOption;
+        options.demo = c.demoOption;
+        settings.demoMode = c.demoOption ? 1 : 0;  // as the app's options set it
+        runApplication(caseToolkit, options);
+        EXPECT_EQ(shell.audioDevice, c.device) << c.profileText << c.deviceOption;
+        EXPECT_EQ(settings.demoMode, c.demoMode) << c.profileText << c.deviceOption;
+    }
+}
+
+}  // namespace
+}  // namespace lv::test

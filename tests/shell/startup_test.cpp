@@ -1,0 +1,154 @@
+// Start-up: one copy, the splash second, the frame, the start-up dialogs, a file or --run
+// that runs at once, and the profile saved at the end.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "shell/commands.h"
+#include "shell_fixture.h"
+
+namespace lv::test {
+namespace {
+
+const char* const kInfoTitle = "Lumivex98 - Velto and Davozada";
+const char* const kTipTitle = "Lumivex98 Tip of the Day";
+
+TEST_F(ShellTest, OrdinaryStartShowsSplashFrameInformationAndTip) {
+    EXPECT_EQ(start(), 0);
+    EXPECT_EQ(toolkit.askedWindowClass(), "Lumivex98");
+    EXPECT_EQ(toolkit.events(),
+              (std::vector<std::string>{"splash", "hide splash", "frame",
+                                        "dialog " + std::string(kInfoTitle),
+                                        "dialog " + std::string(kTipTitle), "close"}));
+    EXPECT_EQ(toolkit.splash().width, 400);
+    EXPECT_EQ(toolkit.splashHiddenAtMs() - toolkit.splashShownAtMs(), 1000u);
+    EXPECT_EQ(toolkit.frame().title, "Untitled - velto");
+    EXPECT_TRUE(toolkit.viewText().empty());
+    EXPECT_TRUE(toolkit.messageBoxes().empty());
+}
+
+TEST_F(ShellTest, StartUpWaitsASecondAlsoWithoutASplash) {
+    toolkit.hideSplashes();
+    uint64_t sleptBeforeTheLoop = 0;
+    toolkit.queueIdle([&] { sleptBeforeTheLoop = clock.totalSlept(); });
+    start();
+    EXPECT_EQ(toolkit.events().front(), "hide splash");
+    EXPECT_EQ(sleptBeforeTheLoop, 1000u);
+}
+
+TEST_F(ShellTest, ASecondCopyEndsShowingNothing) {
+    toolkit.setInstanceRole(InstanceRole::Second);
+    EXPECT_EQ(start(), 0);
+    EXPECT_TRUE(toolkit.events().empty());
+    EXPECT_FALSE(disc.isSharedOpen());
+    EXPECT_EQ(clock.totalSlept(), 0u);
+}
+
+TEST_F(ShellTest, ProfileSayingNoTipsAtStartUpShowsNone) {
+    profile.setInt("Tip", "StartUp", 1);
+    start();
+    EXPECT_EQ(dialogTitles(), (std::vector<std::string>{kInfoTitle}));
+}
+
+TEST_F(ShellTest, InformationDialogVisitsTheDevelopmentSiteAndStaysOpen) {
+    toolkit.queueDialog(kInfoTitle, {DialogAction::press(1003), DialogAction::press(1003),
+                                     DialogAction::press(kDialogOk)});
+    toolkit.queueAnswer(MessageBoxAnswer::Yes);  // the first question; the second gets No
+    profile.setInt("Tip", "StartUp", 1);
+    start();
+    const DialogRecord& info = toolkit.dialogs().front();
+    EXPECT_EQ(info.result, kDialogOk);
+    EXPECT_EQ(controlOf(info.snapshots.front(), 1002)->text,
+              "Thank you for using Lumivex98 - Alpha 0.6.\r\n\r\nThis version of Lumivex98 is an "
+              "alpha version\r\n"
+              "To continue running Lumivex98, hit the \"Continue\" button.\r\n"
+              "To visit the development web site, hit the \"Visit Web Site\" button");
+    ASSERT_EQ(toolkit.messageBoxes().size(), 2u);
+    EXPECT_EQ(toolkit.messageBoxes()[0].text, "Go to the Lumivex98 Development Web site?");
+    EXPECT_EQ(toolkit.messageBoxes()[0].buttons, MessageBoxButtons::YesNo);
+    EXPECT_EQ(recording.opened, (std::vector<std::string>{"https://dev.lumivex98.example.org/"}));
+}
+
+// A file on the command line: the document lists the disc, no dialogs, and the frame plays
+// the disc and runs at once. Without a usable CD nothing is posted.
+TEST_F(ShellTest, FileListsTheDiscPlaysItAndRuns) {
+    shortRuns(5);
+    int32_t prepared = 0;
+    ShellOptions options;
+    options.file = "album.cue";
+    options.prepareRun = [&prepared] { ++prepared; };
+    EXPECT_EQ(start(options), 0);
+    EXPECT_TRUE(toolkit.dialogs().empty());
+    EXPECT_EQ(toolkit.viewText(),
+              "Track  1 - 00:02:00\r\n\r\nTrack  2 - 01:02:00\r\n\r\nTrack  3 - 01:32:00\r\n\r\n");
+    EXPECT_EQ(toolkit.frame().title, "album.cue - velto");
+    EXPECT_EQ(toolkit.events(),
+              (std::vector<std::string>{"splash", "hide splash", "frame", "command 32793",
+                                        "command 32772", "close"}));
+    EXPECT_EQ(prepared, 1);
+    EXPECT_EQ(presentedFrameCount(), 5);
+    EXPECT_FALSE(disc.isSharedOpen()) << "closing the frame closes the CD";
+    EXPECT_FALSE(shell.autoRunPending);
+}
+
+TEST_F(ShellTest, FileWithoutAUsableCdRunsNothing) {
+    disc.setDrivePresent(false);
+    ShellOptions options;
+    options.file = "album.cue";
+    start(options);
+    EXPECT_EQ(settings.cdControlsEnabled, 0);
+    ASSERT_EQ(toolkit.messageBoxes().size(), 1u) << "the CD error, once";
+    EXPECT_EQ(toolkit.events(),
+              (std::vector<std::string>{"splash", "hide splash", "message box", "frame", "close"}));
+}
+
+TEST_F(ShellTest, RunOptionRunsAtOnceWithoutTheCd) {
+    shortRuns(3);
+    ShellOptions options;
+    options.run = true;
+    start(options);
+    EXPECT_TRUE(toolkit.dialogs().empty());
+    EXPECT_EQ(toolkit.events(), (std::vector<std::string>{"splash", "hide splash", "frame",
+                                                          "command 32772", "close"}));
+    EXPECT_EQ(presentedFrameCount(), 3);
+}
+
+TEST_F(ShellTest, FrameThatCannotBeMadeEndsTheProgram) {
+    toolkit.failFrameCreation();
+    EXPECT_EQ(start(), 1);
+    EXPECT_TRUE(toolkit.dialogs().empty());
+    EXPECT_FALSE(disc.isSharedOpen());
+}
+
+TEST_F(ShellTest, ScreenSaverIsHeldOffWhileTheFrameIsOpen) {
+    bool heldMeanwhile = false;
+    toolkit.queueIdle([&] { heldMeanwhile = toolkit.screenSaverHeld(); });
+    start();
+    EXPECT_TRUE(heldMeanwhile);
+    EXPECT_FALSE(toolkit.screenSaverHeld());
+}
+
+TEST_F(ShellTest, ProfileIsSavedAtTheEndAndAFailureIsNamed) {
+    const std::filesystem::path path = dir.path() / "config" / "lumivex98.ini";
+    Profile saved(path.string());
+    saved.setInt("Tip", "StartUp", 1);
+    HeadlessToolkit savingToolkit(saved);
+    runApplication(savingToolkit, {});
+    Profile reread(path.string());
+    ASSERT_TRUE(reread.load());
+    EXPECT_EQ(reread.getInt("Tip", "StartUp", 0), 1);
+
+    std::ofstream(dir.path() / "blocker") << "a file, not a folder";
+    Profile unsaved((dir.path() / "blocker" / "lumivex98.ini").string());
+    HeadlessToolkit failingToolkit(unsaved);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(runApplication(failingToolkit, {}), 0);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said.rfind("lumivex98: the settings were not saved: ", 0), 0u) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1);
+}
+
+}  // namespace
+}  // namespace lv::test

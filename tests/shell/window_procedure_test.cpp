@@ -1,0 +1,93 @@
+// The frame's window procedure: the 3D screen follows the window, switching away ends a run,
+// a quit closes the frame, and the disc repeats at its end.
+#include <gtest/gtest.h>
+
+#include "cdaudio/cd_audio.h"
+#include "core/engine_state.h"
+#include "shell/commands.h"
+#include "shell_fixture.h"
+
+namespace lv::test {
+namespace {
+
+TEST_F(FrameTest, OpenThreeDScreenFollowsTheWindow) {
+    struct Case {
+        WindowMessage message;
+        WindowChange change;
+    };
+    const Case cases[] = {
+        {{MessageKind::Moved, 0}, WindowChange::Move},
+        {{MessageKind::Resized, 0}, WindowChange::Resize},
+        {{MessageKind::WindowActivation, 1}, WindowChange::Activate},
+        {{MessageKind::WindowActivation, 0}, WindowChange::Deactivate},
+    };
+    for (const Case& c : cases) frame->onMessage(c.message);
+    EXPECT_EQ(device3d.windowChangeCalls(), 0) << "nothing to tell while the 3D screen is closed";
+    ASSERT_TRUE(device3d.open());
+    for (const Case& c : cases) {
+        const int32_t calls = device3d.windowChangeCalls();
+        frame->onMessage(c.message);
+        EXPECT_EQ(device3d.windowChangeCalls(), calls + 1);
+        EXPECT_EQ(device3d.lastWindowChange(), c.change);
+    }
+    device3d.close();
+}
+
+TEST_F(FrameTest, ThreeDScreenThatCannotFollowClosesTheProgram) {
+    ASSERT_TRUE(device3d.open());
+    device3d.failWindowChanges();
+    messages.post({MessageKind::Moved, 0});
+    toolkit.queueCommand(kCmdTextOnScreen);  // never reached
+    toolkit.runMessageLoop();
+    EXPECT_EQ(toolkit.events(), (std::vector<std::string>{"frame", "close"}));
+    EXPECT_EQ(settings.textOnScreen, 0);
+    device3d.close();
+}
+
+TEST_F(FrameTest, QuitStopsAndCloses) {
+    messages.post({MessageKind::Quit, 0});
+    toolkit.queueCommand(kCmdTextOnScreen);
+    toolkit.runMessageLoop();
+    EXPECT_EQ(engine.stop, 1);
+    EXPECT_EQ(settings.textOnScreen, 0);
+}
+
+// During a run the engine pumps the messages: they reach the frame through the procedure it
+// installed on the queue.
+TEST_F(FrameTest, SwitchingAwayEndsARun) {
+    shortRuns(500);
+    messages.scriptMessage(messages.pollCount() + 20, {MessageKind::Deactivate, 0});
+    frame->onCommand(kCmdRun);
+    EXPECT_GT(presentedFrameCount(), 0);
+    EXPECT_LT(presentedFrameCount(), 20);
+    EXPECT_TRUE(toolkit.messageBoxes().empty());
+}
+
+TEST_F(FrameTest, ThreeDRunEndsWhenItsScreenCannotFollowTheWindow) {
+    shortRuns(500);
+    settings.use3dRenderer = 1;
+    device3d.failWindowChanges();
+    messages.scriptMessage(messages.pollCount() + 10, {MessageKind::Resized, 0});
+    toolkit.queueCommand(kCmdRun);
+    toolkit.queueCommand(kCmdTextOnScreen);
+    toolkit.runMessageLoop();
+    EXPECT_EQ(device3d.lastWindowChange(), WindowChange::Resize);
+    EXPECT_LT(presentedFrameCount(), 500);
+    EXPECT_EQ(settings.textOnScreen, 0) << "the frame closed after the run";
+}
+
+// The end-of-play notice reaches the frame through the start-up's message queue; a play that
+// reached the end of the disc starts again.
+TEST_F(ShellTest, DiscRepeatsAtItsEnd) {
+    profile.setInt("Tip", "StartUp", 1);
+    CdMode modeAfterEnd = CdMode::Other;
+    toolkit.queueCommand(kCmdPlayCd);
+    toolkit.queueIdle([&] { clock.advance(200 * 1000); });  // past the end of the disc
+    toolkit.queueIdle([] {});                               // the notice is handled first
+    toolkit.queueIdle([&] { modeAfterEnd = cdGetMode(); });
+    start();
+    EXPECT_EQ(modeAfterEnd, CdMode::Playing);
+}
+
+}  // namespace
+}  // namespace lv::test
