@@ -38,7 +38,7 @@ inline FrameDescription sampleFrame() {
     frame.title = "Toolkit test";
     frame.menu.popups = {
         {"&File", {{"&Run Lumivex98", kRunCommand}, {"", kNoCommand}, {"E&xit", kExitCommand}}},
-        {"&Options",
+        {"Options",
          {{"&Demo Mode", kDemoCommand}, {"&Grey", kGreyCommand}, {"As&k", kAskCommand}}},
         {"&Help", {{"&About...", kAboutCommand}}},
     };

@@ -145,7 +145,7 @@ TEST_F(SdlToolkitTest, MnemonicsOpenPopupsAndChooseItems) {
         toolkit->postCommand(kGiveUp);
     };
     runFrame([&] {
-        pushKey(SDLK_o, KMOD_LALT, windowId());  // "&Options"
+        pushKey(SDLK_o, KMOD_LALT, windowId());  // "Options": its initial
         toolkit->postCommand(kNextStep);
     });
     EXPECT_EQ(target.commands, (std::vector<CommandId>{kStep, kNextStep, kDemoCommand, kGiveUp}));

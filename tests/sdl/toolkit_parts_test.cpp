@@ -116,6 +116,12 @@ TEST(MnemonicTest, LabelsLoseTheirMarks) {
     parseMnemonic("&Help", label);
     EXPECT_TRUE(mnemonicMatches(label, SDLK_h));
     EXPECT_FALSE(mnemonicMatches(label, SDLK_e));
+    EXPECT_FALSE(initialMatches(label, SDLK_h)) << "a marked key is the only key";
+    parseMnemonic("Display Modes", label);
+    EXPECT_FALSE(mnemonicMatches(label, SDLK_d));
+    EXPECT_TRUE(initialMatches(label, SDLK_d)) << "unmarked: its initial";
+    parseMnemonic("320x200", label);
+    EXPECT_TRUE(initialMatches(label, SDLK_3));
 }
 
 }  // namespace

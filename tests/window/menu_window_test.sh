@@ -53,7 +53,7 @@ done
 export DISPLAY=:$(head -n1 "$scratch/display")
 screen=$scratch/fb/Xvfb_screen0
 
-matchbox-window-manager -use_titlebar yes >/dev/null 2>&1 &
+matchbox-window-manager -use_titlebar no >/dev/null 2>&1 &
 pids+=($!)
 
 # Takes a copy of the screen as NAME.xwd and NAME.png.
@@ -76,7 +76,8 @@ wait_for() {
     return 1
 }
 
-window_id() { xdotool search --onlyvisible --name 'Lumivex98' | head -n1; }
+# The program's window (SDL names its process on it); the frame's title is "document - name".
+window_id() { xdotool search --all --onlyvisible --pid "$program_pid" --name '.' | tail -n1; }
 has_window() { [ -n "$(window_id)" ]; }
 
 # The window's place and size as X Y WIDTH HEIGHT.
@@ -102,11 +103,33 @@ program_pid=$!
 pids+=("$program_pid")
 
 wait_for 200 has_window || fail "no window showed"
+# The server draws the pointer into its screen: keep it in a corner.
+xdotool mousemove 1023 767
 sleep 1
-shot dialog
-# The information dialog: Enter continues.
+shot start
+# Boxes before the frame (a CD drive that is missing...): Enter answers each.
+frame_id() { xdotool search --all --onlyvisible --pid "$program_pid" --name ' - ' | head -n1; }
+view_plain() {
+    local g
+    g=$(geometry) || return 1
+    read -r gx gy gw gh <<<"$g"
+    cp "$screen" "$scratch/now.xwd"
+    # A band across the middle of the view: white, unless a box lies over it.
+    [ "$(colours now $((gx + 20)) $((gy + gh / 2 - 60)) $((gw - 40)) 120)" -eq 1 ]
+}
+for _ in $(seq 20); do
+    [ -n "$(frame_id)" ] && break
+    xdotool key Return
+    sleep 0.5
+done
+[ -n "$(frame_id)" ] || fail "the frame window did not show"
+# The information dialog of an ordinary start: Enter continues.
+not_plain() { ! view_plain; }
+wait_for 100 not_plain || fail "the information dialog did not show"
+sleep 0.5
+shot information
 xdotool key Return
-sleep 1
+wait_for 50 view_plain || { shot stuck; fail "a dialog stays over the frame"; }
 
 read -r wx wy ww wh < <(geometry) || fail "the window went away"
 echo "menu window at $wx,$wy, ${ww}x$wh"

@@ -210,25 +210,31 @@ void FrameView::drawStatusBar(ImVec2 min, ImVec2 max) {
     list->PopClipRect();
 }
 
+// The popup whose marked key this is; failing that, one without a marked key that begins
+// with it.
 int32_t FrameView::popupWithKey(int32_t keycode) {
     const std::vector<MenuPopup>& popups = description_.menu.popups;
-    for (size_t i = 0; i < popups.size(); ++i) {
-        parseMnemonic(popups[i].text, label_);
-        if (mnemonicMatches(label_, keycode)) return static_cast<int32_t>(i);
+    for (const auto matches : {mnemonicMatches, initialMatches}) {
+        for (size_t i = 0; i < popups.size(); ++i) {
+            parseMnemonic(popups[i].text, label_);
+            if (matches(label_, keycode)) return static_cast<int32_t>(i);
+        }
     }
     return -1;
 }
 
-// The first enabled item of the open popup whose mnemonic is the key.
+// The first enabled item of the open popup whose key this is, found as popupWithKey finds a
+// popup.
 CommandId FrameView::itemWithKey(int32_t keycode) {
     const std::vector<MenuPopup>& popups = description_.menu.popups;
     if (openPopup_ < 0 || static_cast<size_t>(openPopup_) >= popups.size()) return kNoCommand;
     const std::vector<MenuItem>& items = popups[static_cast<size_t>(openPopup_)].items;
-    for (size_t k = 0; k < items.size(); ++k) {
-        if (items[k].id == kNoCommand) continue;
-        parseMnemonic(items[k].text, label_);
-        if (mnemonicMatches(label_, keycode) && menuState(k, items[k].id).enabled)
-            return items[k].id;
+    for (const auto matches : {mnemonicMatches, initialMatches}) {
+        for (size_t k = 0; k < items.size(); ++k) {
+            if (items[k].id == kNoCommand) continue;
+            parseMnemonic(items[k].text, label_);
+            if (matches(label_, keycode) && menuState(k, items[k].id).enabled) return items[k].id;
+        }
     }
     return kNoCommand;
 }

@@ -51,6 +51,12 @@ bool mnemonicMatches(const MnemonicLabel& label, int32_t keycode) {
     return label.key != 0 && keycode == static_cast<int32_t>(static_cast<unsigned char>(label.key));
 }
 
+bool initialMatches(const MnemonicLabel& label, int32_t keycode) {
+    if (label.underline >= 0 || label.text.empty()) return false;
+    const char initial = keyOf(label.text[0]);
+    return initial != 0 && keycode == static_cast<int32_t>(static_cast<unsigned char>(initial));
+}
+
 void underlineMnemonic(ImDrawList* list, const MnemonicLabel& label, float x, float y,
                        uint32_t colour) {
     if (label.underline < 0 || label.length <= 0) return;

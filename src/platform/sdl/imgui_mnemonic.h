@@ -20,6 +20,9 @@ void parseMnemonic(const std::string& source, MnemonicLabel& out);
 
 // True when the SDL key code is the label's key.
 bool mnemonicMatches(const MnemonicLabel& label, int32_t keycode);
+// True when a label without a marked key begins with the key's letter or digit: menus offer
+// such entries to the keyboard by their initial when no marked key answers.
+bool initialMatches(const MnemonicLabel& label, int32_t keycode);
 
 // Underlines the marked character of a label whose text starts at (x, y), in the current
 // font; `colour` is ImGui's packed colour.
