@@ -27,6 +27,8 @@ bool SplashWindow::show(const Picture& picture) {
         hide();
         return false;
     }
+    pictureWidth_ = picture.width;
+    pictureHeight_ = picture.height;
     SDL_ShowWindow(window_);
     SDL_RaiseWindow(window_);
     SDL_PumpEvents();
@@ -34,10 +36,18 @@ bool SplashWindow::show(const Picture& picture) {
     return true;
 }
 
+// The picture at its own size in the middle of the window, on black: a window manager may
+// have made the window larger than asked.
 void SplashWindow::repaint() {
     if (renderer_ == nullptr || texture_ == nullptr) return;
+    int width = 0;
+    int height = 0;
+    SDL_GetRendererOutputSize(renderer_, &width, &height);
+    const SDL_Rect place{(width - pictureWidth_) / 2, (height - pictureHeight_) / 2, pictureWidth_,
+                         pictureHeight_};
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    SDL_RenderCopy(renderer_, texture_, nullptr, &place);
     SDL_RenderPresent(renderer_);
 }
 

@@ -29,6 +29,8 @@ class SplashWindow {
     SDL_Window* window_ = nullptr;  // written by show() and hide()
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
+    int pictureWidth_ = 0;  // written by show()
+    int pictureHeight_ = 0;
     bool videoStarted_ = false;  // the video subsystem reference taken by show()
 };
 
