@@ -9,21 +9,10 @@
 #include "platform/posted_messages.h"
 #include "toolkit_fixture.h"
 
-namespace lv {
+namespace lv::test {
 namespace {
 
-using test::kDemoCommand;
-using test::kGiveUp;
-using test::kIconColours;
-using test::kNextStep;
-using test::kRunCommand;
-using test::kStep;
-using test::pushClick;
-using test::pushKey;
-using test::pushQuit;
-using test::Shot;
-
-using SdlToolkitTest = test::ToolkitTest;
+using SdlToolkitTest = ToolkitTest;
 
 // The frame draws its menu bar, both tool bars one under the other, the view's text and the
 // status bar; a button whose command is disabled shows greyed, not in its own colours.
@@ -57,7 +46,7 @@ TEST_F(SdlToolkitTest, TheFrameDrawsItsBars) {
 // Posted commands run in order; a close request ends the loop after those before it, and
 // the frame is gone afterwards.
 TEST_F(SdlToolkitTest, PostedCommandsRunInOrderUntilTheClose) {
-    ASSERT_TRUE(toolkit->createFrame(test::sampleFrame(), target));
+    ASSERT_TRUE(toolkit->createFrame(sampleFrame(), target));
     target.actions[2] = [this] { toolkit->postCommand(4); };
     target.actions[4] = [this] { toolkit->postClose(); };
     toolkit->postCommand(1);
@@ -71,7 +60,7 @@ TEST_F(SdlToolkitTest, PostedCommandsRunInOrderUntilTheClose) {
 }
 
 TEST_F(SdlToolkitTest, AQuitEventEndsTheLoop) {
-    ASSERT_TRUE(toolkit->createFrame(test::sampleFrame(), target));
+    ASSERT_TRUE(toolkit->createFrame(sampleFrame(), target));
     pushQuit();
     toolkit->runMessageLoop();
     EXPECT_TRUE(target.commands.empty());
@@ -165,4 +154,4 @@ TEST_F(SdlToolkitTest, MnemonicsOpenPopupsAndChooseItems) {
 }
 
 }  // namespace
-}  // namespace lv
+}  // namespace lv::test

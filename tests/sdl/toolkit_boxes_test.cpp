@@ -8,21 +8,10 @@
 
 #include "toolkit_fixture.h"
 
-namespace lv {
+namespace lv::test {
 namespace {
 
-using test::kDemoCommand;
-using test::kGiveUp;
-using test::kIconColours;
-using test::kNextStep;
-using test::kStep;
-using test::pushClick;
-using test::pushKey;
-using test::pushQuit;
-using test::quitWaits;
-using test::Shot;
-
-using SdlToolkitTest = test::ToolkitTest;
+using SdlToolkitTest = ToolkitTest;
 
 // A message box answers with the key pressed; the quit queued behind the key shows that the
 // key, not the quit, closed it.
@@ -105,12 +94,12 @@ DialogTemplate sampleDialog() {
     dialog.width = 300;
     dialog.height = 160;
     dialog.controls = {
-        test::control(0, ControlKind::Label, 10, 10, 280, 20, "A label"),
-        test::control(CheckThenEnter::kCheck, ControlKind::CheckBox, 10, 40, 150, 24, "&Tick"),
-        test::control(3, ControlKind::List, 170, 40, 120, 60),
-        test::control(0, ControlKind::LevelMeter, 10, 110, 150, 12),
-        test::control(kDialogOk, ControlKind::DefaultButton, 130, 128, 75, 23, "OK"),
-        test::control(kDialogCancel, ControlKind::Button, 215, 128, 75, 23, "Cancel"),
+        control(0, ControlKind::Label, 10, 10, 280, 20, "A label"),
+        control(CheckThenEnter::kCheck, ControlKind::CheckBox, 10, 40, 150, 24, "&Tick"),
+        control(3, ControlKind::List, 170, 40, 120, 60),
+        control(0, ControlKind::LevelMeter, 10, 110, 150, 12),
+        control(kDialogOk, ControlKind::DefaultButton, 130, 128, 75, 23, "OK"),
+        control(kDialogCancel, ControlKind::Button, 215, 128, 75, 23, "Cancel"),
     };
     dialog.control(3)->items = {"One", "Two"};
     return dialog;
@@ -171,4 +160,4 @@ TEST_F(SdlToolkitTest, TheSplashShowsAPictureOfItsOwnSize) {
 }
 
 }  // namespace
-}  // namespace lv
+}  // namespace lv::test
