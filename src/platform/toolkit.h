@@ -211,7 +211,7 @@ public:
     virtual void holdOffScreenSaver(bool hold) = 0;
 
     // A modal message box over the frame (or alone, before there is one). Returns the
-    // button pressed; closing the box counts as Cancel, or No for a Yes/No box.
+    // button pressed; closing the box counts as Cancel, No for a Yes/No box, OK for an OK box.
     virtual MessageBoxAnswer messageBox(const std::string& text, const std::string& caption,
                                         MessageBoxButtons buttons) = 0;
     // Runs a modal dialog until the handler closes it or the user presses Escape or its

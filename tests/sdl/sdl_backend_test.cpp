@@ -240,8 +240,13 @@ TEST_F(SdlBackendTest, LostRendererTexturesAreRestoredAfterOneMissedFrame) {
         SDL_Event event{};
         event.type = reset;
         ASSERT_EQ(SDL_PushEvent(&event), 1);
+        // The mode change moved and resized the window: those messages come first.
         WindowMessage message;
-        EXPECT_FALSE(backends->messages().peek(message)) << "a reset is not a window message";
+        while (backends->messages().peek(message)) {
+            EXPECT_TRUE(message.kind == MessageKind::Moved || message.kind == MessageKind::Resized ||
+                        message.kind == MessageKind::WindowActivation || message.kind == MessageKind::Activate)
+                << "a reset is not a window message";
+        }
 
         const int64_t before = flips;
         presentFrame(image.data(), 0);
@@ -270,23 +275,24 @@ TEST_F(SdlBackendTest, EventsBecomeWindowMessages) {
 
     struct Case {
         SDL_Event event;
-        bool isMessage;
-        MessageKind kind;
+        std::vector<MessageKind> kinds;  // the messages it becomes, in order
     };
     const Case cases[] = {
-        {windowEvent(SDL_WINDOWEVENT_FOCUS_LOST), true, MessageKind::Deactivate},
-        {motion, false, MessageKind::Other},
-        {windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED), true, MessageKind::Activate},
-        {windowEvent(SDL_WINDOWEVENT_MINIMIZED), true, MessageKind::Deactivate},
-        {windowEvent(SDL_WINDOWEVENT_MOVED), false, MessageKind::Other},
-        {quit, true, MessageKind::Quit},
-        {windowEvent(SDL_WINDOWEVENT_CLOSE), true, MessageKind::Quit},
+        {windowEvent(SDL_WINDOWEVENT_FOCUS_LOST), {MessageKind::Deactivate, MessageKind::WindowActivation}},
+        {motion, {}},
+        {windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED), {MessageKind::Activate, MessageKind::WindowActivation}},
+        {windowEvent(SDL_WINDOWEVENT_MINIMIZED), {MessageKind::Deactivate, MessageKind::WindowActivation}},
+        {windowEvent(SDL_WINDOWEVENT_MOVED), {MessageKind::Moved}},
+        {windowEvent(SDL_WINDOWEVENT_SIZE_CHANGED), {MessageKind::Resized}},
+        {windowEvent(SDL_WINDOWEVENT_EXPOSED), {}},
+        {quit, {MessageKind::Quit}},
+        {windowEvent(SDL_WINDOWEVENT_CLOSE), {MessageKind::Quit}},
     };
     std::vector<MessageKind> expected;
     for (const Case& c : cases) {
         SDL_Event copy = c.event;
         ASSERT_EQ(SDL_PushEvent(&copy), 1);
-        if (c.isMessage) expected.push_back(c.kind);
+        expected.insert(expected.end(), c.kinds.begin(), c.kinds.end());
     }
     backends->messages().destroyMainWindow();
     expected.insert(expected.begin(), MessageKind::Quit);

@@ -2,7 +2,10 @@
 // One copy of the program per user: the first copy listens on a Unix socket in the user's
 // runtime folder; a later copy connects, sends the one request the first accepts ("raise")
 // and ends.
+#include <cstdint>
 #include <string>
+
+struct sockaddr_un;
 
 namespace lv {
 
@@ -32,8 +35,15 @@ public:
     int listenDescriptor() const { return listenFd_; }
 
 private:
-    int listenFd_ = -1;
-    std::string path_;
+    // Binds and listens at the address; false when it cannot, with `taken` set when another
+    // copy bound it first.
+    bool listenAt(const sockaddr_un& address, const std::string& path, bool& taken, std::string* error);
+
+    int listenFd_ = -1;  // written by claim() and the destructor
+    std::string path_;   // where this copy listens; written by claim()
+    // The socket file this copy bound, so that only it is removed at the end.
+    uint64_t boundDevice_ = 0;
+    uint64_t boundInode_ = 0;
 };
 
 }  // namespace lv

@@ -115,11 +115,12 @@ public:
           holder_(window, renderer),
           video_(window, renderer, options.windowed),
           device3d_(window, renderer, options.windowed),
-          messages_(&video_) {}
+          messages_(&video_, window) {}
 
     VideoDevice& video() override { return video_; }
     Device3d& device3d() override { return device3d_; }
     WindowMessages& messages() override { return messages_; }
+    SdlMessages& sdlMessages() override { return messages_; }
     Clock& clock() override { return clock_; }
     SDL_Window* window() override { return holder_.window; }
     SDL_Renderer* renderer() override { return holder_.renderer; }

@@ -10,6 +10,7 @@ namespace lv {
 class VideoDevice;
 class Device3d;
 class WindowMessages;
+class SdlMessages;
 class Clock;
 
 // The desktop backends: one SDL window for video, SDL events and keyboard state for the
@@ -19,6 +20,8 @@ struct SdlBackends {
     virtual VideoDevice& video() = 0;
     virtual Device3d& device3d() = 0;  // the 3D view on the same window
     virtual WindowMessages& messages() = 0;
+    // The same queue, for the menu window, which takes SDL's events from it between runs.
+    virtual SdlMessages& sdlMessages() = 0;
     virtual Clock& clock() = 0;
 
     // The one window and its renderer, shared with the menu views.

@@ -35,7 +35,7 @@ SDL_Scancode positionFor(int32_t virtualKey) {
 
 }  // namespace
 
-SdlMessages::SdlMessages(SdlVideo* video) : video_(video) {
+SdlMessages::SdlMessages(SdlVideo* video, SDL_Window* window) : video_(video), window_(window) {
     keyboard_ = SDL_GetKeyboardState(&keyboardSize_);
     mapKeys();
 }
@@ -57,6 +57,11 @@ bool SdlMessages::peek(WindowMessage& out) {
         out = {MessageKind::Quit, 0};
         return true;
     }
+    if (waitingNext_ < waitingCount_) {
+        out = waiting_[static_cast<size_t>(waitingNext_++)];
+        return true;
+    }
+    if (eventsHeld_) return false;
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
         if (translate(event, out)) return true;
@@ -69,21 +74,16 @@ bool SdlMessages::translate(const SDL_Event& event, WindowMessage& out) {
         case SDL_QUIT:
             out = {MessageKind::Quit, 0};
             return true;
-        case SDL_WINDOWEVENT:
-            switch (event.window.event) {
-                case SDL_WINDOWEVENT_CLOSE:
-                    out = {MessageKind::Quit, 0};
-                    return true;
-                case SDL_WINDOWEVENT_FOCUS_LOST:
-                case SDL_WINDOWEVENT_MINIMIZED:
-                    out = {MessageKind::Deactivate, 0};
-                    return true;
-                case SDL_WINDOWEVENT_FOCUS_GAINED:
-                    out = {MessageKind::Activate, 1};
-                    return true;
-                default:
-                    return false;
-            }
+        case SDL_WINDOWEVENT: {
+            // Other windows (the splash) have no say in the main window's messages.
+            if (window_ != nullptr && event.window.windowID != SDL_GetWindowID(window_)) return false;
+            const uint32_t flags = window_ != nullptr ? SDL_GetWindowFlags(window_) : 0;
+            waitingCount_ = translateWindowEvent(event.window, flags, waiting_);
+            waitingNext_ = 0;
+            if (waitingCount_ == 0) return false;
+            out = waiting_[static_cast<size_t>(waitingNext_++)];
+            return true;
+        }
         case SDL_RENDER_TARGETS_RESET:
         case SDL_RENDER_DEVICE_RESET:
             if (video_ != nullptr) video_->markSurfaceLost();

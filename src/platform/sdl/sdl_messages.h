@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/messages.h"
+#include "platform/sdl/sdl_window_events.h"
 
 namespace lv {
 
@@ -14,19 +15,31 @@ class SdlVideo;
 // virtual-key codes the program reads.
 class SdlMessages : public WindowMessages {
 public:
-    explicit SdlMessages(SdlVideo* video);
+    // `window` is the main window whose events count; null: every window's.
+    explicit SdlMessages(SdlVideo* video, SDL_Window* window = nullptr);
 
     // Pumps SDL's events and returns the next one that means something to the program.
+    // While the menu window holds the events, gives only a quit request made here.
     bool peek(WindowMessage& out) override;
     bool isKeyDown(int32_t virtualKey) override;
     void destroyMainWindow() override { quitQueued_ = true; }
+
+    // Called by the menu window's loop: while it holds SDL's events (true) it reads them
+    // itself, and peek() leaves them to it; a run's pump reads them again (false).
+    void holdEvents(bool held) { eventsHeld_ = held; }
+    bool eventsHeld() const { return eventsHeld_; }
 
 private:
     bool translate(const SDL_Event& event, WindowMessage& out);
     void mapKeys();
 
     SdlVideo* video_;
+    SDL_Window* window_;
     bool quitQueued_ = false;
+    bool eventsHeld_ = false;       // written by holdEvents(), the menu window's loop
+    TranslatedMessages waiting_{};  // the rest of the last window event's messages
+    int32_t waitingCount_ = 0;
+    int32_t waitingNext_ = 0;
     const Uint8* keyboard_ = nullptr;
     int keyboardSize_ = 0;
     std::array<SDL_Scancode, 256> scancodes_{};  // by virtual-key code
