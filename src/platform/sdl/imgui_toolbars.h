@@ -37,8 +37,6 @@ class ToolBarSet {
     CommandId draw(CommandTarget& target, const std::vector<CommandText>& texts,
                    CommandId& hovered);
 
-    DockSide side(size_t bar) const { return sides_[bar]; }
-
   private:
     bool horizontal(size_t bar) const {
         return sides_[bar] == DockSide::Top || sides_[bar] == DockSide::Bottom;
