@@ -1,7 +1,8 @@
-// A long headless demo run with particles and the 3D view, unpaced:
+// Long headless demo runs with particles and the 3D view, unpaced, started one after another
+// from the menu window's Run command (the headless toolkit plays the user):
 //   soak [--seconds N] [--samples N]
-// It samples the resident memory a number of times over the run and checks every particle
-// after every frame. It fails when memory grows past the warm-up's peak or a particle
+// It samples the resident memory a number of times over the whole time and checks every
+// particle after every frame. It fails when memory grows past the warm-up's peak or a particle
 // coordinate or speed is not finite.
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "audio/capture.h"
@@ -21,11 +23,15 @@
 #include "output/screen.h"
 #include "platform/headless/headless_clock.h"
 #include "platform/headless/headless_device3d.h"
+#include "platform/common/profile.h"
 #include "platform/headless/headless_messages.h"
+#include "platform/headless/headless_toolkit.h"
 #include "platform/headless/headless_video.h"
 #include "platform/headless/headless_wavein.h"
 #include "platform/platform.h"
 #include "platform/posix/posix_system.h"
+#include "shell/application.h"
+#include "shell/commands.h"
 
 namespace {
 
@@ -33,6 +39,9 @@ using SteadyClock = std::chrono::steady_clock;
 
 // Memory that may come and go after warm-up without counting as growth: allocator slack.
 constexpr long kGrowthAllowanceKb = 2048;
+
+// Each run ends after this many frames and the menu starts the next: ten seconds or so.
+constexpr int64_t kFramesPerRun = 5000;
 
 long residentKb() {
     std::FILE* file = std::fopen("/proc/self/statm", "r");
@@ -65,9 +74,12 @@ struct Soak {
     bool failed = false;
     lv::HeadlessClock* clock = nullptr;
 
+    int32_t runs = 0;
+
     double elapsed() const {
         return std::chrono::duration<double>(SteadyClock::now() - start).count();
     }
+    bool finished() const { return failed || elapsed() >= seconds; }
 
     // After every frame shown by either output.
     void onFrame() {
@@ -156,22 +168,44 @@ int main(int argc, char** argv) {
     video.setFlipObserver([](const lv::FlippedFrame&) { soak.onFrame(); });
     device3d.setSwapObserver([](const lv::SwappedFrame3d&) { soak.onFrame(); });
 
-    std::printf("soak: %.0f s of a headless demo run with particles and the 3D view\n",
+    std::printf("soak: %.0f s of headless demo runs with particles and the 3D view, from the menu\n",
                 soak.seconds);
+    // The menu: no tip, no CD; the information dialog is closed by the script as it shows.
+    lv::Profile profile;
+    profile.setInt("Tip", "StartUp", 1);
+    lv::settings.cdControlsEnabled = 0;
+    lv::HeadlessToolkit toolkit(profile);
+    lv::ShellOptions options;
+    options.run = true;
+    options.prepareRun = [] {
+        ++soak.runs;
+        lv::setFrameLimit(kFramesPerRun);
+    };
+    // Once a run has ended and the menu is idle, the next one starts while time remains.
+    std::function<void()> runAgain = [&toolkit, &runAgain] {
+        if (soak.finished()) return;
+        toolkit.queueCommand(lv::kCmdRun);
+        toolkit.queueIdle(runAgain);
+    };
+    toolkit.queueIdle(runAgain);
     soak.start = SteadyClock::now();
-    lv::runVisualizer();
+    const int status = lv::runApplication(toolkit, options);
     lv::closeSoundCapture();
 
-    if (!lv::lastRunError().empty()) {
-        std::printf("FAIL: the run ended: %s\n", lv::lastRunError().c_str());
+    if (status != 0 || !lv::lastRunError().empty()) {
+        std::printf("FAIL: the program ended with status %d: %s\n", status, lv::lastRunError().c_str());
         return 1;
+    }
+    for (const lv::MessageBoxRecord& box : toolkit.messageBoxes()) {
+        std::printf("FAIL: the menu said: %s\n", box.text.c_str());
+        soak.failed = true;
     }
     if (soak.elapsed() < soak.seconds && !soak.failed) {
-        std::printf("FAIL: the run ended early, after %" PRId64 " frames\n", soak.frames);
+        std::printf("FAIL: the runs ended early, after %" PRId64 " frames\n", soak.frames);
         return 1;
     }
-    std::printf("soak: %s, %" PRId64 " frames in %.1f s (%.0f frames/s)\n",
-                soak.failed ? "FAILED" : "passed", soak.frames, soak.elapsed(),
+    std::printf("soak: %s, %" PRId64 " frames in %d runs in %.1f s (%.0f frames/s)\n",
+                soak.failed ? "FAILED" : "passed", soak.frames, soak.runs, soak.elapsed(),
                 soak.frames / soak.elapsed());
     return soak.failed ? 1 : 0;
 }
