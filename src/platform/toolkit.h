@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/messages.h"
@@ -107,6 +108,20 @@ public:
 enum class MessageBoxButtons : int32_t { Ok, OkCancel, YesNo };
 enum class MessageBoxAnswer : int32_t { Ok, Cancel, Yes, No };
 
+// What a message box answers when it is closed without a button: Cancel, No for a Yes/No
+// box, and OK for a box that has only OK (there is nothing to cancel).
+inline MessageBoxAnswer closedMessageBoxAnswer(MessageBoxButtons buttons) {
+    switch (buttons) {
+        case MessageBoxButtons::Ok:
+            return MessageBoxAnswer::Ok;
+        case MessageBoxButtons::OkCancel:
+            return MessageBoxAnswer::Cancel;
+        case MessageBoxButtons::YesNo:
+            return MessageBoxAnswer::No;
+    }
+    return MessageBoxAnswer::Cancel;
+}
+
 // Dialog controls. Positions and sizes are in pixels from the dialog's top-left corner.
 enum class ControlKind : int32_t {
     Label,          // static text
@@ -136,6 +151,20 @@ struct DialogControl {
     const Picture* picture = nullptr;
     uint32_t background = 0;  // 0: the dialog's own; otherwise 0xAARRGGBB behind the control
 };
+
+// A dialog control from its place and text; the rest keeps its defaults.
+inline DialogControl makeControl(int32_t id, ControlKind kind, int32_t x, int32_t y, int32_t width,
+                                 int32_t height, std::string text = {}) {
+    DialogControl control;
+    control.id = id;
+    control.kind = kind;
+    control.x = x;
+    control.y = y;
+    control.width = width;
+    control.height = height;
+    control.text = std::move(text);
+    return control;
+}
 
 constexpr int32_t kDialogOk = 1;      // the result of a dialog closed by its OK button
 constexpr int32_t kDialogCancel = 2;  // the result of a dialog closed by Escape or its close box
@@ -211,7 +240,7 @@ public:
     virtual void holdOffScreenSaver(bool hold) = 0;
 
     // A modal message box over the frame (or alone, before there is one). Returns the
-    // button pressed; closing the box counts as Cancel, No for a Yes/No box, OK for an OK box.
+    // button pressed; closing the box answers closedMessageBoxAnswer(buttons).
     virtual MessageBoxAnswer messageBox(const std::string& text, const std::string& caption,
                                         MessageBoxButtons buttons) = 0;
     // Runs a modal dialog until the handler closes it or the user presses Escape or its

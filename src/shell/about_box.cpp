@@ -6,9 +6,9 @@
 
 #include "platform/platform.h"
 #include "platform/system.h"
+#include "platform/toolkit.h"
 #include "shell/artwork.h"
 #include "shell/commands.h"
-#include "shell/dialog_controls.h"
 #include "shell/dialogs.h"
 #include "shell/main_frame.h"
 #include "shell/shell_state.h"

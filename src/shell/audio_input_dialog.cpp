@@ -9,7 +9,6 @@
 #include "platform/platform.h"
 #include "platform/toolkit.h"
 #include "shell/audio_choice.h"
-#include "shell/dialog_controls.h"
 #include "shell/dialogs.h"
 #include "shell/shell_state.h"
 

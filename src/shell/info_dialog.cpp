@@ -1,7 +1,6 @@
 // The greeting shown at an ordinary start.
 #include "platform/toolkit.h"
 #include "shell/addresses.h"
-#include "shell/dialog_controls.h"
 #include "shell/dialogs.h"
 #include "shell/shell_state.h"
 

@@ -11,7 +11,6 @@
 #include "platform/toolkit.h"
 #include "shell/artwork.h"
 #include "shell/commands.h"
-#include "shell/dialog_controls.h"
 #include "shell/dialogs.h"
 #include "shell/tips_file.h"
 

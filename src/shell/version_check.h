@@ -1,6 +1,6 @@
 #pragma once
-// The start-up check of the display library's version: a DirectDraw library older than
-// DirectX 3 gets a warning the user may cancel the start from.
+// The start-up check of the display library's version: a library whose second version
+// number is below 4 gets a warning the user may cancel the start from.
 #include <cstdint>
 #include <string>
 #include <vector>

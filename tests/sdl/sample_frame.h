@@ -60,20 +60,6 @@ inline FrameDescription sampleFrame() {
     return frame;
 }
 
-// A dialog control at its place.
-inline DialogControl control(int32_t id, ControlKind kind, int32_t x, int32_t y, int32_t width,
-                             int32_t height, std::string text = {}) {
-    DialogControl c;
-    c.id = id;
-    c.kind = kind;
-    c.x = x;
-    c.y = y;
-    c.width = width;
-    c.height = height;
-    c.text = std::move(text);
-    return c;
-}
-
 // A target that records what it is told and keeps a demo flag and a greyed command.
 class RecordingTarget : public CommandTarget {
   public:

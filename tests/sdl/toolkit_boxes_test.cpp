@@ -94,12 +94,12 @@ DialogTemplate sampleDialog() {
     dialog.width = 300;
     dialog.height = 160;
     dialog.controls = {
-        control(0, ControlKind::Label, 10, 10, 280, 20, "A label"),
-        control(CheckThenEnter::kCheck, ControlKind::CheckBox, 10, 40, 150, 24, "&Tick"),
-        control(3, ControlKind::List, 170, 40, 120, 60),
-        control(0, ControlKind::LevelMeter, 10, 110, 150, 12),
-        control(kDialogOk, ControlKind::DefaultButton, 130, 128, 75, 23, "OK"),
-        control(kDialogCancel, ControlKind::Button, 215, 128, 75, 23, "Cancel"),
+        makeControl(0, ControlKind::Label, 10, 10, 280, 20, "A label"),
+        makeControl(CheckThenEnter::kCheck, ControlKind::CheckBox, 10, 40, 150, 24, "&Tick"),
+        makeControl(3, ControlKind::List, 170, 40, 120, 60),
+        makeControl(0, ControlKind::LevelMeter, 10, 110, 150, 12),
+        makeControl(kDialogOk, ControlKind::DefaultButton, 130, 128, 75, 23, "OK"),
+        makeControl(kDialogCancel, ControlKind::Button, 215, 128, 75, 23, "Cancel"),
     };
     dialog.control(3)->items = {"One", "Two"};
     return dialog;

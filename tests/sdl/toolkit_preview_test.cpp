@@ -42,19 +42,19 @@ class SampleDialog : public DialogHandler {
         dialog.width = 360;
         dialog.height = 240;
         dialog.controls = {
-            test::control(kLogo, ControlKind::Picture, 12, 12, 32, 32),
-            test::control(0, ControlKind::Label, 56, 12, 290, 32,
+            makeControl(kLogo, ControlKind::Picture, 12, 12, 32, 32),
+            makeControl(0, ControlKind::Label, 56, 12, 290, 32,
                           "A sample dialog: one control of each kind, at its own place."),
-            test::control(0, ControlKind::Line, 12, 52, 336, 1),
-            test::control(kText, ControlKind::TextBox, 12, 60, 200, 80,
+            makeControl(0, ControlKind::Line, 12, 52, 336, 1),
+            makeControl(kText, ControlKind::TextBox, 12, 60, 200, 80,
                           "A read-only text that is long enough to wrap and to need a scroll bar "
                           "when it runs on and on, "
                           "line after line, past the bottom of its box.\r\nA second paragraph."),
-            test::control(kList, ControlKind::List, 220, 60, 128, 80),
-            test::control(kTick, ControlKind::CheckBox, 12, 150, 200, 20, "&Grey the list"),
-            test::control(kMeter, ControlKind::LevelMeter, 220, 150, 128, 14),
-            test::control(kOk, ControlKind::DefaultButton, 190, 200, 75, 23, "OK"),
-            test::control(kCancel, ControlKind::Button, 273, 200, 75, 23, "Cancel"),
+            makeControl(kList, ControlKind::List, 220, 60, 128, 80),
+            makeControl(kTick, ControlKind::CheckBox, 12, 150, 200, 20, "&Grey the list"),
+            makeControl(kMeter, ControlKind::LevelMeter, 220, 150, 128, 14),
+            makeControl(kOk, ControlKind::DefaultButton, 190, 200, 75, 23, "OK"),
+            makeControl(kCancel, ControlKind::Button, 273, 200, 75, 23, "Cancel"),
         };
         dialog.control(kList)->items = {"First input", "Second input", "Third input"};
         dialog.control(kList)->selected = 0;

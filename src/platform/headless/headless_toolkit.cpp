@@ -8,22 +8,6 @@
 
 namespace lv {
 
-namespace {
-
-MessageBoxAnswer defaultAnswer(MessageBoxButtons buttons) {
-    switch (buttons) {
-        case MessageBoxButtons::Ok:
-            return MessageBoxAnswer::Ok;
-        case MessageBoxButtons::OkCancel:
-            return MessageBoxAnswer::Cancel;
-        case MessageBoxButtons::YesNo:
-            return MessageBoxAnswer::No;
-    }
-    return MessageBoxAnswer::Cancel;
-}
-
-}  // namespace
-
 void HeadlessToolkit::queueCommand(CommandId id) {
     idle_.push_back({id, nullptr});
 }
@@ -136,7 +120,7 @@ void HeadlessToolkit::runMessageLoop() {
 
 MessageBoxAnswer HeadlessToolkit::messageBox(const std::string& text, const std::string& caption,
                                              MessageBoxButtons buttons) {
-    MessageBoxAnswer answer = defaultAnswer(buttons);
+    MessageBoxAnswer answer = closedMessageBoxAnswer(buttons);
     if (!answers_.empty()) {
         answer = answers_.front();
         answers_.pop_front();

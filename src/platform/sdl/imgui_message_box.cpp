@@ -40,19 +40,6 @@ int buttonsOf(MessageBoxButtons buttons, ButtonSpec (&out)[2]) {
 MessageBoxLayer::MessageBoxLayer(std::string text, std::string caption, MessageBoxButtons buttons)
     : text_(std::move(text)), caption_(std::move(caption)), buttons_(buttons) {}
 
-// A box with only OK has nothing to cancel: closing it is its OK.
-MessageBoxAnswer MessageBoxLayer::closingAnswer() const {
-    switch (buttons_) {
-        case MessageBoxButtons::Ok:
-            return MessageBoxAnswer::Ok;
-        case MessageBoxButtons::OkCancel:
-            return MessageBoxAnswer::Cancel;
-        case MessageBoxButtons::YesNo:
-            return MessageBoxAnswer::No;
-    }
-    return MessageBoxAnswer::Cancel;
-}
-
 void MessageBoxLayer::answerWith(MessageBoxAnswer answer) {
     if (done()) return;
     answer_ = answer;
@@ -65,7 +52,7 @@ void MessageBoxLayer::onKey(const SDL_KeyboardEvent& key) {
         ButtonSpec specs[2];
         if (buttonsOf(buttons_, specs) > 0) answerWith(specs[0].answer);
     } else if (code == SDLK_ESCAPE) {
-        answerWith(closingAnswer());
+        answerWith(closedMessageBoxAnswer(buttons_));
     } else if (buttons_ == MessageBoxButtons::YesNo && (code == SDLK_y || code == SDLK_n)) {
         answerWith(code == SDLK_y ? MessageBoxAnswer::Yes : MessageBoxAnswer::No);
     }

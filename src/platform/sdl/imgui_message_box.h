@@ -14,7 +14,7 @@ class MessageBoxLayer : public ModalLayer {
     // Enter presses the first button; Escape closes the box.
     void onKey(const SDL_KeyboardEvent& key) override;
     // Closing the box answers Cancel, No for a Yes/No box, OK for a box with only OK.
-    void onCloseRequest() override { answerWith(closingAnswer()); }
+    void onCloseRequest() override { answerWith(closedMessageBoxAnswer(buttons_)); }
     // The button pressed; meaningful once done().
     MessageBoxAnswer answer() const { return answer_; }
 
@@ -25,7 +25,6 @@ class MessageBoxLayer : public ModalLayer {
     void drawContents() override;
 
   private:
-    MessageBoxAnswer closingAnswer() const;
     void answerWith(MessageBoxAnswer answer);
 
     std::string text_;
