@@ -174,7 +174,7 @@ int main(int argc, char** argv) {
     lv::Profile profile;
     profile.setInt("Tip", "StartUp", 1);
     lv::settings.cdControlsEnabled = 0;
-    lv::HeadlessToolkit toolkit(profile);
+    lv::HeadlessToolkit toolkit;
     lv::ShellOptions options;
     options.run = true;
     options.prepareRun = [] {
@@ -189,7 +189,8 @@ int main(int argc, char** argv) {
     };
     toolkit.queueIdle(runAgain);
     soak.start = SteadyClock::now();
-    const int status = lv::runApplication(toolkit, options);
+    const int status =
+        lv::runApplication({toolkit, toolkit, toolkit, toolkit, profile}, options);
     lv::closeSoundCapture();
 
     if (status != 0 || !lv::lastRunError().empty()) {

@@ -12,9 +12,9 @@
 #include "platform/audio_inputs.h"
 #include "platform/common/profile.h"
 #include "platform/platform.h"
+#include "platform/posix/single_instance.h"
 #include "platform/sdl/sdl_toolkit.h"
 #include "platform/sdl/sdl_wavein.h"
-#include "platform/toolkit.h"
 #include "shell/application.h"
 #include "shell/shell_state.h"
 
@@ -90,7 +90,8 @@ std::optional<int> runMenuWindow(const AppOptions& options, SdlBackends& backend
     Profile profile(Profile::defaultPath());
     loadProfile(profile);
     std::string error;
-    std::unique_ptr<Toolkit> toolkit = createSdlToolkit(backends, profile, error);
+    SingleInstance instance;
+    std::unique_ptr<SdlToolkit> toolkit = createSdlToolkit(backends, instance, error);
     if (!toolkit) {
         std::fprintf(
             stderr,
@@ -105,7 +106,8 @@ std::optional<int> runMenuWindow(const AppOptions& options, SdlBackends& backend
     ShellOptions start = shellOptions(options);
     start.prepareRun = [&input] { input.prepare(); };
 
-    const int status = runApplication(*toolkit, start);
+    const ShellParts parts{instance, *toolkit, *toolkit, *toolkit, profile};
+    const int status = runApplication(parts, start);
     input.finish();  // before the disc's recording goes
     releaseMenuCd();
     platform().audioInputs = nullptr;

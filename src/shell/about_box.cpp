@@ -4,14 +4,13 @@
 #include <optional>
 #include <string>
 
+#include "platform/frame_window.h"
+#include "platform/modal_dialogs.h"
 #include "platform/platform.h"
 #include "platform/system.h"
-#include "platform/toolkit.h"
 #include "shell/artwork.h"
 #include "shell/commands.h"
 #include "shell/dialogs.h"
-#include "shell/main_frame.h"
-#include "shell/shell_state.h"
 
 namespace lv {
 
@@ -60,6 +59,8 @@ DialogTemplate aboutTemplate() {
 
 class AboutBox : public DialogHandler {
   public:
+    explicit AboutBox(CommandTarget& frame) : frame_(frame) {}
+
     void onInit(DialogTemplate& dialog) override {
         SystemServices* system = platform().system;
         dialog.control(kMemoryValue)->text =
@@ -72,17 +73,20 @@ class AboutBox : public DialogHandler {
     // handle would; the box stays open meanwhile.
     bool onCommand(DialogTemplate&, int32_t id) override {
         if (id == kDialogOk) return true;
-        if (id == kCmdEmail && shell.frame != nullptr) shell.frame->onCommand(kCmdEmail);
+        if (id == kCmdEmail) frame_.onCommand(kCmdEmail);
         return false;
     }
+
+  private:
+    CommandTarget& frame_;
 };
 
 }  // namespace
 
-void showAboutBox(Toolkit& toolkit) {
+void showAboutBox(ModalDialogs& dialogs, CommandTarget& frame) {
     DialogTemplate dialog = aboutTemplate();
-    AboutBox handler;
-    toolkit.runDialog(dialog, handler);
+    AboutBox handler(frame);
+    dialogs.runDialog(dialog, handler);
 }
 
 }  // namespace lv

@@ -8,7 +8,7 @@
 #include "platform/common/profile.h"
 #include "platform/platform.h"
 #include "platform/system.h"
-#include "platform/toolkit.h"
+#include "platform/modal_dialogs.h"
 #include "shell/commands.h"
 
 namespace lv {
@@ -86,8 +86,8 @@ void openWithDesktop(const std::string& address) {
     if (system != nullptr) (void)system->openAddress(address);
 }
 
-void askAndOpen(Toolkit& toolkit, const std::string& question, const std::string& address) {
-    if (toolkit.messageBox(question, kMessageCaption, MessageBoxButtons::YesNo) ==
+void askAndOpen(ModalDialogs& dialogs, const std::string& question, const std::string& address) {
+    if (dialogs.messageBox(question, kMessageCaption, MessageBoxButtons::YesNo) ==
         MessageBoxAnswer::Yes) {
         openWithDesktop(address);
     }

@@ -7,8 +7,8 @@
 
 namespace lv {
 
+class ModalDialogs;
 class Profile;
-class Toolkit;
 
 constexpr const char* kDefaultProductSite = "https://lumivex98.example.org/";
 constexpr const char* kDefaultDevSite = "https://dev.lumivex98.example.org/";
@@ -33,6 +33,6 @@ std::string fileAddress(const std::string& path);
 // Opens the address with the desktop; what happens then is not followed up.
 void openWithDesktop(const std::string& address);
 // Asks the Yes/No question and opens the address on Yes.
-void askAndOpen(Toolkit& toolkit, const std::string& question, const std::string& address);
+void askAndOpen(ModalDialogs& dialogs, const std::string& question, const std::string& address);
 
 }  // namespace lv

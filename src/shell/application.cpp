@@ -7,9 +7,12 @@
 #include "cdaudio/cd_state.h"
 #include "platform/clock.h"
 #include "platform/common/profile.h"
+#include "platform/frame_window.h"
+#include "platform/instance_claim.h"
+#include "platform/modal_dialogs.h"
 #include "platform/platform.h"
 #include "platform/posted_messages.h"
-#include "platform/toolkit.h"
+#include "platform/splash_screen.h"
 #include "shell/addresses.h"
 #include "shell/artwork.h"
 #include "shell/audio_choice.h"
@@ -27,70 +30,81 @@ namespace {
 constexpr uint32_t kSplashMs = 1000;
 constexpr int kFrameFailedExit = 1;
 
+// Where the CD's open errors show while a Session lives: the CD reports them through a plain
+// function. Written by Session.
+ModalDialogs* cdErrorDialogs = nullptr;
+
 void showCdOpenError(const std::string& text) {
-    if (shell.toolkit != nullptr)
-        shell.toolkit->messageBox(text, kMessageCaption, MessageBoxButtons::Ok);
+    if (cdErrorDialogs != nullptr)
+        cdErrorDialogs->messageBox(text, kMessageCaption, MessageBoxButtons::Ok);
 }
 
-// While the program runs: the toolkit for the frame and its dialogs, the frame's message
-// queue (which takes the CD's end-of-play notices from any thread), and CD errors shown in
-// message boxes. All put back as they were afterwards.
+// While the program runs: the frame's message queue (which takes the CD's end-of-play
+// notices from any thread), and CD errors shown in message boxes. All put back as they were
+// afterwards.
 class Session {
   public:
-    explicit Session(Toolkit& toolkit)
-        : previousMessages_(platform().messages), previousReporter_(cdState.reportOpenError) {
-        shell.toolkit = &toolkit;
+    explicit Session(ModalDialogs& dialogs)
+        : previousMessages_(platform().messages),
+          previousReporter_(cdState.reportOpenError),
+          previousDialogs_(cdErrorDialogs) {
         if (previousMessages_ != nullptr) {
             queue_.emplace(*previousMessages_);
             queue_->pollDevice(platform().media);
             platform().messages = &*queue_;
-            shell.noticeTarget = &*queue_;
         }
+        cdErrorDialogs = &dialogs;
         setCdErrorReporter(&showCdOpenError);
     }
     ~Session() {
         setCdErrorReporter(previousReporter_);
+        cdErrorDialogs = previousDialogs_;
         platform().messages = previousMessages_;
-        shell.noticeTarget = nullptr;
-        shell.toolkit = nullptr;
     }
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
+    // Where a CD play sends its end-of-play notice: the frame's queue; null without one.
+    MediaNoticeTarget* noticeTarget() { return queue_ ? &*queue_ : nullptr; }
+
   private:
     WindowMessages* previousMessages_;
     CdErrorReporter previousReporter_;
+    ModalDialogs* previousDialogs_;
     std::optional<PostedMessages> queue_;
 };
 
 // The splash shows for a second; the second passes also when it cannot show.
-void showSplash(Toolkit& toolkit) {
+void showSplash(SplashScreen& splash) {
     const Picture picture = splashPicture();
-    toolkit.showSplash(picture);
+    splash.showSplash(picture);
     if (platform().clock != nullptr) platform().clock->sleepMs(kSplashMs);
-    toolkit.hideSplash();
+    splash.hideSplash();
 }
 
-void showStartupDialogs(Toolkit& toolkit) {
-    showInfoDialog(toolkit);
-    if (toolkit.profile().getInt("Tip", "StartUp", 0) == 0) showTipOfTheDay(toolkit);
+void showStartupDialogs(ModalDialogs& dialogs, Profile& profile) {
+    showInfoDialog(dialogs, shell.links.devSite);
+    if (profile.getInt("Tip", "StartUp", 0) == 0) showTipOfTheDay(dialogs, profile);
 }
 
 // The frame from its creation to its closing; the CD closes with it.
-int runFrame(Toolkit& toolkit, const ShellOptions& options, bool dialogsWanted) {
-    MainFrame frame(toolkit);
-    if (!toolkit.createFrame(frameDescription(shell.links, options.file), frame)) {
+int runFrame(const ShellParts& parts, Session& session, const ShellOptions& options,
+             bool dialogsWanted) {
+    FrameWindow& window = parts.frame;
+    MainFrame frame(window, parts.dialogs, parts.profile, session.noticeTarget(),
+                    options.prepareRun);
+    if (!window.createFrame(frameDescription(shell.links, options.file), frame)) {
         std::fprintf(stderr, "lumivex98: the menu window cannot be made\n");
         return kFrameFailedExit;
     }
     frame.onCreated();
     if (!options.file.empty()) {
         (void)cdBuildTrackList(shell.trackList);  // whatever was listed shows
-        toolkit.setViewText(shell.trackList);
+        window.setViewText(shell.trackList);
     }
-    if (dialogsWanted) showStartupDialogs(toolkit);
-    toolkit.runMessageLoop();
-    toolkit.holdOffScreenSaver(false);
+    if (dialogsWanted) showStartupDialogs(parts.dialogs, parts.profile);
+    window.runMessageLoop();
+    window.holdOffScreenSaver(false);
     return shell.exitCode;
 }
 
@@ -102,8 +116,8 @@ void saveProfile(const Profile& profile) {
 
 }  // namespace
 
-int runApplication(Toolkit& toolkit, const ShellOptions& options) {
-    if (toolkit.claimSingleInstance(kWindowClass) == InstanceRole::Second) return 0;
+int runApplication(const ShellParts& parts, const ShellOptions& options) {
+    if (parts.instance.claimSingleInstance(kWindowClass) == InstanceRole::Second) return 0;
     bool dialogsWanted = true;
     if (!options.file.empty() || options.playCd) {
         shell.autoRunPending = true;
@@ -113,15 +127,14 @@ int runApplication(Toolkit& toolkit, const ShellOptions& options) {
         shell.runAtStart = true;
         dialogsWanted = false;
     }
-    Session session(toolkit);
-    showSplash(toolkit);
-    if (!checkDisplayLibraryVersion(toolkit)) return 0;
+    Session session(parts.dialogs);
+    showSplash(parts.splash);
+    if (!checkDisplayLibraryVersion(parts.dialogs)) return 0;
 
-    Profile& profile = toolkit.profile();
+    Profile& profile = parts.profile;
     shell.links = loadAddresses(profile, options.userGuidePath);
-    shell.prepareRun = options.prepareRun;
     applySavedAudioChoice(profile, options.audioDevice, options.demo);
-    const int status = runFrame(toolkit, options, dialogsWanted);
+    const int status = runFrame(parts, session, options, dialogsWanted);
     saveProfile(profile);
     return status;
 }

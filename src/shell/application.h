@@ -6,7 +6,21 @@
 
 namespace lv {
 
-class Toolkit;
+class FrameWindow;
+class InstanceClaim;
+class ModalDialogs;
+class Profile;
+class SplashScreen;
+
+// The parts of the toolkit the menu window runs on, made by the caller; all of them live
+// until runApplication returns.
+struct ShellParts {
+    InstanceClaim& instance;  // the single-instance claim, made first
+    SplashScreen& splash;     // the splash second
+    FrameWindow& frame;       // the frame and its message loop
+    ModalDialogs& dialogs;    // message boxes and dialogs, before the frame and over it
+    Profile& profile;         // loaded; saved when the frame closed
+};
 
 struct ShellOptions {
     std::string file;           // a file named on the command line: play the CD and run at once
@@ -20,11 +34,11 @@ struct ShellOptions {
     std::function<void()> prepareRun;
 };
 
-// Runs the program on `toolkit`, whose profile is loaded, with the platform installed and
-// the data folder current. Returns the exit status: 0 when the frame closed, or a second
-// copy handed over, or the user cancelled at the version warning; 1 when the frame could
-// not be made; the run's status when a run's failure ended the program. Saves the profile
-// when the frame closed; a profile that cannot be saved is named on stderr.
-int runApplication(Toolkit& toolkit, const ShellOptions& options);
+// Runs the program on `parts`, with the platform installed and the data folder current.
+// Returns the exit status: 0 when the frame closed, or a second copy handed over, or the
+// user cancelled at the version warning; 1 when the frame could not be made; the run's
+// status when a run's failure ended the program. Saves the profile when the frame closed; a
+// profile that cannot be saved is named on stderr.
+int runApplication(const ShellParts& parts, const ShellOptions& options);
 
 }  // namespace lv

@@ -3,7 +3,8 @@
 // picture, the program's icon and the tip of the day's light bulb.
 #include <vector>
 
-#include "platform/toolkit.h"
+#include "platform/frame_description.h"
+#include "platform/picture.h"
 
 namespace lv {
 

@@ -7,7 +7,7 @@
 #include "core/settings.h"
 #include "platform/audio_inputs.h"
 #include "platform/platform.h"
-#include "platform/toolkit.h"
+#include "platform/modal_dialogs.h"
 #include "shell/audio_choice.h"
 #include "shell/dialogs.h"
 #include "shell/shell_state.h"
@@ -116,11 +116,11 @@ class AudioInputDialog : public DialogHandler {
 
 }  // namespace
 
-void showAudioInputDialog(Toolkit& toolkit) {
+void showAudioInputDialog(ModalDialogs& dialogs, Profile& profile) {
     DialogTemplate dialog = inputTemplate();
     AudioInputs* inputs = platform().audioInputs;
-    AudioInputDialog handler(inputs, toolkit.profile());
-    toolkit.runDialog(dialog, handler);
+    AudioInputDialog handler(inputs, profile);
+    dialogs.runDialog(dialog, handler);
     if (inputs != nullptr) inputs->stopMeter();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The menu window's command ids. The CD commands are cdaudio/cd_control.h's.
 #include "cdaudio/cd_control.h"
-#include "platform/toolkit.h"
+#include "platform/frame_description.h"
 
 namespace lv {
 

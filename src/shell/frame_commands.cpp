@@ -91,7 +91,7 @@ CommandState frameCommandState(CommandId id) {
     return {false, checkedInMenuResource(id)};
 }
 
-bool runSettingOrCdCommand(CommandId id) {
+bool runSettingOrCdCommand(CommandId id, MediaNoticeTarget* noticeTarget) {
     if (const SettingRule* rule = settingRule(id)) {
         applySetting(*rule);
         return true;
@@ -101,7 +101,7 @@ bool runSettingOrCdCommand(CommandId id) {
         return true;
     }
     if (contains(kCdCommands, id)) {
-        cdRunCommand(id, shell.noticeTarget);
+        cdRunCommand(id, noticeTarget);
         return true;
     }
     return false;

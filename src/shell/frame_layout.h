@@ -2,7 +2,7 @@
 // The frame window as data: its menu, tool bars, status bar and the texts of its commands.
 #include <string>
 
-#include "platform/toolkit.h"
+#include "platform/frame_description.h"
 #include "shell/shell_state.h"
 
 namespace lv {

@@ -1,8 +1,9 @@
 // The greeting shown at an ordinary start.
-#include "platform/toolkit.h"
+#include <string>
+
+#include "platform/modal_dialogs.h"
 #include "shell/addresses.h"
 #include "shell/dialogs.h"
-#include "shell/shell_state.h"
 
 namespace lv {
 
@@ -33,7 +34,8 @@ DialogTemplate infoTemplate() {
 
 class InfoDialog : public DialogHandler {
   public:
-    explicit InfoDialog(Toolkit& toolkit) : toolkit_(toolkit) {}
+    InfoDialog(ModalDialogs& dialogs, const std::string& devSite)
+        : dialogs_(dialogs), devSite_(devSite) {}
 
     void onInit(DialogTemplate& dialog) override {
         dialog.title = "Lumivex98 - Velto and Davozada";
@@ -44,20 +46,21 @@ class InfoDialog : public DialogHandler {
 
     bool onCommand(DialogTemplate&, int32_t id) override {
         if (id == kDialogOk) return true;
-        if (id == kVisitButton) askAndOpen(toolkit_, kDevSiteQuestion, shell.links.devSite);
+        if (id == kVisitButton) askAndOpen(dialogs_, kDevSiteQuestion, devSite_);
         return false;
     }
 
   private:
-    Toolkit& toolkit_;
+    ModalDialogs& dialogs_;
+    const std::string& devSite_;
 };
 
 }  // namespace
 
-void showInfoDialog(Toolkit& toolkit) {
+void showInfoDialog(ModalDialogs& dialogs, const std::string& devSite) {
     DialogTemplate dialog = infoTemplate();
-    InfoDialog handler(toolkit);
-    toolkit.runDialog(dialog, handler);
+    InfoDialog handler(dialogs, devSite);
+    dialogs.runDialog(dialog, handler);
 }
 
 }  // namespace lv

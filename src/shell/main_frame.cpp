@@ -1,12 +1,14 @@
 #include "shell/main_frame.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "cdaudio/cd_control.h"
 #include "core/settings.h"
 #include "engine/run.h"
 #include "output/screen.h"
 #include "platform/messages.h"
+#include "platform/modal_dialogs.h"
 #include "platform/platform.h"
 #include "shell/addresses.h"
 #include "shell/commands.h"
@@ -17,9 +19,13 @@ namespace lv {
 
 namespace {
 
+// The frame whose procedure is installed on the message queue; null when none is. Written by
+// MainFrame's constructor and destructor.
+MainFrame* installedFrame = nullptr;
+
 // Runs hand the frame's messages to the procedure installed on the queue; it passes them on.
 void frameWindowProcedure(const WindowMessage& message) {
-    if (shell.frame != nullptr) shell.frame->onMessage(message);
+    if (installedFrame != nullptr) installedFrame->onMessage(message);
 }
 
 void setWindowProcedure(WindowProcedure procedure) {
@@ -32,8 +38,14 @@ bool hasTipItemFirst(const MenuPopup& popup) {
 
 }  // namespace
 
-MainFrame::MainFrame(Toolkit& toolkit) : toolkit_(toolkit) {
-    shell.frame = this;
+MainFrame::MainFrame(FrameWindow& window, ModalDialogs& dialogs, Profile& profile,
+                     MediaNoticeTarget* noticeTarget, std::function<void()> prepareRun)
+    : window_(window),
+      dialogs_(dialogs),
+      profile_(profile),
+      noticeTarget_(noticeTarget),
+      prepareRun_(std::move(prepareRun)) {
+    installedFrame = this;
     cdOnMainWindowCreated();
     setWindowProcedure(&frameWindowProcedure);
 }
@@ -41,23 +53,23 @@ MainFrame::MainFrame(Toolkit& toolkit) : toolkit_(toolkit) {
 MainFrame::~MainFrame() {
     cdOnMainWindowDestroyed();
     setWindowProcedure(nullptr);
-    shell.frame = nullptr;
+    installedFrame = nullptr;
 }
 
 void MainFrame::onCreated() {
-    toolkit_.holdOffScreenSaver(true);
+    window_.holdOffScreenSaver(true);
     bool runPosted = false;
     if (shell.autoRunPending) {
         shell.autoRunPending = false;
         if (settings.cdControlsEnabled != 0) {
-            toolkit_.postCommand(kCmdPlayCd);
-            toolkit_.postCommand(kCmdRun);
+            window_.postCommand(kCmdPlayCd);
+            window_.postCommand(kCmdRun);
             runPosted = true;
         }
     }
     if (shell.runAtStart) {
         shell.runAtStart = false;
-        if (!runPosted) toolkit_.postCommand(kCmdRun);
+        if (!runPosted) window_.postCommand(kCmdRun);
     }
 }
 
@@ -66,35 +78,35 @@ CommandState MainFrame::commandState(CommandId id) {
 }
 
 void MainFrame::onCommand(CommandId id) {
-    if (runSettingOrCdCommand(id)) return;
+    if (runSettingOrCdCommand(id, noticeTarget_)) return;
     switch (id) {
         case kCmdRun:
             run();
             break;
         case kCmdExit:
-            toolkit_.postClose();
+            window_.postClose();
             break;
         case kCmdHelp:
             openWithDesktop(shell.links.userGuide.empty() ? shell.links.productSite
                                                           : shell.links.userGuide);
             break;
         case kCmdAbout:
-            showAboutBox(toolkit_);
+            showAboutBox(dialogs_, *this);
             break;
         case kCmdWebSite:
-            askAndOpen(toolkit_, kWebSiteQuestion, shell.links.productSite);
+            askAndOpen(dialogs_, kWebSiteQuestion, shell.links.productSite);
             break;
         case kCmdDevWebSite:
-            askAndOpen(toolkit_, kDevSiteQuestion, shell.links.devSite);
+            askAndOpen(dialogs_, kDevSiteQuestion, shell.links.devSite);
             break;
         case kCmdEmail:
-            askAndOpen(toolkit_, emailQuestion(shell.links), shell.links.authorMail);
+            askAndOpen(dialogs_, emailQuestion(shell.links), shell.links.authorMail);
             break;
         case kCmdTipOfTheDay:
-            showTipOfTheDay(toolkit_);
+            showTipOfTheDay(dialogs_, profile_);
             break;
         case kCmdAudioInput:
-            showAudioInputDialog(toolkit_);
+            showAudioInputDialog(dialogs_, profile_);
             break;
         default:
             break;  // "open a document" and commands without a handler do nothing
@@ -104,7 +116,7 @@ void MainFrame::onCommand(CommandId id) {
 // The Help popup begins with the tip item and a separator; a bar without a Help popup gets
 // one holding only the tip item.
 void MainFrame::onInitMenu() {
-    MenuBar& bar = toolkit_.menuBar();
+    MenuBar& bar = window_.menuBar();
     for (MenuPopup& popup : bar.popups) {
         if (popup.text != kHelpPopupText) continue;
         if (!hasTipItemFirst(popup)) {
@@ -133,11 +145,11 @@ void MainFrame::onMessage(const WindowMessage& message) {
             requestStop();
             break;
         case MessageKind::MediaNotify:
-            cdOnMediaNotice(message.param, shell.noticeTarget);
+            cdOnMediaNotice(message.param, noticeTarget_);
             break;
         case MessageKind::Quit:
             requestStop();
-            toolkit_.postClose();
+            window_.postClose();
             break;
         default:
             break;
@@ -148,11 +160,11 @@ void MainFrame::followWindow(WindowChange change) {
     Device3d* device = platform().device3d;
     if (device == nullptr || !device->isOpen() || device->windowChanged(change)) return;
     requestStop();
-    toolkit_.postClose();
+    window_.postClose();
 }
 
 void MainFrame::run() {
-    if (shell.prepareRun) shell.prepareRun();
+    if (prepareRun_) prepareRun_();
     runVisualizer();
     reportRunOutcome();
 }
@@ -161,10 +173,10 @@ void MainFrame::run() {
 // memory for the image palettes the program then ends with its status for that.
 void MainFrame::reportRunOutcome() {
     if (!lastRunError().empty()) {
-        toolkit_.messageBox(lastRunError(), kMessageCaption, MessageBoxButtons::Ok);
+        dialogs_.messageBox(lastRunError(), kMessageCaption, MessageBoxButtons::Ok);
         if (lastRunExitCode() == kImagePaletteExitCode) {
             shell.exitCode = kImagePaletteExitCode;
-            toolkit_.postClose();
+            window_.postClose();
         }
         return;
     }
@@ -173,7 +185,7 @@ void MainFrame::reportRunOutcome() {
         char text[96];
         std::snprintf(text, sizeof text, "The display cannot be opened in %dx%d with 256 colours.",
                       mode.width, mode.height);
-        toolkit_.messageBox(text, kMessageCaption, MessageBoxButtons::Ok);
+        dialogs_.messageBox(text, kMessageCaption, MessageBoxButtons::Ok);
     }
 }
 

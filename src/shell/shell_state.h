@@ -1,16 +1,11 @@
 #pragma once
 // The menu window's own state: what start-up asks of the frame, the document, the addresses
-// the Help menu opens, the chosen sound input, and the services the frame and its dialogs
-// reach. All of it lives on the user-interface thread.
+// the Help menu opens, the chosen sound input and the status the program ends with. All of
+// it lives on the user-interface thread.
 #include <cstdint>
-#include <functional>
 #include <string>
 
 namespace lv {
-
-class MainFrame;
-class MediaNoticeTarget;
-class Toolkit;
 
 // The addresses the Help menu and the about box open.
 struct Addresses {
@@ -21,31 +16,22 @@ struct Addresses {
 };
 
 struct ShellState {
-    // A file was named on the command line: the frame plays the CD and runs once it is made.
-    // Written by runApplication; read and cleared by the frame's creation.
+    // A file was named on the command line (or --play-cd): the frame plays the CD and runs
+    // once it is made. Set by runApplication; cleared by MainFrame::onCreated.
     bool autoRunPending = false;
     // --run: the frame runs once it is made, without the CD. Same writers.
     bool runAtStart = false;
     // The document: the CD's track listing when a file was named, else empty. Written by
-    // runApplication.
+    // runApplication once the frame is made.
     std::string trackList;
     // The capture device the next run records from (empty: the default one). Written at
-    // start-up (the profile or --audio-device) and by the audio input dialog.
+    // start-up by applySavedAudioChoice (the profile or --audio-device) and by the audio
+    // input dialog's choice (chooseCaptureDevice).
     std::string audioDevice;
     // Written by runApplication from the defaults and the profile's [Links].
     Addresses links;
-    // Called before each run so the app can open the chosen sound input. Written by
-    // runApplication from its options.
-    std::function<void()> prepareRun;
-    // The toolkit, for the whole of runApplication; null outside it. Written by runApplication.
-    Toolkit* toolkit = nullptr;
-    // The frame while it exists. Written by MainFrame's constructor and destructor.
-    MainFrame* frame = nullptr;
-    // Where a CD play sends its end-of-play notice: the frame's message queue. Written by
-    // runApplication.
-    MediaNoticeTarget* noticeTarget = nullptr;
     // The status the program ends with when a run's failure ends it (no memory for the
-    // image palettes); 0 otherwise. Written by the Run command.
+    // image palettes); 0 otherwise. Written by MainFrame's Run command.
     int32_t exitCode = 0;
 };
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/common/profile.h"
-#include "platform/toolkit.h"
+#include "platform/modal_dialogs.h"
 #include "shell/artwork.h"
 #include "shell/commands.h"
 #include "shell/dialogs.h"
@@ -73,7 +73,7 @@ DialogTemplate tipTemplate() {
 class TipOfTheDay : public DialogHandler {
   public:
     // Reads the first tip to show, at the place the profile remembers for this file.
-    explicit TipOfTheDay(Toolkit& toolkit) : toolkit_(toolkit), profile_(toolkit.profile()) {
+    TipOfTheDay(ModalDialogs& dialogs, Profile& profile) : dialogs_(dialogs), profile_(profile) {
         startup_ = profile_.getInt(kSection, "StartUp", 0) == 0;
         int64_t start = profile_.getInt(kSection, "FilePos", 0);
         if (!file_.openInCurrentFolder()) {
@@ -86,7 +86,7 @@ class TipOfTheDay : public DialogHandler {
             profile_.setString(kSection, "TimeStamp", stamp);
         }
         if (!file_.seek(start)) {
-            toolkit_.messageBox(kTroubleReading, kMessageCaption, MessageBoxButtons::Ok);
+            dialogs_.messageBox(kTroubleReading, kMessageCaption, MessageBoxButtons::Ok);
             return;
         }
         readNextTip();
@@ -137,7 +137,7 @@ class TipOfTheDay : public DialogHandler {
                 break;
             case TipsFile::Read::RewindFailed:
                 tipText_.clear();
-                toolkit_.messageBox(kTroubleReading, kMessageCaption, MessageBoxButtons::Ok);
+                dialogs_.messageBox(kTroubleReading, kMessageCaption, MessageBoxButtons::Ok);
                 break;
         }
     }
@@ -150,7 +150,7 @@ class TipOfTheDay : public DialogHandler {
         startup_ = dialog.control(kShowAtStartUp)->checked;
     }
 
-    Toolkit& toolkit_;
+    ModalDialogs& dialogs_;
     Profile& profile_;
     bool startup_ = true;  // the check box: tips show at start-up
     std::string tipText_;  // the tip shown
@@ -160,10 +160,10 @@ class TipOfTheDay : public DialogHandler {
 
 }  // namespace
 
-void showTipOfTheDay(Toolkit& toolkit) {
+void showTipOfTheDay(ModalDialogs& dialogs, Profile& profile) {
     DialogTemplate dialog = tipTemplate();
-    TipOfTheDay handler(toolkit);
-    toolkit.runDialog(dialog, handler);
+    TipOfTheDay handler(dialogs, profile);
+    dialogs.runDialog(dialog, handler);
 }
 
 }  // namespace lv

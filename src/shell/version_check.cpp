@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "platform/common/file_version.h"
-#include "platform/toolkit.h"
+#include "platform/modal_dialogs.h"
 #include "shell/commands.h"
 
 namespace lv {
@@ -50,14 +50,14 @@ std::string oldVersionWarning(const std::string& version) {
            "Lumivex98 or cancel. If you continue then Lumivex may crash or act strangely.";
 }
 
-bool checkDisplayLibraryVersion(Toolkit& toolkit) {
+bool checkDisplayLibraryVersion(ModalDialogs& dialogs) {
     for (const std::string& path : displayLibraryPaths()) {
         uint32_t most = 0;
         uint32_t least = 0;
         if (!readFileVersion(path, most, least)) continue;
         if ((most & 0xFFFF) >= 4) return true;  // only the second number counts
         const MessageBoxAnswer answer =
-            toolkit.messageBox(oldVersionWarning(versionText(most, least)), kMessageCaption,
+            dialogs.messageBox(oldVersionWarning(versionText(most, least)), kMessageCaption,
                                MessageBoxButtons::OkCancel);
         return answer != MessageBoxAnswer::Cancel;
     }

@@ -7,7 +7,7 @@
 
 namespace lv {
 
-class Toolkit;
+class ModalDialogs;
 
 // Where "ddraw.dll" is looked for, in order: the current folder, then the system folder of
 // the Wine prefix ($WINEPREFIX, or ~/.wine).
@@ -23,6 +23,6 @@ std::string oldVersionWarning(const std::string& version);
 // Reads the first library found that has version information; when its second number is
 // below 4, asks whether to go on. Returns false when the user cancelled (the program then
 // ends); true otherwise, also when no library or no version could be read.
-bool checkDisplayLibraryVersion(Toolkit& toolkit);
+bool checkDisplayLibraryVersion(ModalDialogs& dialogs);
 
 }  // namespace lv

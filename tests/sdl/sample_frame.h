@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/toolkit.h"
+#include "platform/frame_window.h"
 
 namespace lv::test {
 

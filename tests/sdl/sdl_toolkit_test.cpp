@@ -2,7 +2,11 @@
 // the message loop, window messages, and the keyboard and pointer in menus and tool bars.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "platform/platform.h"
@@ -111,6 +115,23 @@ TEST_F(SdlToolkitTest, PostedMessagesReachTheFrameBetweenRuns) {
     EXPECT_EQ(target.commands, (std::vector<CommandId>{kStep, kDemoCommand, kGiveUp}));
     EXPECT_NE(std::find(target.messages.begin(), target.messages.end(), MessageKind::MediaNotify),
               target.messages.end());
+}
+
+// A later copy's raise request reaches the frame's loop, which takes it while it waits.
+TEST_F(SdlToolkitTest, TheLoopTakesALaterCopysRaiseRequest) {
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              ("lumivex-raise-" + std::to_string(getpid()) + ".socket"))
+                                 .string();
+    std::string error;
+    ASSERT_EQ(instance.claim(path, &error), InstanceRole::First) << error;
+    InstanceRole later = InstanceRole::First;
+    runFrame([&] {
+        SingleInstance second;
+        later = second.claim(path);
+        toolkit->postCommand(kGiveUp);
+    });
+    EXPECT_EQ(later, InstanceRole::Second);
+    EXPECT_FALSE(instance.takeRaiseRequest()) << "the loop took the request already";
 }
 
 // A click on a tool button chooses its command, after the frame that saw it.

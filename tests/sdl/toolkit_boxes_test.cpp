@@ -35,7 +35,7 @@ TEST_F(SdlToolkitTest, MessageBoxesAnswerTheirKeys) {
         SCOPED_TRACE(testing::Message()
                      << "buttons " << static_cast<int>(c.buttons) << ", key " << c.key);
         std::string error;
-        toolkit = createSdlToolkit(*backends, profile, error);
+        toolkit = createSdlToolkit(*backends, instance, error);
         ASSERT_NE(toolkit, nullptr) << error;
         if (c.key != SDLK_UNKNOWN) pushKey(c.key, KMOD_NONE, windowId());
         pushQuit();

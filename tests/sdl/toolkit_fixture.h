@@ -12,10 +12,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/common/profile.h"
+#include "platform/posix/single_instance.h"
 #include "platform/sdl/sdl_backends.h"
 #include "platform/sdl/sdl_toolkit.h"
-#include "platform/toolkit.h"
 #include "sample_frame.h"
 #include "sdl_test_env.h"
 
@@ -124,7 +123,7 @@ class ToolkitTest : public ::testing::Test {
         std::string error;
         backends = createSdlBackends({}, error);
         ASSERT_NE(backends, nullptr) << error;
-        toolkit = createSdlToolkit(*backends, profile, error);
+        toolkit = createSdlToolkit(*backends, instance, error);
         ASSERT_NE(toolkit, nullptr) << error;
         SDL_PumpEvents();
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
@@ -160,9 +159,9 @@ class ToolkitTest : public ::testing::Test {
 
     uint32_t windowId() { return SDL_GetWindowID(backends->window()); }
 
-    Profile profile;
+    SingleInstance instance;  // never claimed: no raise requests
     std::unique_ptr<SdlBackends> backends;
-    std::unique_ptr<Toolkit> toolkit;
+    std::unique_ptr<SdlToolkit> toolkit;
     RecordingTarget target;
 };
 

@@ -9,10 +9,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/common/profile.h"
+#include "platform/posix/single_instance.h"
 #include "platform/sdl/sdl_backends.h"
 #include "platform/sdl/sdl_toolkit.h"
-#include "platform/toolkit.h"
 #include "sample_frame.h"
 
 namespace lv {
@@ -82,10 +81,10 @@ TEST(ToolkitPreview, ShowsASampleFrameUntilClosed) {
     std::string error;
     auto backends = createSdlBackends({}, error);
     ASSERT_NE(backends, nullptr) << error;
-    Profile profile;
-    auto toolkit = createSdlToolkit(*backends, profile, error);
+    SingleInstance instance;
+    auto toolkit = createSdlToolkit(*backends, instance, error);
     ASSERT_NE(toolkit, nullptr) << error;
-    if (toolkit->claimSingleInstance("LumivexToolkitPreview") == InstanceRole::Second) {
+    if (instance.claimSingleInstance("LumivexToolkitPreview") == InstanceRole::Second) {
         GTEST_SKIP() << "a preview runs already: it was asked to come to the front";
     }
 

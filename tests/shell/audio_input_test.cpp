@@ -112,12 +112,12 @@ TEST_F(ShellTest, StartUpTakesTheSavedChoiceUnlessTheCommandLineMadeOne) {
         resetSettings();
         Profile saved;
         saved.loadText(std::string(c.profileText) + "[Tip]\nStartUp=1\n");
-        HeadlessToolkit caseToolkit(saved);
+        HeadlessToolkit caseToolkit;
         ShellOptions options;
         options.audioDevice = c.deviceOption;
         options.demo = c.demoOption;
         settings.demoMode = c.demoOption ? 1 : 0;  // as the app's options set it
-        runApplication(caseToolkit, options);
+        runApplication(partsOf(caseToolkit, saved), options);
         EXPECT_EQ(shell.audioDevice, c.device) << c.profileText << c.deviceOption;
         EXPECT_EQ(settings.demoMode, c.demoMode) << c.profileText << c.deviceOption;
     }

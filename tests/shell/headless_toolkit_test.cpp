@@ -3,14 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/common/profile.h"
-
 namespace lv::test {
 namespace {
 
 TEST(HeadlessToolkit, MessageBoxesTakeQueuedAnswersThenTheCautiousOne) {
-    Profile profile;
-    HeadlessToolkit toolkit(profile);
+    HeadlessToolkit toolkit;
     toolkit.queueAnswer(MessageBoxAnswer::Yes);
     EXPECT_EQ(toolkit.messageBox("a", "c", MessageBoxButtons::YesNo), MessageBoxAnswer::Yes);
     EXPECT_EQ(toolkit.messageBox("b", "c", MessageBoxButtons::YesNo), MessageBoxAnswer::No);
@@ -34,8 +31,7 @@ class CountingDialog : public DialogHandler {
 };
 
 TEST(HeadlessToolkit, DialogScriptsActOnEnabledControlsAndEndWithEscape) {
-    Profile profile;
-    HeadlessToolkit toolkit(profile);
+    HeadlessToolkit toolkit;
     DialogTemplate dialog;
     DialogControl box;
     box.id = 5;

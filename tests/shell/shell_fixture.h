@@ -39,6 +39,11 @@ class RecordingSystem : public PosixSystemServices {
     std::optional<uint64_t> diskKb = 1048576;
 };
 
+// The headless toolkit as every part the menu window runs on, with `profile`.
+inline ShellParts partsOf(HeadlessToolkit& toolkit, Profile& profile) {
+    return {toolkit, toolkit, toolkit, toolkit, profile};
+}
+
 // A control of a recorded dialog; fails the test when there is none.
 inline const DialogControl* controlOf(const DialogTemplate& dialog, int32_t id) {
     for (const DialogControl& control : dialog.controls) {
@@ -77,7 +82,9 @@ class ShellTest : public HeadlessTest {
     }
 
     // The whole program on the toolkit: start-up, the frame, the script, the close.
-    int start(const ShellOptions& options = {}) { return runApplication(toolkit, options); }
+    int start(const ShellOptions& options = {}) {
+        return runApplication(partsOf(toolkit, profile), options);
+    }
 
     // Runs that end by themselves: a few frames, 320x200, no pacing, the flat picture.
     void shortRuns(int64_t frames) {
@@ -100,7 +107,7 @@ class ShellTest : public HeadlessTest {
     SimulatedDisc disc{clock};
     HeadlessAudioInputs inputs;
     Profile profile;
-    HeadlessToolkit toolkit{profile};
+    HeadlessToolkit toolkit;
 };
 
 // A frame made as start-up makes it, for tests of its commands without the start-up.
@@ -108,9 +115,8 @@ class FrameTest : public ShellTest {
   protected:
     void SetUp() override {
         ShellTest::SetUp();
-        shell.toolkit = &toolkit;
         shell.links = loadAddresses(Profile{}, "");
-        frame.emplace(toolkit);
+        frame.emplace(toolkit, toolkit, profile, nullptr, nullptr);
         ASSERT_TRUE(toolkit.createFrame(frameDescription(shell.links, ""), *frame));
         frame->onCreated();
     }

@@ -134,17 +134,17 @@ TEST_F(ShellTest, ProfileIsSavedAtTheEndAndAFailureIsNamed) {
     const std::filesystem::path path = dir.path() / "config" / "lumivex98.ini";
     Profile saved(path.string());
     saved.setInt("Tip", "StartUp", 1);
-    HeadlessToolkit savingToolkit(saved);
-    runApplication(savingToolkit, {});
+    HeadlessToolkit savingToolkit;
+    runApplication(partsOf(savingToolkit, saved), {});
     Profile reread(path.string());
     ASSERT_TRUE(reread.load());
     EXPECT_EQ(reread.getInt("Tip", "StartUp", 0), 1);
 
     std::ofstream(dir.path() / "blocker") << "a file, not a folder";
     Profile unsaved((dir.path() / "blocker" / "lumivex98.ini").string());
-    HeadlessToolkit failingToolkit(unsaved);
+    HeadlessToolkit failingToolkit;
     testing::internal::CaptureStderr();
-    EXPECT_EQ(runApplication(failingToolkit, {}), 0);
+    EXPECT_EQ(runApplication(partsOf(failingToolkit, unsaved), {}), 0);
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(said.rfind("lumivex98: the settings were not saved: ", 0), 0u) << said;
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1);

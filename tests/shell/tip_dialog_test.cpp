@@ -58,11 +58,11 @@ TEST_F(ShellTest, NextStartShowsTheTipAfterTheLastOneShown) {
     start();
     EXPECT_EQ(controlOf(toolkit.dialogs().back().snapshots.back(), kTipText)->text, "Second tip\n");
 
-    HeadlessToolkit second(profile);
-    runApplication(second, {});
+    HeadlessToolkit second;
+    runApplication(partsOf(second, profile), {});
     EXPECT_EQ(firstShown(second), "Third tip\n");
-    HeadlessToolkit third(profile);  // the second closed by Escape
-    runApplication(third, {});
+    HeadlessToolkit third;  // the second closed by Escape
+    runApplication(partsOf(third, profile), {});
     EXPECT_EQ(firstShown(third), "First tip\n");
 }
 

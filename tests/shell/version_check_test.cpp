@@ -41,9 +41,9 @@ TEST_F(ShellTest, OldDisplayLibraryWarnsAndCancelEndsTheStart) {
         ASSERT_TRUE(writePeFile("ddraw.dll", minimalPeDll(c.most, c.least)));
         Profile caseProfile;
         caseProfile.setInt("Tip", "StartUp", 1);
-        HeadlessToolkit caseToolkit(caseProfile);
+        HeadlessToolkit caseToolkit;
         caseToolkit.queueAnswer(c.answer);
-        EXPECT_EQ(runApplication(caseToolkit, {}), 0);
+        EXPECT_EQ(runApplication(partsOf(caseToolkit, caseProfile), {}), 0);
         EXPECT_EQ(caseToolkit.frameCreated(), c.framed) << std::hex << c.most;
         if (c.version == nullptr) {
             EXPECT_TRUE(caseToolkit.messageBoxes().empty()) << std::hex << c.most;

@@ -24,8 +24,8 @@ uint32_t HeadlessToolkit::now() const {
     return platform().clock != nullptr ? platform().clock->nowMs() : 0;
 }
 
-InstanceRole HeadlessToolkit::claimSingleInstance(const std::string& windowClass) {
-    askedClass_ = windowClass;
+InstanceRole HeadlessToolkit::claimSingleInstance(const std::string& name) {
+    askedClass_ = name;
     return role_;
 }
 

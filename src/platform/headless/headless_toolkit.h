@@ -1,5 +1,6 @@
 #pragma once
-// The window toolkit with no display. What the user does is a script: commands chosen when
+// Every part of the menu window's toolkit with no display: the single-instance claim, the
+// splash, the frame and the modal boxes. What the user does is a script: commands chosen when
 // the message loop falls idle (the frame closes when they run out), actions for each dialog,
 // answers for the message boxes. What the program shows is recorded: the splash, the frame,
 // each message box and each dialog with snapshots of its controls, the view's text and the
@@ -11,7 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/toolkit.h"
+#include "platform/frame_window.h"
+#include "platform/instance_claim.h"
+#include "platform/modal_dialogs.h"
+#include "platform/splash_screen.h"
 
 namespace lv {
 
@@ -50,10 +54,11 @@ struct PopupItemState {
     CommandState state;
 };
 
-class HeadlessToolkit : public Toolkit {
+class HeadlessToolkit : public InstanceClaim,
+                        public SplashScreen,
+                        public FrameWindow,
+                        public ModalDialogs {
   public:
-    explicit HeadlessToolkit(Profile& profile) : profile_(profile) {}
-
     // --- The script ---
 
     // What claimSingleInstance answers (First unless set).
@@ -96,10 +101,14 @@ class HeadlessToolkit : public Toolkit {
     // onInitMenu, then the update handler of each item. Empty when there is no such popup.
     std::vector<PopupItemState> openPopup(const std::string& popupText);
 
-    // --- Toolkit ---
-    InstanceRole claimSingleInstance(const std::string& windowClass) override;
+    // --- InstanceClaim ---
+    InstanceRole claimSingleInstance(const std::string& name) override;
+    // No later copy ever asks: false.
+    bool takeRaiseRequest() override { return false; }
+    // --- SplashScreen ---
     bool showSplash(const Picture& picture) override;
     void hideSplash() override;
+    // --- FrameWindow ---
     bool createFrame(const FrameDescription& frame, CommandTarget& target) override;
     MenuBar& menuBar() override { return menuBar_; }
     void setViewText(const std::string& text) override { viewText_ = text; }
@@ -107,10 +116,10 @@ class HeadlessToolkit : public Toolkit {
     void postClose() override { closeRequested_ = true; }
     void runMessageLoop() override;
     void holdOffScreenSaver(bool hold) override { screenSaverHeld_ = hold; }
+    // --- ModalDialogs ---
     MessageBoxAnswer messageBox(const std::string& text, const std::string& caption,
                                 MessageBoxButtons buttons) override;
     int32_t runDialog(DialogTemplate& dialog, DialogHandler& handler) override;
-    Profile& profile() override { return profile_; }
 
   private:
     struct IdleStep {
@@ -125,7 +134,6 @@ class HeadlessToolkit : public Toolkit {
              int32_t& result);
     uint32_t now() const;
 
-    Profile& profile_;
     InstanceRole role_ = InstanceRole::First;
     bool failFrame_ = false;
     bool hideSplashes_ = false;

@@ -162,6 +162,10 @@ std::string SingleInstance::defaultSocketPath(const std::string& name) {
     return std::string(runtime) + "/" + name + ".socket";
 }
 
+InstanceRole SingleInstance::claimSingleInstance(const std::string& name) {
+    return claim(defaultSocketPath(name));
+}
+
 SingleInstance::Role SingleInstance::claim(const std::string& path, std::string* error) {
     if (listenFd_ >= 0) return Role::First;
     sockaddr_un address{};

@@ -5,16 +5,18 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/instance_claim.h"
+
 struct sockaddr_un;
 
 namespace lv {
 
-class SingleInstance {
+class SingleInstance final : public InstanceClaim {
 public:
-    enum class Role { First, Second, Alone };
+    using Role = InstanceRole;
 
     SingleInstance() = default;
-    ~SingleInstance();
+    ~SingleInstance() override;
     SingleInstance(const SingleInstance&) = delete;
     SingleInstance& operator=(const SingleInstance&) = delete;
 
@@ -26,11 +28,13 @@ public:
     // listens there (a socket file left by a copy that crashed is removed first): First.
     // Alone with `error` set when neither works; the program then runs without the lookup.
     Role claim(const std::string& path, std::string* error = nullptr);
+    // The claim at defaultSocketPath(name); Alone when there is no such path.
+    InstanceRole claimSingleInstance(const std::string& name) override;
 
     // For the first copy: accepts waiting connections without blocking and returns true when
     // one of them asked to raise the window since the last call. Anything else sent is
     // dropped and its connection closed.
-    bool takeRaiseRequest();
+    bool takeRaiseRequest() override;
     // The listening socket, for a loop that waits on it; -1 when not listening.
     int listenDescriptor() const { return listenFd_; }
 

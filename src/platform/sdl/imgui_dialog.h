@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/sdl/imgui_modal.h"
-#include "platform/toolkit.h"
+#include "platform/modal_dialogs.h"
 
 struct SDL_Texture;
 

@@ -11,7 +11,7 @@
 
 #include "platform/sdl/imgui_mnemonic.h"
 #include "platform/sdl/imgui_toolbars.h"
-#include "platform/toolkit.h"
+#include "platform/frame_window.h"
 
 namespace lv {
 

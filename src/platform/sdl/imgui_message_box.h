@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/sdl/imgui_modal.h"
-#include "platform/toolkit.h"
+#include "platform/modal_dialogs.h"
 
 namespace lv {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/toolkit.h"
+#include "platform/frame_window.h"
 
 struct SDL_Texture;
 

@@ -1,5 +1,6 @@
 // The toolkit on the desktop: the frame window's message loop, posted commands, the nested
-// loops of message boxes and dialogs, the splash window and the single-instance lookup.
+// loops of message boxes and dialogs, the splash window, and the raise requests of later
+// copies.
 #include "platform/sdl/sdl_toolkit.h"
 
 #include <SDL.h>
@@ -10,8 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/instance_claim.h"
 #include "platform/platform.h"
-#include "platform/posix/single_instance.h"
 #include "platform/sdl/imgui_dialog.h"
 #include "platform/sdl/imgui_frame.h"
 #include "platform/sdl/imgui_message_box.h"
@@ -20,7 +21,6 @@
 #include "platform/sdl/sdl_messages.h"
 #include "platform/sdl/sdl_splash.h"
 #include "platform/sdl/sdl_window_events.h"
-#include "platform/toolkit.h"
 
 namespace lv {
 
@@ -34,18 +34,6 @@ constexpr uint32_t kSettleMs = 100;
 // How often an idle loop wakes to look for messages posted by other threads (the CD's
 // end-of-play notice) and for a raise request from a later copy.
 constexpr int32_t kIdleWaitMs = 250;
-
-InstanceRole roleOf(SingleInstance::Role role) {
-    switch (role) {
-        case SingleInstance::Role::First:
-            return InstanceRole::First;
-        case SingleInstance::Role::Second:
-            return InstanceRole::Second;
-        case SingleInstance::Role::Alone:
-            return InstanceRole::Alone;
-    }
-    return InstanceRole::Alone;
-}
 
 // The window an event is about; 0 for events of the whole application.
 uint32_t windowOfEvent(const SDL_Event& event) {
@@ -85,16 +73,13 @@ class EventOwner {
     bool before_;
 };
 
-class SdlToolkit final : public Toolkit {
+class ImGuiToolkit final : public SdlToolkit {
   public:
-    SdlToolkit(SdlBackends& backends, Profile& profile, std::unique_ptr<ImGuiSession> session)
-        : backends_(backends), profile_(profile), session_(std::move(session)) {}
+    ImGuiToolkit(SdlBackends& backends, InstanceClaim& instance,
+                 std::unique_ptr<ImGuiSession> session)
+        : backends_(backends), instance_(instance), session_(std::move(session)) {}
 
-    ~SdlToolkit() override { frame_.reset(); }
-
-    InstanceRole claimSingleInstance(const std::string& windowClass) override {
-        return roleOf(instance_.claim(SingleInstance::defaultSocketPath(windowClass)));
-    }
+    ~ImGuiToolkit() override { frame_.reset(); }
 
     bool showSplash(const Picture& picture) override { return splash_.show(picture); }
     void hideSplash() override { splash_.hide(); }
@@ -120,7 +105,6 @@ class SdlToolkit final : public Toolkit {
     MessageBoxAnswer messageBox(const std::string& text, const std::string& caption,
                                 MessageBoxButtons buttons) override;
     int32_t runDialog(DialogTemplate& dialog, DialogHandler& handler) override;
-    Profile& profile() override { return profile_; }
 
   private:
     struct Posted {
@@ -142,7 +126,7 @@ class SdlToolkit final : public Toolkit {
     int32_t waitLimit(const ModalLayer* top, uint32_t now) const;
 
     SdlBackends& backends_;
-    Profile& profile_;
+    InstanceClaim& instance_;  // asked for raise requests by every turn of a loop
     std::unique_ptr<ImGuiSession> session_;
     std::unique_ptr<FrameView> frame_;  // the frame window; written by createFrame and the loop
     MenuBar emptyMenu_;                 // what menuBar() gives before there is a frame
@@ -153,11 +137,10 @@ class SdlToolkit final : public Toolkit {
     bool quitPending_ = false;          // asked to end: the frame closes when no box is up
     int32_t framesDue_ = 0;             // frames to draw before waiting again
     uint32_t settleAt_ = 0;             // when to draw again while things settle; 0: never
-    SingleInstance instance_;
     SplashWindow splash_;
 };
 
-bool SdlToolkit::createFrame(const FrameDescription& frame, CommandTarget& target) {
+bool ImGuiToolkit::createFrame(const FrameDescription& frame, CommandTarget& target) {
     if (frame_) return false;  // one frame window per program
     auto view = std::make_unique<FrameView>(*session_, frame, target);
     std::string error;
@@ -179,7 +162,7 @@ bool SdlToolkit::createFrame(const FrameDescription& frame, CommandTarget& targe
     return true;
 }
 
-void SdlToolkit::runMessageLoop() {
+void ImGuiToolkit::runMessageLoop() {
     if (!frame_) return;
     while (!closing_) {
         if (quitPending_) {
@@ -193,7 +176,7 @@ void SdlToolkit::runMessageLoop() {
     closeFrame();
 }
 
-void SdlToolkit::closeFrame() {
+void ImGuiToolkit::closeFrame() {
     frame_.reset();
     posted_.clear();
     closing_ = false;
@@ -205,7 +188,7 @@ void SdlToolkit::closeFrame() {
 // One turn of a loop: handles the waiting events, then draws a frame that is due, or runs a
 // posted command (in the frame's own loop only), or waits for the next event. `top` is the
 // box whose loop this is (null: the frame's).
-void SdlToolkit::turn(ModalLayer* top) {
+void ImGuiToolkit::turn(ModalLayer* top) {
     const EventOwner owner(backends_.sdlMessages(), true);
     SDL_Event event;
     // Once a box is answered, the events after it are for what lies under it.
@@ -235,7 +218,7 @@ void SdlToolkit::turn(ModalLayer* top) {
 
 // Messages other threads posted to the program's queue, and a quit request made there (the
 // display could not be opened for a run), go to the frame as the run's pump hands them on.
-void SdlToolkit::takeQueuedMessages() {
+void ImGuiToolkit::takeQueuedMessages() {
     WindowMessages* queue = platform().messages;
     if (queue == nullptr) return;
     WindowMessage message;
@@ -250,7 +233,7 @@ void SdlToolkit::takeQueuedMessages() {
     }
 }
 
-int32_t SdlToolkit::waitLimit(const ModalLayer* top, uint32_t now) const {
+int32_t ImGuiToolkit::waitLimit(const ModalLayer* top, uint32_t now) const {
     int32_t limit = kIdleWaitMs;
     if (settleAt_ != 0) limit = std::min(limit, static_cast<int32_t>(settleAt_ - now));
     if (top != nullptr) {
@@ -260,7 +243,7 @@ int32_t SdlToolkit::waitLimit(const ModalLayer* top, uint32_t now) const {
     return std::max(limit, 1);
 }
 
-void SdlToolkit::handleEvent(const SDL_Event& event) {
+void ImGuiToolkit::handleEvent(const SDL_Event& event) {
     const uint32_t window = windowOfEvent(event);
     if (window != 0 && window != SDL_GetWindowID(backends_.window())) {
         if (window == splash_.windowId() && event.type == SDL_WINDOWEVENT &&
@@ -288,7 +271,7 @@ void SdlToolkit::handleEvent(const SDL_Event& event) {
     }
 }
 
-void SdlToolkit::handleWindowEvent(const SDL_Event& event) {
+void ImGuiToolkit::handleWindowEvent(const SDL_Event& event) {
     TranslatedMessages messages{};
     const int32_t count =
         translateWindowEvent(event.window, SDL_GetWindowFlags(backends_.window()), messages);
@@ -307,7 +290,7 @@ void SdlToolkit::handleWindowEvent(const SDL_Event& event) {
     }
 }
 
-void SdlToolkit::handleKey(const SDL_Event& event) {
+void ImGuiToolkit::handleKey(const SDL_Event& event) {
     if (!layers_.empty()) {
         layers_.back()->onKey(event.key);
         return;
@@ -317,7 +300,7 @@ void SdlToolkit::handleKey(const SDL_Event& event) {
     if (chosen != kNoCommand) posted_.push_front({false, chosen});
 }
 
-void SdlToolkit::drawFrame() {
+void ImGuiToolkit::drawFrame() {
     if (!frame_ && layers_.empty()) return;
     if (!session_->beginFrame()) return;
     FrameOutcome outcome;
@@ -340,7 +323,7 @@ void SdlToolkit::drawFrame() {
     if (!layers_.empty()) layers_.back()->afterFrame();
 }
 
-void SdlToolkit::runPosted() {
+void ImGuiToolkit::runPosted() {
     const Posted next = posted_.front();
     posted_.pop_front();
     if (next.close) {
@@ -358,14 +341,14 @@ void SdlToolkit::runPosted() {
 
 // A command may have run the visualizer, which took the window full screen and pumped the
 // events itself: ImGui missed the releases of the keys and buttons it saw pressed.
-void SdlToolkit::afterCommand() {
+void ImGuiToolkit::afterCommand() {
     if (!frame_) return;
     SDL_RenderSetLogicalSize(backends_.renderer(), 0, 0);
     session_->forgetInput();
     framesDue_ = std::max(framesDue_, kFramesPerEvent);
 }
 
-void SdlToolkit::runModal(ModalLayer& layer) {
+void ImGuiToolkit::runModal(ModalLayer& layer) {
     layers_.push_back(&layer);
     framesDue_ = std::max(framesDue_, kFramesPerEvent);
     while (!layer.done()) turn(&layer);
@@ -375,7 +358,7 @@ void SdlToolkit::runModal(ModalLayer& layer) {
 }
 
 // A box needs the window shown, and large enough to hold it.
-void SdlToolkit::showForModal(int32_t width, int32_t height) {
+void ImGuiToolkit::showForModal(int32_t width, int32_t height) {
     SDL_Window* window = backends_.window();
     int32_t shownWidth = 0;
     int32_t shownHeight = 0;
@@ -389,7 +372,7 @@ void SdlToolkit::showForModal(int32_t width, int32_t height) {
     }
 }
 
-MessageBoxAnswer SdlToolkit::messageBox(const std::string& text, const std::string& caption,
+MessageBoxAnswer ImGuiToolkit::messageBox(const std::string& text, const std::string& caption,
                                         MessageBoxButtons buttons) {
     const bool hidden = (SDL_GetWindowFlags(backends_.window()) & SDL_WINDOW_SHOWN) == 0;
     showForModal(0, 0);
@@ -400,7 +383,7 @@ MessageBoxAnswer SdlToolkit::messageBox(const std::string& text, const std::stri
     return layer.answer();
 }
 
-int32_t SdlToolkit::runDialog(DialogTemplate& dialog, DialogHandler& handler) {
+int32_t ImGuiToolkit::runDialog(DialogTemplate& dialog, DialogHandler& handler) {
     const bool hidden = (SDL_GetWindowFlags(backends_.window()) & SDL_WINDOW_SHOWN) == 0;
     handler.onInit(dialog);
     constexpr int32_t kRoomAround = 40;  // the title bar and a margin
@@ -413,12 +396,12 @@ int32_t SdlToolkit::runDialog(DialogTemplate& dialog, DialogHandler& handler) {
 
 }  // namespace
 
-std::unique_ptr<Toolkit> createSdlToolkit(SdlBackends& backends, Profile& profile,
-                                          std::string& error) {
+std::unique_ptr<SdlToolkit> createSdlToolkit(SdlBackends& backends, InstanceClaim& instance,
+                                             std::string& error) {
     std::unique_ptr<ImGuiSession> session =
         ImGuiSession::create(backends.window(), backends.renderer(), error);
     if (!session) return nullptr;
-    return std::make_unique<SdlToolkit>(backends, profile, std::move(session));
+    return std::make_unique<ImGuiToolkit>(backends, instance, std::move(session));
 }
 
 }  // namespace lv
