@@ -6,7 +6,6 @@
 
 namespace lv {
 
-class AudioInputs;
 class Profile;
 class Toolkit;
 struct SdlBackends;
@@ -14,8 +13,5 @@ struct SdlBackends;
 // The toolkit on the backends' window. `profile` must outlive it. Null with `error` set when
 // the menu cannot be drawn (ImGui or its renderer could not start).
 std::unique_ptr<Toolkit> createSdlToolkit(SdlBackends& backends, Profile& profile, std::string& error);
-
-// The capture devices SDL knows, with a level meter for the audio input choice.
-std::unique_ptr<AudioInputs> createSdlAudioInputs();
 
 }  // namespace lv
