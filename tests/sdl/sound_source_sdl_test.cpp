@@ -117,22 +117,39 @@ TEST_F(SdlSoundSourceTest, NoMatchingDeviceFailsToStartAndAStartedOneCannotStart
     EXPECT_EQ(device_->start(SoundFormat{}, "", ring_), SoundStartResult::AlreadyStarted);
 }
 
-TEST_F(SdlSoundSourceTest, AudioFileIsPlayedAndRecordedAsItPlays) {
-    const std::string path = (std::filesystem::temp_directory_path() / "lumivex98-sdl-wavein.wav").string();
+TEST_F(SdlSoundSourceTest, AudioFileIsPlayedAndRecordedAsItPlaysFromItsStartAtEachStart) {
+    const std::string path = (std::filesystem::temp_directory_path() / "lumivex98-sdl-file.wav").string();
     auto sample = [](int frame, int channel) { return static_cast<uint8_t>(channel == 0 ? frame : 255 - frame / 3); };
     ASSERT_TRUE(test::writeU8Wav(path, 44100 / 4, sample));
     SdlSoundOptions options;
     options.audioFile = path;
     openAndStart(options);
     ASSERT_TRUE(received_.waitFor(4));
+    {
+        std::lock_guard<std::mutex> lock(received_.mutex);
+        int frame = 0;
+        for (size_t b = 0; b < 4; ++b) {
+            for (size_t i = 0; i < 2000; i += 2, ++frame) {
+                ASSERT_EQ(received_.blocks[b][i], sample(frame, 0)) << "frame " << frame;
+                ASSERT_EQ(received_.blocks[b][i + 1], sample(frame, 1)) << "frame " << frame;
+            }
+        }
+    }
+
+    // Started again, as for the next run: the file plays from its start.
+    device_->stop();
+    ring_.close();
+    ASSERT_TRUE(ring_.open(collect));
+    ASSERT_EQ(ring_.prepare(blocks_[0].header), BlockResult::Ok);
+    ASSERT_EQ(ring_.add(blocks_[0].header), BlockResult::Ok);
+    ASSERT_TRUE(ring_.start());
+    ASSERT_EQ(device_->start(SoundFormat{}, "", ring_), SoundStartResult::Started);
+    ASSERT_TRUE(received_.waitFor(5));
     std::filesystem::remove(path);
     std::lock_guard<std::mutex> lock(received_.mutex);
-    int frame = 0;
-    for (size_t b = 0; b < 4; ++b) {
-        for (size_t i = 0; i < 2000; i += 2, ++frame) {
-            ASSERT_EQ(received_.blocks[b][i], sample(frame, 0)) << "frame " << frame;
-            ASSERT_EQ(received_.blocks[b][i + 1], sample(frame, 1)) << "frame " << frame;
-        }
+    for (int frame = 0; frame < 1000; ++frame) {
+        ASSERT_EQ(received_.blocks[4][2 * frame], sample(frame, 0)) << "frame " << frame;
+        ASSERT_EQ(received_.blocks[4][2 * frame + 1], sample(frame, 1)) << "frame " << frame;
     }
 }
 
