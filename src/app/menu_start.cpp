@@ -25,22 +25,25 @@ void warnLine(const char* text) {
     std::fprintf(stderr, "lumivex98: %s\n", text);
 }
 
-// The sound a run records: the disc while it plays, else the input chosen in the menu (or
-// the audio file of --audio-file, from its start each run). Between runs the menu's source
-// is installed, so the audio input choice lists and meters its devices.
+// The sound a run records: the disc while it plays, else the audio file of --audio-file (from
+// its start each run), else the input chosen in the menu. Between runs the capture devices'
+// source is installed, so the audio input choice lists and meters them.
 class RunInput {
   public:
     explicit RunInput(const AppOptions& options) : options_(options) {
-        SdlSoundOptions soundOptions;
-        soundOptions.audioFile = options_.audioFile;
-        soundOptions.warn = &warnLine;
         std::string error;
-        source_ = createSdlSoundSource(soundOptions, error);
-        if (!source_) {
-            std::fprintf(stderr, "lumivex98: cannot read the audio file '%s': %s\n",
-                         options_.audioFile.c_str(), error.c_str());
+        devices_ = createSdlSoundSource({}, error);
+        if (!options_.audioFile.empty()) {
+            SdlSoundOptions fileOptions;
+            fileOptions.audioFile = options_.audioFile;
+            fileOptions.warn = &warnLine;
+            file_ = createSdlSoundSource(fileOptions, error);
+            if (!file_) {
+                std::fprintf(stderr, "lumivex98: cannot read the audio file '%s': %s\n",
+                             options_.audioFile.c_str(), error.c_str());
+            }
         }
-        platform().sound = source_.get();
+        platform().sound = devices_.get();
     }
     ~RunInput() {
         finish();
@@ -53,18 +56,23 @@ class RunInput {
         finish();
         setFrameLimit(options_.frames);
         chooseCaptureDevice(shell.audioDevice);
-        if (SoundSource* disc = playingCdCapture()) platform().sound = disc;
+        if (SoundSource* disc = playingCdCapture()) {
+            platform().sound = disc;
+        } else if (!options_.audioFile.empty()) {
+            platform().sound = file_.get();  // null when it could not be read: no sound
+        }
     }
 
     // Closes capture, which stops the source: the next run opens capture on it again.
     void finish() {
         closeSoundCapture();
-        platform().sound = source_.get();
+        platform().sound = devices_.get();
     }
 
   private:
     const AppOptions& options_;
-    std::unique_ptr<SoundSource> source_;
+    std::unique_ptr<SoundSource> devices_;
+    std::unique_ptr<SoundSource> file_;
 };
 
 void loadProfile(Profile& profile) {
