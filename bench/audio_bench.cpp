@@ -6,21 +6,21 @@
 #include "audio/sound_frame.h"
 #include "core/random.h"
 #include "core/settings.h"
-#include "platform/headless/headless_wavein.h"
+#include "platform/headless/headless_sound_source.h"
 #include "platform/platform.h"
 
 namespace lv {
 namespace {
 
-// Capture open on a scripted device, every slot once filled with a block in which the left
+// Capture open on a scripted source, every slot once filled with a block in which the left
 // channel never rises through the centre (the longest trigger search).
 class OpenCapture {
 public:
     OpenCapture() {
         resetSoundState();
         settings = VisualizerSettings{};
-        device_.useScript();
-        platform().waveIn = &device_;
+        source_.useScript();
+        platform().sound = &source_;
         updateSoundFrame();
         for (int i = 0; i < kCaptureBlockBytes; ++i) block_[i] = static_cast<uint8_t>(i % 2 == 0 ? 250 - i / 20 : 40 + i % 97);
         for (int i = 0; i < kCaptureBlocks; ++i) completeBlock();
@@ -28,17 +28,17 @@ public:
     }
     ~OpenCapture() {
         resetSoundState();
-        platform().waveIn = nullptr;
+        platform().sound = nullptr;
     }
-    // The device hands back the oldest queued block full; capture's callback takes it.
-    void completeBlock() { device_.completeBlock(block_, kCaptureBlockBytes); }
+    // The queue hands back the oldest queued block full; capture's callback takes it.
+    void completeBlock() { captureRing().completeBlock(block_, kCaptureBlockBytes); }
 
 private:
-    HeadlessWaveIn device_;
+    HeadlessSoundSource source_;
     uint8_t block_[kCaptureBlockBytes]{};
 };
 
-// The device handing back a full block and the capture callback taking it. Every ten blocks
+// The queue handing back a full block and the capture callback taking it. Every ten blocks
 // the queue is refilled outside the timing.
 void BM_BlockCompletes(benchmark::State& state) {
     OpenCapture capture;
@@ -64,7 +64,7 @@ void BM_UpdateSoundFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_UpdateSoundFrame);
 
-// A frame on which a block completed: the device hands it back, the callback takes it, and
+// A frame on which a block completed: the queue hands it back, the callback takes it, and
 // the step queues it again and takes the new frame.
 void BM_BlockCompletesThenUpdateSoundFrame(benchmark::State& state) {
     OpenCapture capture;

@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include "platform/audio_output.h"
+#include "audio/capture_ring.h"
 #include "platform/cd/disc_capture.h"
 #include "platform/cd/disc_player.h"
 #include "support/cd_image_writer.h"
@@ -57,12 +58,14 @@ void BM_PlayOneSecondOfDiscAudio(benchmark::State& state) {
     CountingOutput output;
     lv::DiscCapture capture;
     std::vector<uint8_t> blockData(4096);
-    lv::WaveBlock block;
+    lv::CaptureBlock block;
     block.data = blockData.data();
     block.bufferLength = static_cast<uint32_t>(blockData.size());
-    capture.open({}, nullptr);
-    capture.prepare(block);
-    capture.start();
+    lv::CaptureRing ring;
+    ring.open(nullptr);
+    ring.prepare(block);
+    ring.start();
+    capture.start(lv::SoundFormat{}, "", ring);
     lv::DiscPlayer player(
         [sheet] {
             return lv::createCdioSource({true, sheet.string()});
@@ -76,13 +79,14 @@ void BM_PlayOneSecondOfDiscAudio(benchmark::State& state) {
     }
     NoticeWaiter waiter;
     for (auto _ : state) {
-        capture.add(block);  // one block of 2048 sample pairs taken per second, as frames do
+        ring.add(block);  // one block of 2048 sample pairs taken per second, as frames do
         player.play(&waiter);
         if (waiter.wait() != lv::kMediaNoticeSuccessful) state.SkipWithError("the play failed");
         player.seekToStart();
     }
     player.closeAll();
-    capture.close();
+    capture.stop();
+    ring.close();
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
 }

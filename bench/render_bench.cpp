@@ -17,7 +17,7 @@
 #include "platform/headless/headless_device3d.h"
 #include "platform/headless/headless_messages.h"
 #include "platform/headless/headless_video.h"
-#include "platform/headless/headless_wavein.h"
+#include "platform/headless/headless_sound_source.h"
 #include "platform/platform.h"
 #include "platform/posix/posix_system.h"
 
@@ -61,12 +61,12 @@ void engineRun(benchmark::State& state, bool use3d) {
         lv::HeadlessMessages messages;
         lv::HeadlessClock clock;
         lv::PosixSystemServices system;
-        lv::HeadlessWaveIn waveIn;
+        lv::HeadlessSoundSource soundSource;
         lv::HeadlessDevice3d device3d;
         std::string error;
-        waveIn.useFile(song, error);
+        soundSource.useFile(song, error);
         lv::resetProgramState();
-        lv::platform() = {&video, &messages, &clock, &waveIn, &system, nullptr, &device3d};
+        lv::platform() = {&video, &messages, &clock, &soundSource, &system, nullptr, &device3d};
         const uint64_t period = lv::HeadlessClock::framePeriodTicks(kFps);
         video.setFlipObserver([&](const lv::FlippedFrame&) { clock.advanceTicks(period); });
         device3d.setSwapObserver([&](const lv::SwappedFrame3d&) { clock.advanceTicks(period); });

@@ -27,7 +27,7 @@
 #include "platform/headless/headless_messages.h"
 #include "platform/headless/headless_toolkit.h"
 #include "platform/headless/headless_video.h"
-#include "platform/headless/headless_wavein.h"
+#include "platform/headless/headless_sound_source.h"
 #include "platform/platform.h"
 #include "platform/posix/posix_system.h"
 #include "shell/application.h"
@@ -148,14 +148,14 @@ int main(int argc, char** argv) {
     lv::HeadlessMessages messages;
     lv::HeadlessClock clock;
     lv::HeadlessDevice3d device3d;
-    lv::HeadlessWaveIn waveIn;
+    lv::HeadlessSoundSource soundSource;
     lv::PosixSystemServices system;
     lv::Platform& p = lv::platform();
     p.video = &video;
     p.messages = &messages;
     p.clock = &clock;
     p.device3d = &device3d;
-    p.waveIn = &waveIn;
+    p.sound = &soundSource;
     p.system = &system;
     messages.setWindowProcedure([](const lv::WindowMessage&) {});
     clock.set(1000);

@@ -42,7 +42,7 @@ bool wantsCd(const AppOptions& o) {
 }
 
 std::unique_ptr<DiscPlayer> makePlayer(const AppOptions& o, AudioOutput& output,
-                                       QueuedWaveInDevice* capture) {
+                                       DiscCapture* capture) {
     const DiscSourceSpec spec{!o.cdImage.empty(), o.cdImage.empty() ? o.cdDevice : o.cdImage};
     return std::make_unique<DiscPlayer>([spec] { return createCdioSource(spec); }, output, capture);
 }
@@ -92,7 +92,7 @@ std::optional<int> startCd(const AppOptions& options, WindowProcedure procedure)
 
     cdOnMainWindowCreated();  // a failure is shown and leaves the controls off
     if (options.playCd && cdControlsEnabledSetting() != 0) {
-        p.waveIn = &session->capture;
+        p.sound = &session->capture;
         cdRunCommand(kCdCommandPlay, session->window.get());
     }
     return std::nullopt;
@@ -105,9 +105,9 @@ void onCdNotice(const WindowMessage& message) {
 void finishCd() {
     if (session == nullptr || session->window == nullptr) return;
     cdOnMainWindowDestroyed();
-    session->capture.close();
+    session->capture.stop();
     Platform& p = platform();
-    if (p.waveIn == &session->capture) p.waveIn = nullptr;
+    if (p.sound == &session->capture) p.sound = nullptr;
     p.messages = session->backendMessages;
     p.media = nullptr;
     session.reset();
@@ -120,16 +120,16 @@ void prepareMenuCd(const AppOptions& options) {
     platform().media = session->player.get();
 }
 
-WaveInDevice* playingCdCapture() {
+SoundSource* playingCdCapture() {
     if (session == nullptr || cdControlsEnabledSetting() == 0 || cdGetMode() != CdMode::Playing) return nullptr;
     return &session->capture;
 }
 
 void releaseMenuCd() {
     if (session == nullptr) return;
-    session->capture.close();
+    session->capture.stop();
     Platform& p = platform();
-    if (p.waveIn == &session->capture) p.waveIn = nullptr;
+    if (p.sound == &session->capture) p.sound = nullptr;
     p.media = nullptr;
     session.reset();
 }

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "platform/messages.h"
-#include "platform/wavein.h"
+#include "platform/sound_source.h"
 
 namespace lv {
 
@@ -27,7 +27,7 @@ void finishCd();
 // Call once the platform is installed.
 void prepareMenuCd(const AppOptions& options);
 // The recording of what the disc plays while it plays; null when it does not.
-WaveInDevice* playingCdCapture();
+SoundSource* playingCdCapture();
 // Gives the menu's CD back; the window closed the device already.
 void releaseMenuCd();
 

@@ -26,11 +26,11 @@
 #include "platform/headless/headless_device3d.h"
 #include "platform/headless/headless_messages.h"
 #include "platform/headless/headless_video.h"
-#include "platform/headless/headless_wavein.h"
+#include "platform/headless/headless_sound_source.h"
 #include "platform/platform.h"
 #include "platform/posix/posix_system.h"
 #include "platform/sdl/sdl_backends.h"
-#include "platform/sdl/sdl_wavein.h"
+#include "platform/sdl/sdl_sound_source.h"
 
 namespace {
 
@@ -133,8 +133,8 @@ lv::RendererChoice rendererChoice(const std::string& name) {
 
 // Sound input: an audio file or nothing on the headless platform, a capture device (or the
 // file, played aloud) on the desktop. False when the audio file cannot be read.
-bool installWaveIn(const lv::AppOptions& options, lv::HeadlessWaveIn& headless,
-                   std::unique_ptr<lv::WaveInDevice>& desktop) {
+bool installSoundSource(const lv::AppOptions& options, lv::HeadlessSoundSource& headless,
+                        std::unique_ptr<lv::SoundSource>& desktop) {
     std::string error;
     if (options.headless) {
         if (!options.audioFile.empty() && !headless.useFile(options.audioFile, error)) {
@@ -142,14 +142,13 @@ bool installWaveIn(const lv::AppOptions& options, lv::HeadlessWaveIn& headless,
                          error.c_str());
             return false;
         }
-        lv::platform().waveIn = &headless;
+        lv::platform().sound = &headless;
         return true;
     }
-    lv::SdlWaveInOptions waveOptions;
-    waveOptions.deviceName = options.audioDevice;
-    waveOptions.audioFile = options.audioFile;
-    waveOptions.warn = [](const char* text) { std::fprintf(stderr, "lumivex98: %s\n", text); };
-    desktop = lv::createSdlWaveIn(waveOptions, error);
+    lv::SdlSoundOptions soundOptions;
+    soundOptions.audioFile = options.audioFile;
+    soundOptions.warn = [](const char* text) { std::fprintf(stderr, "lumivex98: %s\n", text); };
+    desktop = lv::createSdlSoundSource(soundOptions, error);
     if (!desktop) {
         std::fprintf(stderr, "lumivex98: cannot read the audio file '%s': %s\n", options.audioFile.c_str(),
                      error.c_str());
@@ -163,7 +162,8 @@ bool installWaveIn(const lv::AppOptions& options, lv::HeadlessWaveIn& headless,
         std::fprintf(stderr, "lumivex98: no capture device matches '%s' (see --list-audio-devices)\n",
                      options.audioDevice.c_str());
     }
-    lv::platform().waveIn = desktop.get();
+    lv::chooseCaptureDevice(options.audioDevice);
+    lv::platform().sound = desktop.get();
     return true;
 }
 
@@ -245,9 +245,9 @@ int main(int argc, char** argv) {
     }
 
     p.messages->setWindowProcedure(mainWindowProcedure);
-    lv::HeadlessWaveIn headlessWaveIn;
-    std::unique_ptr<lv::WaveInDevice> desktopWaveIn;
-    if (!installWaveIn(options, headlessWaveIn, desktopWaveIn)) return 2;
+    lv::HeadlessSoundSource headlessSound;
+    std::unique_ptr<lv::SoundSource> desktopSound;
+    if (!installSoundSource(options, headlessSound, desktopSound)) return 2;
     if (auto exitCode = lv::startCd(options, mainWindowProcedure)) return *exitCode;
 
     lv::runVisualizer();

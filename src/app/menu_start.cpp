@@ -9,12 +9,11 @@
 #include "app/options.h"
 #include "audio/capture.h"
 #include "engine/run.h"
-#include "platform/audio_inputs.h"
 #include "platform/common/profile.h"
 #include "platform/platform.h"
 #include "platform/posix/single_instance.h"
+#include "platform/sdl/sdl_sound_source.h"
 #include "platform/sdl/sdl_toolkit.h"
-#include "platform/sdl/sdl_wavein.h"
 #include "shell/application.h"
 #include "shell/shell_state.h"
 
@@ -26,45 +25,54 @@ void warnLine(const char* text) {
     std::fprintf(stderr, "lumivex98: %s\n", text);
 }
 
-// The sound a run records: the disc while it plays, else the input chosen in the menu (or
-// the audio file of --audio-file), opened afresh before each run.
+// The sound a run records: the disc while it plays, else the audio file of --audio-file (from
+// its start each run), else the input chosen in the menu. Between runs the capture devices'
+// source is installed, so the audio input choice lists and meters them.
 class RunInput {
   public:
-    explicit RunInput(const AppOptions& options) : options_(options) {}
-    ~RunInput() { finish(); }
+    explicit RunInput(const AppOptions& options) : options_(options) {
+        std::string error;
+        devices_ = createSdlSoundSource({}, error);
+        if (!options_.audioFile.empty()) {
+            SdlSoundOptions fileOptions;
+            fileOptions.audioFile = options_.audioFile;
+            fileOptions.warn = &warnLine;
+            file_ = createSdlSoundSource(fileOptions, error);
+            if (!file_) {
+                std::fprintf(stderr, "lumivex98: cannot read the audio file '%s': %s\n",
+                             options_.audioFile.c_str(), error.c_str());
+            }
+        }
+        platform().sound = devices_.get();
+    }
+    ~RunInput() {
+        finish();
+        platform().sound = nullptr;
+    }
     RunInput(const RunInput&) = delete;
     RunInput& operator=(const RunInput&) = delete;
 
     void prepare() {
         finish();
         setFrameLimit(options_.frames);
-        if (WaveInDevice* disc = playingCdCapture()) {
-            platform().waveIn = disc;
-            return;
+        chooseCaptureDevice(shell.audioDevice);
+        if (SoundSource* disc = playingCdCapture()) {
+            platform().sound = disc;
+        } else if (!options_.audioFile.empty()) {
+            platform().sound = file_.get();  // null when it could not be read: no sound
         }
-        SdlWaveInOptions waveOptions;
-        waveOptions.deviceName = shell.audioDevice;
-        waveOptions.audioFile = options_.audioFile;
-        waveOptions.warn = &warnLine;
-        std::string error;
-        device_ = createSdlWaveIn(waveOptions, error);
-        if (!device_) {
-            std::fprintf(stderr, "lumivex98: cannot read the audio file '%s': %s\n",
-                         options_.audioFile.c_str(), error.c_str());
-        }
-        platform().waveIn = device_.get();
     }
 
-    // Closes capture and the input: the next run opens capture on a new one.
+    // Closes capture, which stops the source: the next run opens capture on it again.
     void finish() {
         closeSoundCapture();
-        platform().waveIn = nullptr;
-        device_.reset();
+        platform().sound = devices_.get();
     }
 
   private:
     const AppOptions& options_;
-    std::unique_ptr<WaveInDevice> device_;
+    std::unique_ptr<SoundSource> devices_;
+    std::unique_ptr<SoundSource> file_;
 };
 
 void loadProfile(Profile& profile) {
@@ -99,8 +107,6 @@ std::optional<int> runMenuWindow(const AppOptions& options, SdlBackends& backend
             error.c_str());
         return std::nullopt;
     }
-    std::unique_ptr<AudioInputs> inputs = createSdlAudioInputs();
-    platform().audioInputs = inputs.get();
     prepareMenuCd(options);
     RunInput input(options);
     ShellOptions start = shellOptions(options);
@@ -110,7 +116,6 @@ std::optional<int> runMenuWindow(const AppOptions& options, SdlBackends& backend
     const int status = runApplication(parts, start);
     input.finish();  // before the disc's recording goes
     releaseMenuCd();
-    platform().audioInputs = nullptr;
     return status;
 }
 

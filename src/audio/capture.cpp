@@ -15,25 +15,27 @@ namespace lv {
 namespace {
 
 struct CaptureSlot {
-    WaveBlock header;
+    CaptureBlock header;
     uint8_t data[kCaptureBlockBytes];
 };
 
-// Blocks and capture state live for the process. The device thread runs onSoundBlock; the
+// Blocks and capture state live for the process. The source's thread runs onSoundBlock; the
 // engine thread runs everything else. Each field names its writer.
 struct CaptureState {
-    CaptureSlot slots[kCaptureBlocks];  // the data: device thread while queued, else engine
-    // 1 once the device filled the block and the callback took it, until the engine queues it
-    // again. Set by the callback (release), cleared by the engine.
-    std::atomic<int32_t> doneMarks[kCaptureBlocks];
-    WaveInDevice* device = nullptr;          // engine: openSoundCapture, closeSoundCapture
-    int32_t openFlag = 0;                    // engine
+    CaptureSlot slots[kCaptureBlocks];  // the data: source thread while queued, else engine
+    // True once the queue filled the block and the callback took it, until the engine queues
+    // it again. Set by the callback (release), cleared by the engine.
+    std::atomic<bool> doneMarks[kCaptureBlocks];
+    CaptureRing ring;                        // its own lock; see capture_ring.h
+    SoundSource* source = nullptr;           // engine: openSoundCapture, closeSoundCapture
+    std::string device;                      // the app: chooseCaptureDevice
+    bool open = false;                       // engine
     int32_t requeueIndex = 0;                // engine: the oldest block not yet queued again
-    std::atomic<int32_t> nextBlock{0};       // callback: the block the device fills next
+    std::atomic<int32_t> nextBlock{0};       // callback: the block the queue fills next
     std::atomic<int32_t> writePosition{0};   // callback: ring position in the captured frame
     std::atomic<int32_t> lastBlockSize{0};   // callback: bytes recorded in the last completed block
-    std::atomic<int64_t> requeueFailures{0}; // engine: blocks the device would not take back
-    bool silencedForLoss = false;            // engine: the sound frame was silenced for a lost device
+    std::atomic<int64_t> requeueFailures{0}; // engine: blocks the queue would not take back
+    bool silencedForLoss = false;            // engine: the sound frame was silenced for a lost source
     char errorText[256] = "";                // engine: why capture is not running
 
     // The hand-over of sound between the threads. The callback writes the captured frame
@@ -97,27 +99,27 @@ int32_t findTriggerOffset(const uint8_t* block) {
 
 namespace {
 
-// Ends an open that failed half-way: the device gives every block back, and the reason is kept.
-int32_t failOpen(WaveInDevice& device, int32_t result) {
-    setErrorText(device.errorText(result));
-    device.close();
-    capture.device = nullptr;
-    capture.openFlag = 0;
-    return 1;
+// Ends an open that failed half-way: the queue gives every block back, and the reason is kept.
+bool failOpen(const std::string& reason) {
+    setErrorText(reason);
+    capture.ring.close();
+    capture.source = nullptr;
+    capture.open = false;
+    return false;
 }
 
-// The slot of a block the device handed back; -1 for a block that is not one of ours.
-int32_t slotOf(const WaveBlock* block) {
+// The slot of a block the queue handed back; -1 for a block that is not one of ours.
+int32_t slotOf(const CaptureBlock* block) {
     for (int32_t i = 0; i < kCaptureBlocks; ++i) {
         if (&capture.slots[i].header == block) return i;
     }
     return -1;
 }
 
-// While the device is lost the engine hears silence, so the run goes on with its silence
+// While the source is lost the engine hears silence, so the run goes on with its silence
 // messages; a frame captured before the loss is dropped. Engine thread. True while lost.
-bool hearLostDevice() {
-    if (!capture.device->lost()) {
+bool hearLostSource() {
+    if (!capture.source->lost()) {
         capture.silencedForLoss = false;
         return false;
     }
@@ -131,41 +133,45 @@ bool hearLostDevice() {
 
 }  // namespace
 
-int32_t openSoundCapture() {
-    WaveInDevice* wanted = platform().waveIn;
+void chooseCaptureDevice(const std::string& device) { capture.device = device; }
+
+bool openSoundCapture() {
+    SoundSource* wanted = platform().sound;
     capture.writePosition.store(0, std::memory_order_relaxed);
-    capture.openFlag = 0;
+    capture.open = false;
     if (wanted == nullptr) {
-        setErrorText("No sound input device is present.");
-        return 1;
+        setErrorText(soundStartText(SoundStartResult::NoDevice));
+        return false;
     }
-    const int32_t opened = wanted->open(WaveFormat{}, onSoundBlock);
-    if (opened != kWaveInOk) {
-        setErrorText(wanted->errorText(opened));
-        return 1;
-    }
-    capture.device = wanted;
+    if (!capture.ring.open(onSoundBlock)) return failOpen(soundStartText(SoundStartResult::AlreadyStarted));
     capture.nextBlock.store(0, std::memory_order_relaxed);
     capture.requeueIndex = 0;
     capture.lastBlockSize.store(0, std::memory_order_relaxed);
     for (int32_t i = 0; i < kCaptureBlocks; ++i) {
         CaptureSlot& slot = capture.slots[i];
-        slot.header = WaveBlock{};
+        slot.header = CaptureBlock{};
         slot.header.data = slot.data;
         slot.header.bufferLength = kCaptureBlockBytes;
-        capture.doneMarks[i].store(0, std::memory_order_relaxed);
-        int32_t result = wanted->prepare(slot.header);
-        if (result == kWaveInOk) result = wanted->add(slot.header);
-        if (result != kWaveInOk) return failOpen(*wanted, result);
+        capture.doneMarks[i].store(false, std::memory_order_relaxed);
+        BlockResult result = capture.ring.prepare(slot.header);
+        if (result == BlockResult::Ok) result = capture.ring.add(slot.header);
+        if (result != BlockResult::Ok) return failOpen(blockResultText(result));
     }
-    const int32_t started = wanted->start();
-    if (started != kWaveInOk) return failOpen(*wanted, started);
-    capture.openFlag = 1;
-    return 0;
+    // Before the source starts: its first sound may arrive before start returns.
+    capture.ring.start();
+    const SoundStartResult started = wanted->start(SoundFormat{}, capture.device, capture.ring);
+    if (started != SoundStartResult::Started) {
+        std::string reason = soundStartText(started);
+        const std::string detail = wanted->lastError();
+        if (started == SoundStartResult::NoDevice && !detail.empty()) reason += " (" + detail + ")";
+        return failOpen(reason);
+    }
+    capture.source = wanted;
+    capture.open = true;
+    return true;
 }
 
-void onSoundBlock(WaveInMessage message, WaveBlock* block) {
-    if (message != WaveInMessage::Data) return;
+void onSoundBlock(CaptureBlock* block) {
     // Blocks complete in the order they were queued, which is slot order; a block that is not
     // the one expected is still taken for what it is, and one that is not ours is ignored.
     const int32_t index = slotOf(block);
@@ -185,27 +191,27 @@ void onSoundBlock(WaveInMessage message, WaveBlock* block) {
     }
     capture.lastBlockSize.store(recorded, std::memory_order_release);
     capture.nextBlock.store(index + 1 == kCaptureBlocks ? 0 : index + 1, std::memory_order_relaxed);
-    // Last: once marked, the engine may hand the block back to the device.
-    capture.doneMarks[index].store(1, std::memory_order_release);
+    // Last: once marked, the engine may hand the block back to the queue.
+    capture.doneMarks[index].store(true, std::memory_order_release);
 }
 
 int32_t requeueSoundBlocks() {
-    if (capture.openFlag == 0) return 0;
-    capture.device->poll();
-    if (hearLostDevice()) return kSoundFrameBytes;
+    if (!capture.open) return 0;
+    capture.source->poll();
+    if (hearLostSource()) return kSoundFrameBytes;
     // Completed blocks form a run in slot order starting at the oldest one; queue them again
-    // in that order so the device keeps filling the slots in turn.
+    // in that order so the queue keeps filling the slots in turn.
     for (int32_t step = 0; step < kCaptureBlocks; ++step) {
-        std::atomic<int32_t>& done = capture.doneMarks[capture.requeueIndex];
-        if (done.load(std::memory_order_acquire) == 0) break;
-        // Cleared before queueing: the device may fill the block again at once.
-        done.store(0, std::memory_order_relaxed);
-        const int32_t result = capture.device->add(capture.slots[capture.requeueIndex].header);
-        if (result != kWaveInOk) {
+        std::atomic<bool>& done = capture.doneMarks[capture.requeueIndex];
+        if (!done.load(std::memory_order_acquire)) break;
+        // Cleared before queueing: the source may fill the block again at once.
+        done.store(false, std::memory_order_relaxed);
+        const BlockResult result = capture.ring.add(capture.slots[capture.requeueIndex].header);
+        if (result != BlockResult::Ok) {
             // Still ours: marked again so that the next step tries it first.
-            done.store(1, std::memory_order_relaxed);
+            done.store(true, std::memory_order_relaxed);
             capture.requeueFailures.fetch_add(1, std::memory_order_relaxed);
-            setErrorText(capture.device->errorText(result));
+            setErrorText(blockResultText(result));
             break;
         }
         capture.requeueIndex = capture.requeueIndex + 1 == kCaptureBlocks ? 0 : capture.requeueIndex + 1;
@@ -218,14 +224,18 @@ int32_t requeueSoundBlocks() {
 void discardCapturedFrames() { capture.takenCount = capture.capturedCount.load(std::memory_order_acquire); }
 
 void closeSoundCapture() {
-    if (capture.openFlag != 0 && capture.device != nullptr) capture.device->close();
-    capture.device = nullptr;
-    capture.openFlag = 0;
+    // The source first: once it is stopped nothing is delivered, and the queue can close.
+    if (capture.open && capture.source != nullptr) capture.source->stop();
+    capture.ring.close();
+    capture.ring.failStep(CaptureRing::Step::Prepare, BlockResult::Ok);
+    capture.ring.failStep(CaptureRing::Step::Add, BlockResult::Ok);
+    capture.source = nullptr;
+    capture.open = false;
     capture.requeueIndex = 0;
     capture.nextBlock.store(0, std::memory_order_relaxed);
     capture.writePosition.store(0, std::memory_order_relaxed);
     capture.lastBlockSize.store(0, std::memory_order_relaxed);
-    for (auto& done : capture.doneMarks) done.store(0, std::memory_order_relaxed);
+    for (auto& done : capture.doneMarks) done.store(false, std::memory_order_relaxed);
     {
         std::lock_guard<std::mutex> lock(capture.frameMutex);
         std::memset(capture.capturedFrame, 0, sizeof capture.capturedFrame);
@@ -238,12 +248,13 @@ void closeSoundCapture() {
 }
 
 const char* captureErrorText() { return capture.errorText; }
-bool captureIsOpen() { return capture.openFlag != 0; }
+bool captureIsOpen() { return capture.open; }
+CaptureRing& captureRing() { return capture.ring; }
 int32_t captureNextBlock() { return capture.nextBlock.load(std::memory_order_relaxed); }
 int32_t captureWritePosition() { return capture.writePosition.load(std::memory_order_relaxed); }
 int64_t captureRequeueFailures() { return capture.requeueFailures.load(std::memory_order_relaxed); }
 bool captureBlockDone(int32_t slot) {
-    return slot >= 0 && slot < kCaptureBlocks && capture.doneMarks[slot].load(std::memory_order_acquire) != 0;
+    return slot >= 0 && slot < kCaptureBlocks && capture.doneMarks[slot].load(std::memory_order_acquire);
 }
 
 }  // namespace lv

@@ -139,6 +139,7 @@ float demoVelocity(int32_t channel) { return sound.demoVelocities[channel & 1]; 
 
 void resetSoundState() {
     closeSoundCapture();
+    chooseCaptureDevice("");
     sound = SoundState{};
 }
 

@@ -5,21 +5,19 @@ namespace lv {
 class VideoDevice;
 class WindowMessages;
 class Clock;
-class WaveInDevice;
+class SoundSource;
 class SystemServices;
 class MediaControl;
 class Device3d;
-class AudioInputs;
 
 struct Platform {
     VideoDevice* video = nullptr;
     WindowMessages* messages = nullptr;
     Clock* clock = nullptr;
-    WaveInDevice* waveIn = nullptr;
+    SoundSource* sound = nullptr;  // what capture records, and what the menu lists and meters
     SystemServices* system = nullptr;
     MediaControl* media = nullptr;  // the CD audio device; null when the program has none
     Device3d* device3d = nullptr;   // the 3D view's device; null: the 3D view cannot open
-    AudioInputs* audioInputs = nullptr;  // the inputs the menu offers; null: none to choose from
 };
 
 Platform& platform();

@@ -1,13 +1,14 @@
 // The choice of the sound the runs show: the demo signal, the default input, or one of the
 // capture devices (the monitors of the desktop's outputs among them), with a live level
-// meter for the one highlighted.
+// meter for the one highlighted, measured from the sound source as a run would record it.
 #include <string>
 #include <vector>
 
+#include "audio/level_meter.h"
 #include "core/settings.h"
-#include "platform/audio_inputs.h"
 #include "platform/platform.h"
 #include "platform/modal_dialogs.h"
+#include "platform/sound_source.h"
 #include "shell/audio_choice.h"
 #include "shell/dialogs.h"
 #include "shell/shell_state.h"
@@ -41,15 +42,15 @@ DialogTemplate inputTemplate() {
 
 class AudioInputDialog : public DialogHandler {
   public:
-    AudioInputDialog(AudioInputs* inputs, Profile& profile) : inputs_(inputs), profile_(profile) {}
+    AudioInputDialog(SoundSource* source, Profile& profile) : source_(source), profile_(profile) {}
 
     void onInit(DialogTemplate& dialog) override {
         DialogControl& list = *dialog.control(kInputList);
         list.items = {kDemoSignalEntry, kDefaultInputEntry};
         std::string status;
-        if (inputs_ == nullptr) {
+        if (source_ == nullptr) {
             status = "No capture devices can be listed here.";
-        } else if (!inputs_->list(devices_, status)) {
+        } else if (!source_->listDevices(devices_, status)) {
             status = "The capture devices cannot be listed: " + status;
             devices_.clear();
         } else if (devices_.empty()) {
@@ -69,7 +70,7 @@ class AudioInputDialog : public DialogHandler {
     }
 
     void onTick(DialogTemplate& dialog) override {
-        dialog.control(kMeter)->level = metering_ ? inputs_->meterLevel() : 0.0F;
+        dialog.control(kMeter)->level = meter_.level();
     }
 
   private:
@@ -84,17 +85,16 @@ class AudioInputDialog : public DialogHandler {
 
     // Measures the highlighted device; the demo signal and the default input show no level.
     void highlight(DialogTemplate& dialog, int32_t index, bool sayWhy) {
-        metering_ = false;
+        meter_.stop();
         dialog.control(kMeter)->level = 0.0F;
-        if (inputs_ == nullptr) return;
+        if (source_ == nullptr) return;
         if (index < kFirstDevice || index - kFirstDevice >= static_cast<int32_t>(devices_.size())) {
-            inputs_->stopMeter();
             if (sayWhy) dialog.control(kStatus)->text.clear();
             return;
         }
-        metering_ = inputs_->startMeter(devices_[static_cast<size_t>(index - kFirstDevice)]);
+        const bool metering = meter_.start(*source_, devices_[static_cast<size_t>(index - kFirstDevice)]);
         if (sayWhy)
-            dialog.control(kStatus)->text = metering_ ? "" : "This input cannot be opened now.";
+            dialog.control(kStatus)->text = metering ? "" : "This input cannot be opened now.";
     }
 
     void apply(int32_t index) {
@@ -108,20 +108,18 @@ class AudioInputDialog : public DialogHandler {
         }
     }
 
-    AudioInputs* inputs_;
+    SoundSource* source_;
     Profile& profile_;
     std::vector<std::string> devices_;
-    bool metering_ = false;  // a device's level is being measured
+    SoundLevelMeter meter_;  // the highlighted device's level; stops with the dialog
 };
 
 }  // namespace
 
 void showAudioInputDialog(ModalDialogs& dialogs, Profile& profile) {
     DialogTemplate dialog = inputTemplate();
-    AudioInputs* inputs = platform().audioInputs;
-    AudioInputDialog handler(inputs, profile);
+    AudioInputDialog handler(platform().sound, profile);
     dialogs.runDialog(dialog, handler);
-    if (inputs != nullptr) inputs->stopMeter();
 }
 
 }  // namespace lv

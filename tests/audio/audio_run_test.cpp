@@ -25,7 +25,7 @@ protected:
     // Runs one frame burst on the given file and returns the frames it presented.
     int64_t burstFrames(const std::string& file) {
         std::string error;
-        EXPECT_TRUE(waveIn.useFile(file, error)) << error;
+        EXPECT_TRUE(soundSource.useFile(file, error)) << error;
         EXPECT_TRUE(openScreen());
         EXPECT_TRUE(startEngine());
         setFrameLimit(-1);

@@ -36,7 +36,7 @@ TEST_P(CaptureLossTest, RunGoesOnThroughTheLossAndHearsTheDeviceAgainWithinFiveS
         return static_cast<uint8_t>(128 + 100 * std::sin(f * (0.05 + 0.02 * ch)));
     }));
     std::string error;
-    ASSERT_TRUE(waveIn.useFile("tone.wav", error)) << error;
+    ASSERT_TRUE(soundSource.useFile("tone.wav", error)) << error;
     settings.videoMode = 320;
     settings.frameRateLimit = 16;  // paced on the virtual clock, so the file plays in step
 
@@ -47,7 +47,7 @@ TEST_P(CaptureLossTest, RunGoesOnThroughTheLossAndHearsTheDeviceAgainWithinFiveS
         ++frame;
         const bool heard = frameHoldsSound();
         if (frame < c.loseAtFrame) soundBeforeLoss += heard;
-        if (frame == c.loseAtFrame) waveIn.loseDevice();
+        if (frame == c.loseAtFrame) soundSource.loseDevice();
         const bool lost =
             frame > c.loseAtFrame && (c.restoreAtFrame < 0 || frame <= c.restoreAtFrame);
         if (lost) {
@@ -55,7 +55,7 @@ TEST_P(CaptureLossTest, RunGoesOnThroughTheLossAndHearsTheDeviceAgainWithinFiveS
             if (engine.silenceCounter > kSilenceShowAfter) ++quietAfterSilenceMessage;
         }
         if (frame == c.restoreAtFrame) {
-            waveIn.restoreDevice();
+            soundSource.restoreDevice();
             restoredAt = clock.nowMs();
         }
         if (c.restoreAtFrame > 0 && frame > c.restoreAtFrame && heard && heardAgainAt == 0)

@@ -66,23 +66,24 @@ class CaptureTest : public HeadlessTest {
 protected:
     void SetUp() override {
         HeadlessTest::SetUp();
-        waveIn.useScript();
+        soundSource.useScript();
     }
     void complete(const Block& block, uint32_t count = kCaptureBlockBytes) {
-        ASSERT_TRUE(waveIn.completeBlock(block.data(), count)) << "no block was queued";
+        ASSERT_TRUE(captureRing().completeBlock(block.data(), count)) << "no block was queued";
     }
     static Block frame() { return Block(sound.frame, sound.frame + kSoundFrameBytes); }
 };
 
 TEST_F(CaptureTest, OpenQueuesTenBlocksAndStartsWithNoSound) {
-    ASSERT_EQ(openSoundCapture(), 0);
-    EXPECT_TRUE(waveIn.isStarted());
-    EXPECT_EQ(waveIn.queuedBlocks(), kCaptureBlocks);
+    ASSERT_TRUE(openSoundCapture());
+    EXPECT_TRUE(soundSource.isStarted());
+    EXPECT_TRUE(captureRing().isStarted());
+    EXPECT_EQ(captureRing().queuedBlocks(), kCaptureBlocks);
     EXPECT_EQ(requeueSoundBlocks(), 0) << "no block has completed yet";
 }
 
 TEST_F(CaptureTest, FullBlockFillsTheWholeFrameFromItsTriggerPoint) {
-    ASSERT_EQ(openSoundCapture(), 0);
+    ASSERT_TRUE(openSoundCapture());
     const struct {
         const char* what;
         Block block;
@@ -102,7 +103,7 @@ TEST_F(CaptureTest, FullBlockFillsTheWholeFrameFromItsTriggerPoint) {
 }
 
 TEST_F(CaptureTest, ShortBlocksGoIntoTheFrameAsARing) {
-    ASSERT_EQ(openSoundCapture(), 0);
+    ASSERT_TRUE(openSoundCapture());
     // Fill every slot once with a block whose trigger point is pair 39, then hand them back.
     const Block late = blockWithLeft({{39, 128}, {40, 129}});
     for (int i = 0; i < kCaptureBlocks; ++i) complete(late);
@@ -130,19 +131,19 @@ TEST_F(CaptureTest, ShortBlocksGoIntoTheFrameAsARing) {
 }
 
 TEST_F(CaptureTest, BlocksGoBackInTheOrderTheyCompletedAfterTheQueueRanDry) {
-    ASSERT_EQ(openSoundCapture(), 0);
+    ASSERT_TRUE(openSoundCapture());
     for (int i = 0; i < 3; ++i) complete(numberedBlock(static_cast<uint8_t>(i)));
     requeueSoundBlocks();
 
     // Ten more blocks with nobody handing them back: slots 3 to 9, then 0 to 2.
     for (int i = 0; i < kCaptureBlocks; ++i) complete(numberedBlock(static_cast<uint8_t>(100 + i)));
-    EXPECT_EQ(waveIn.queuedBlocks(), 0);
-    EXPECT_FALSE(waveIn.completeBlock(numberedBlock(0).data(), kCaptureBlockBytes)) << "sound is dropped";
+    EXPECT_EQ(captureRing().queuedBlocks(), 0);
+    EXPECT_FALSE(captureRing().completeBlock(numberedBlock(0).data(), kCaptureBlockBytes)) << "sound is dropped";
     EXPECT_EQ(captureNextBlock(), 3);
     for (int slot = 0; slot < kCaptureBlocks; ++slot) EXPECT_TRUE(captureBlockDone(slot)) << slot;
 
     requeueSoundBlocks();
-    EXPECT_EQ(waveIn.queuedBlocks(), kCaptureBlocks);
+    EXPECT_EQ(captureRing().queuedBlocks(), kCaptureBlocks);
     for (int slot = 0; slot < kCaptureBlocks; ++slot) EXPECT_FALSE(captureBlockDone(slot)) << slot;
     // The device fills the queue in order; each block lands in the slot the callback expects
     // only if the queue starts at slot 3.
@@ -155,7 +156,7 @@ TEST_F(CaptureTest, BlocksGoBackInTheOrderTheyCompletedAfterTheQueueRanDry) {
 }
 
 TEST_F(CaptureTest, ReturnsTheLastBlockSizeOnEveryFrameUntilTheNextBlock) {
-    ASSERT_EQ(openSoundCapture(), 0);
+    ASSERT_TRUE(openSoundCapture());
     complete(numberedBlock(1), 1000);
     EXPECT_EQ(requeueSoundBlocks(), 1000);
     EXPECT_EQ(requeueSoundBlocks(), 1000);
@@ -163,76 +164,130 @@ TEST_F(CaptureTest, ReturnsTheLastBlockSizeOnEveryFrameUntilTheNextBlock) {
     EXPECT_EQ(requeueSoundBlocks(), kCaptureBlockBytes);
 }
 
-TEST_F(CaptureTest, DeviceWithoutInputFailsToOpen) {
-    HeadlessWaveIn silent;
-    platform().waveIn = &silent;
-    EXPECT_EQ(openSoundCapture(), 1);
+TEST_F(CaptureTest, SourceWithoutInputFailsToOpen) {
+    HeadlessSoundSource silent;
+    platform().sound = &silent;
+    EXPECT_FALSE(openSoundCapture());
     EXPECT_FALSE(captureIsOpen());
-    EXPECT_STRNE(captureErrorText(), "");
+    EXPECT_STREQ(captureErrorText(), "No sound input device is present.");
     EXPECT_EQ(requeueSoundBlocks(), 0);
+    EXPECT_FALSE(captureRing().isOpen()) << "the blocks were taken back";
 
-    platform().waveIn = nullptr;
-    EXPECT_EQ(openSoundCapture(), 1);
+    platform().sound = nullptr;
+    EXPECT_FALSE(openSoundCapture());
     EXPECT_EQ(requeueSoundBlocks(), 0);
 }
 
-TEST_F(CaptureTest, AFailedStepOfTheOpenIsReportedAndClosesTheDevice) {
+TEST_F(CaptureTest, TheChosenDeviceIsWhatTheSourceStartsOn) {
     const struct {
-        const char* what;
-        HeadlessWaveIn::Step step;
-        int32_t result;
-        int32_t succeedFirst;
+        const char* chosen;
+        bool opens;
+        const char* started;  // the device the source records from
+        const char* error;
     } cases[] = {
-        {"preparing the fourth block", HeadlessWaveIn::Step::Prepare, kWaveInBadBlock, 3},
-        {"queueing the first block", HeadlessWaveIn::Step::Add, kWaveInNotPrepared, 0},
-        {"queueing the last block", HeadlessWaveIn::Step::Add, kWaveInStillQueued, 9},
-        {"starting", HeadlessWaveIn::Step::Start, kWaveInNoDevice, 0},
+        {"", true, "", ""},
+        {"line", true, "Line In", ""},
+        {"Monitor of Built-in Audio Analog Stereo", true, "Monitor of Built-in Audio Analog Stereo", ""},
+        {"no such input", false, "",
+         "No sound input device is present. (no capture device matches 'no such input')"},
     };
     for (const auto& c : cases) {
-        HeadlessWaveIn device;
-        device.useScript();
-        device.failStep(c.step, c.result, c.succeedFirst);
-        platform().waveIn = &device;
-        EXPECT_EQ(openSoundCapture(), 1) << c.what;
-        EXPECT_FALSE(captureIsOpen()) << c.what;
-        EXPECT_EQ(std::string(captureErrorText()), device.errorText(c.result)) << c.what;
-        EXPECT_FALSE(device.isOpen()) << c.what << ": the device is closed again";
-        EXPECT_EQ(device.queuedBlocks(), 0) << c.what;
-        EXPECT_EQ(requeueSoundBlocks(), 0) << c.what;
+        chooseCaptureDevice(c.chosen);
+        EXPECT_EQ(openSoundCapture(), c.opens) << c.chosen;
+        EXPECT_EQ(soundSource.startedDevice(), c.started) << c.chosen;
+        EXPECT_EQ(std::string(captureErrorText()), c.error) << c.chosen;
         closeSoundCapture();
-        platform().waveIn = &waveIn;
+        EXPECT_FALSE(soundSource.isStarted()) << c.chosen << ": closing stops the source";
     }
 }
 
-TEST_F(CaptureTest, ABlockTheDeviceRefusesIsTriedAgainAtTheNextStep) {
-    ASSERT_EQ(openSoundCapture(), 0);
+TEST_F(CaptureTest, AFailedStepOfTheOpenIsReportedAndTakesTheBlocksBack) {
+    const struct {
+        const char* what;
+        bool atStart;  // the source would not start; else the queue refused a block
+        CaptureRing::Step step;
+        BlockResult result;
+        int32_t succeedFirst;
+        const char* text;
+    } cases[] = {
+        {"preparing the fourth block", false, CaptureRing::Step::Prepare, BlockResult::BadBlock, 3,
+         "The sound block has no data area."},
+        {"queueing the first block", false, CaptureRing::Step::Add, BlockResult::NotPrepared, 0,
+         "The sound block is not prepared."},
+        {"queueing the last block", false, CaptureRing::Step::Add, BlockResult::StillQueued, 9,
+         "The sound block is still in the queue."},
+        {"starting", true, CaptureRing::Step::Add, BlockResult::Ok, 0, "No sound input device is present."},
+    };
+    for (const auto& c : cases) {
+        HeadlessSoundSource source;
+        source.useScript();
+        if (c.atStart) {
+            source.failStart(SoundStartResult::NoDevice);
+        } else {
+            captureRing().failStep(c.step, c.result, c.succeedFirst);
+        }
+        platform().sound = &source;
+        EXPECT_FALSE(openSoundCapture()) << c.what;
+        EXPECT_FALSE(captureIsOpen()) << c.what;
+        EXPECT_STREQ(captureErrorText(), c.text) << c.what;
+        EXPECT_FALSE(source.isStarted()) << c.what << ": the source is not left recording";
+        EXPECT_FALSE(captureRing().isOpen()) << c.what;
+        EXPECT_EQ(captureRing().queuedBlocks(), 0) << c.what;
+        EXPECT_EQ(requeueSoundBlocks(), 0) << c.what;
+        closeSoundCapture();
+        platform().sound = &soundSource;
+    }
+}
+
+TEST_F(CaptureTest, ABlockTheQueueRefusesIsTriedAgainAtTheNextStep) {
+    ASSERT_TRUE(openSoundCapture());
     complete(numberedBlock(1));
-    waveIn.failStep(HeadlessWaveIn::Step::Add, kWaveInNotOpen);
+    captureRing().failStep(CaptureRing::Step::Add, BlockResult::NotOpen);
     EXPECT_EQ(requeueSoundBlocks(), kCaptureBlockBytes) << "the sound still arrives";
     EXPECT_EQ(captureRequeueFailures(), 1);
+    EXPECT_STREQ(captureErrorText(), "The sound input device is not open.");
     EXPECT_TRUE(captureBlockDone(0)) << "the refused block stays completed";
-    EXPECT_EQ(waveIn.queuedBlocks(), kCaptureBlocks - 1);
+    EXPECT_EQ(captureRing().queuedBlocks(), kCaptureBlocks - 1);
 
-    waveIn.failStep(HeadlessWaveIn::Step::Add, kWaveInOk);
+    captureRing().failStep(CaptureRing::Step::Add, BlockResult::Ok);
     requeueSoundBlocks();
     EXPECT_FALSE(captureBlockDone(0));
-    EXPECT_EQ(waveIn.queuedBlocks(), kCaptureBlocks);
+    EXPECT_EQ(captureRing().queuedBlocks(), kCaptureBlocks);
     EXPECT_EQ(captureRequeueFailures(), 1);
 }
 
 TEST_F(CaptureTest, TheCallbackTakesTheBlockThatCompletedAndIgnoresStrangers) {
-    ASSERT_EQ(openSoundCapture(), 0);
-    WaveBlock stranger;
+    ASSERT_TRUE(openSoundCapture());
+    CaptureBlock stranger;
     Block strangerData = numberedBlock(66);
     stranger.data = strangerData.data();
     stranger.bufferLength = stranger.bytesRecorded = kCaptureBlockBytes;
-    onSoundBlock(WaveInMessage::Data, &stranger);
-    onSoundBlock(WaveInMessage::Data, nullptr);
+    onSoundBlock(&stranger);
+    onSoundBlock(nullptr);
     EXPECT_EQ(requeueSoundBlocks(), 0) << "blocks that are not capture's own are ignored";
     for (int slot = 0; slot < kCaptureBlocks; ++slot) EXPECT_FALSE(captureBlockDone(slot)) << slot;
 
     complete(numberedBlock(1));
     EXPECT_EQ(captureNextBlock(), 1);
+}
+
+TEST_F(CaptureTest, StreamedSoundFillsTheBlocksAndCaptureCanOpenAgainAfterClosing) {
+    // The source's stream is cut into blocks of 2128 bytes: two and a half blocks give two.
+    const Block first = numberedBlock(3);
+    const Block second = numberedBlock(4);
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(openSoundCapture()) << "round " << round;
+        soundSource.deliver(first.data(), 1000);
+        EXPECT_EQ(requeueSoundBlocks(), 0) << "a block completes only when full";
+        soundSource.deliver(first.data() + 1000, kCaptureBlockBytes - 1000);
+        soundSource.deliver(second.data(), kCaptureBlockBytes);
+        soundSource.deliver(first.data(), kCaptureBlockBytes / 2);
+        EXPECT_EQ(requeueSoundBlocks(), kCaptureBlockBytes) << "round " << round;
+        EXPECT_EQ(frame(), Block(second.begin(), second.begin() + kSoundFrameBytes)) << "round " << round;
+        EXPECT_EQ(captureNextBlock(), 2) << "round " << round;
+        closeSoundCapture();
+        EXPECT_FALSE(soundSource.isStarted());
+    }
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ class SoundFrameTest : public HeadlessTest {
 protected:
     void SetUp() override {
         HeadlessTest::SetUp();
-        waveIn.useScript();
+        soundSource.useScript();
     }
     // Runs the step once so capture opens, then completes one block with these ranges.
     void openAndFeed(int left, int right) {
@@ -37,7 +37,7 @@ protected:
             ASSERT_EQ(updateSoundFrame(), -1);
         }
         const std::vector<uint8_t> block = blockWithRanges(left, right);
-        ASSERT_TRUE(waveIn.completeBlock(block.data(), kCaptureBlockBytes));
+        ASSERT_TRUE(captureRing().completeBlock(block.data(), kCaptureBlockBytes));
     }
 };
 
@@ -79,10 +79,10 @@ TEST_F(SoundFrameTest, NoSoundYetGivesMinusOneAndKeepsTheLoudFlag) {
 }
 
 TEST_F(SoundFrameTest, FailedOpenGivesMinusOneForeverAndIsNotRetried) {
-    HeadlessWaveIn silent;
-    platform().waveIn = &silent;
+    HeadlessSoundSource silent;
+    platform().sound = &silent;
     for (int i = 0; i < 5; ++i) EXPECT_EQ(updateSoundFrame(), -1);
-    platform().waveIn = &waveIn;
+    platform().sound = &soundSource;
     EXPECT_EQ(updateSoundFrame(), -1);
     EXPECT_FALSE(captureIsOpen());
 }
@@ -172,7 +172,7 @@ TEST_F(SoundFrameTest, LeavingDemoModeKeepsTheDemoSignalUntilABlockCompletes) {
     const std::vector<uint8_t> demo(sound.frame, sound.frame + kSoundFrameBytes);
     // A block completes while the demo signal is shown; it never reaches the sound frame.
     const std::vector<uint8_t> old = blockWithRanges(10, 10);
-    ASSERT_TRUE(waveIn.completeBlock(old.data(), kCaptureBlockBytes));
+    ASSERT_TRUE(captureRing().completeBlock(old.data(), kCaptureBlockBytes));
     updateSoundFrame();
     const std::vector<uint8_t> lastDemo(sound.frame, sound.frame + kSoundFrameBytes);
     EXPECT_NE(lastDemo, demo);
@@ -181,7 +181,7 @@ TEST_F(SoundFrameTest, LeavingDemoModeKeepsTheDemoSignalUntilABlockCompletes) {
     EXPECT_EQ(updateSoundFrame(), 1);
     EXPECT_EQ(std::vector<uint8_t>(sound.frame, sound.frame + kSoundFrameBytes), lastDemo);
     const std::vector<uint8_t> fresh = blockWithRanges(3, 3);
-    ASSERT_TRUE(waveIn.completeBlock(fresh.data(), kCaptureBlockBytes));
+    ASSERT_TRUE(captureRing().completeBlock(fresh.data(), kCaptureBlockBytes));
     EXPECT_EQ(updateSoundFrame(), 0);
     EXPECT_EQ(std::vector<uint8_t>(sound.frame, sound.frame + kSoundFrameBytes),
               std::vector<uint8_t>(fresh.begin(), fresh.begin() + kSoundFrameBytes));

@@ -1,6 +1,7 @@
 // The CD functions over a real BIN/CUE image read through libcdio.
 #include <gtest/gtest.h>
 
+#include "audio/capture_ring.h"
 #include "cd_image_fixture.h"
 #include "cdaudio/cd_audio.h"
 #include "cdaudio/cd_control.h"
@@ -25,14 +26,17 @@ TEST_F(CdImageTest, ListsTheTracksFromTheTwoSecondLeadIn) {
 }
 
 TEST_F(CdImageTest, PlaysTheWholeDiscIntoOutputAndCaptureThenRepeats) {
-    WaveBlock block;
+    // The disc's recording feeds a queue of one block, as capture's queue is fed.
+    CaptureBlock block;
     std::vector<uint8_t> blockData(4096);
     block.data = blockData.data();
     block.bufferLength = static_cast<uint32_t>(blockData.size());
-    ASSERT_EQ(capture.open({}, nullptr), kWaveInOk);
-    ASSERT_EQ(capture.prepare(block), kWaveInOk);
-    ASSERT_EQ(capture.add(block), kWaveInOk);
-    ASSERT_EQ(capture.start(), kWaveInOk);
+    CaptureRing ring;
+    ASSERT_TRUE(ring.open(nullptr));
+    ASSERT_EQ(ring.prepare(block), BlockResult::Ok);
+    ASSERT_EQ(ring.add(block), BlockResult::Ok);
+    ASSERT_TRUE(ring.start());
+    ASSERT_EQ(capture.start(SoundFormat{}, "", ring), SoundStartResult::Started);
 
     cdOnMainWindowCreated();
     ASSERT_EQ(settings.cdControlsEnabled, 1) << (shownErrors().empty() ? "" : shownErrors()[0]);
@@ -45,7 +49,7 @@ TEST_F(CdImageTest, PlaysTheWholeDiscIntoOutputAndCaptureThenRepeats) {
     ASSERT_EQ(heard.size(), discSamples.size());
     EXPECT_TRUE(heard == discSamples) << "the output gets the disc's samples in order";
 
-    ASSERT_NE(block.flags & kWaveBlockDone, 0u);
+    ASSERT_EQ(ring.queuedBlocks(), 0) << "the block was filled";
     for (size_t i = 0; i < blockData.size(); ++i) {
         ASSERT_EQ(blockData[i], static_cast<uint8_t>((discSamples[i] >> 8) + 128))
             << "capture byte " << i;
@@ -58,7 +62,8 @@ TEST_F(CdImageTest, PlaysTheWholeDiscIntoOutputAndCaptureThenRepeats) {
     EXPECT_TRUE(std::equal(discSamples.begin(), discSamples.end(),
                            heard.begin() + static_cast<ptrdiff_t>(discSamples.size())));
     cdOnMainWindowDestroyed();
-    capture.close();
+    capture.stop();
+    ring.close();
 }
 
 TEST_F(CdImageTest, EjectClosesTheImageSafelyAndTheDeviceReopens) {

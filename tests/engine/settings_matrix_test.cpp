@@ -43,7 +43,7 @@ TEST_P(SettingsMatrixTest, EveryCombinationOfTheSwitchesRunsItsFrames) {
         HeadlessTest::SetUp();
         std::string error;
         if (!demo) {
-            ASSERT_TRUE(waveIn.useFile(tone, error)) << error;
+            ASSERT_TRUE(soundSource.useFile(tone, error)) << error;
         }
         settings.videoMode = sizes.videoMode;
         settings.bufferSize = sizes.bufferSize;

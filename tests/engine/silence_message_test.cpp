@@ -54,7 +54,7 @@ protected:
         dir = std::make_unique<ScopedTempDir>();
         ASSERT_TRUE(writeSilentWav("silence.wav"));
         std::string error;
-        ASSERT_TRUE(waveIn.useFile("silence.wav", error)) << error;
+        ASSERT_TRUE(soundSource.useFile("silence.wav", error)) << error;
 
         geometry.bufferWidth = geometry.workWidth = kWidth;
         geometry.bufferHeight = geometry.workHeight = kHeight;

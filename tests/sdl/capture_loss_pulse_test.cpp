@@ -17,7 +17,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/sdl/sdl_wavein.h"
+#include "audio/capture_ring.h"
+#include "platform/sdl/sdl_sound_source.h"
 #include "sdl_test_env.h"
 
 extern char** environ;
@@ -29,11 +30,10 @@ using Clock = std::chrono::steady_clock;
 
 // Blocks the device handed back, waiting to be queued again by the test thread.
 std::mutex filledMutex;
-std::vector<WaveBlock*> filled;
+std::vector<CaptureBlock*> filled;
 int64_t filledTotal = 0;
 
-void collect(WaveInMessage message, WaveBlock* block) {
-    if (message != WaveInMessage::Data) return;
+void collect(CaptureBlock* block) {
     std::lock_guard<std::mutex> lock(filledMutex);
     filled.push_back(block);
     ++filledTotal;
@@ -81,8 +81,9 @@ class PulseCaptureLossTest : public ::testing::Test {
     }
 
     void TearDown() override {
-        if (device_) device_->close();
+        if (device_) device_->stop();
         device_.reset();
+        ring_.close();
         if (server_ > 0) {
             kill(server_, SIGTERM);
             waitpid(server_, nullptr, 0);
@@ -149,12 +150,12 @@ class PulseCaptureLossTest : public ::testing::Test {
     bool pumpUntil(Done done, double seconds) {
         const auto end = Clock::now() + std::chrono::duration<double>(seconds);
         while (Clock::now() < end) {
-            std::vector<WaveBlock*> again;
+            std::vector<CaptureBlock*> again;
             {
                 std::lock_guard<std::mutex> lock(filledMutex);
                 again.swap(filled);
             }
-            for (WaveBlock* block : again) EXPECT_EQ(device_->add(*block), kWaveInOk);
+            for (CaptureBlock* block : again) EXPECT_EQ(ring_.add(*block), BlockResult::Ok);
             if (done()) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
@@ -167,30 +168,30 @@ class PulseCaptureLossTest : public ::testing::Test {
     }
 
     struct TestBlock {
-        WaveBlock header;
+        CaptureBlock header;
         uint8_t data[2128];
     };
     TestBlock blocks_[10];
+    CaptureRing ring_;
     std::string folder_;
     pid_t server_ = 0;
-    std::unique_ptr<WaveInDevice> device_;
+    std::unique_ptr<SoundSource> device_;
 };
 
 TEST_F(PulseCaptureLossTest, CaptureResumesWithinFiveSecondsOfTheSinkComingBack) {
     const std::string module = loadSink();
     ASSERT_FALSE(module.empty());
-    SdlWaveInOptions options;
-    options.deviceName = "LumiLoss";
     std::string error;
-    device_ = createSdlWaveIn(options, error);
+    device_ = createSdlSoundSource({}, error);
     ASSERT_TRUE(device_) << error;
-    ASSERT_EQ(device_->open(WaveFormat{}, collect), kWaveInOk)
-        << device_->errorText(kWaveInNoDevice);
+    ASSERT_TRUE(ring_.open(collect));
     for (auto& block : blocks_) {
-        ASSERT_EQ(device_->prepare(block.header), kWaveInOk);
-        ASSERT_EQ(device_->add(block.header), kWaveInOk);
+        ASSERT_EQ(ring_.prepare(block.header), BlockResult::Ok);
+        ASSERT_EQ(ring_.add(block.header), BlockResult::Ok);
     }
-    ASSERT_EQ(device_->start(), kWaveInOk);
+    ASSERT_TRUE(ring_.start());
+    ASSERT_EQ(device_->start(SoundFormat{}, "LumiLoss", ring_), SoundStartResult::Started)
+        << device_->lastError();
     ASSERT_TRUE(pumpUntil([&] { return blocksSoFar() >= 20; }, 10)) << "the monitor records";
 
     std::string out;

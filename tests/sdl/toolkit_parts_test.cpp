@@ -1,12 +1,11 @@
-// The menu window's parts that stand alone: the audio inputs on the dummy driver, window
-// events as messages, and labels with mnemonics.
+// The menu window's parts that stand alone: window events as messages, and labels with
+// mnemonics.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "platform/audio_inputs.h"
 #include "platform/sdl/imgui_mnemonic.h"
 #include "platform/sdl/sdl_toolkit.h"
 #include "platform/sdl/sdl_window_events.h"
@@ -14,27 +13,6 @@
 
 namespace lv {
 namespace {
-
-// The dummy audio driver has no named devices: opening one fails cleanly and the meter
-// reads nothing.
-TEST(SdlAudioInputsTest, AnUnknownDeviceFailsCleanly) {
-    test::useOffscreenDisplay();
-    auto inputs = createSdlAudioInputs();
-    ASSERT_NE(inputs, nullptr);
-    std::vector<std::string> names;
-    std::string error;
-    EXPECT_TRUE(inputs->list(names, error)) << error;
-    EXPECT_FALSE(inputs->startMeter("no such capture device"));
-    EXPECT_EQ(inputs->meterLevel(), 0.0F);
-    inputs->stopMeter();
-    inputs->stopMeter();
-    if (inputs->startMeter("")) {  // the dummy driver's default device records silence
-        const float level = inputs->meterLevel();
-        EXPECT_GE(level, 0.0F);
-        EXPECT_LE(level, 1.0F);
-    }
-    inputs->stopMeter();
-}
 
 // Window events as messages: the activation's parameter follows the window's state.
 TEST(WindowEventTranslationTest, EventsGiveTheirMessages) {

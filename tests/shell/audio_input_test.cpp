@@ -53,7 +53,7 @@ TEST_F(FrameTest, PickingSetsTheInputAndTheProfileKeepsIt) {
             EXPECT_EQ(profile.getString("Audio", "Device", "?"), c.savedDevice);
         }
         EXPECT_EQ(profile.getInt("Audio", "Demo", -1), c.savedDemo) << c.entry;
-        EXPECT_TRUE(inputs.metered().empty()) << "the meter stops with the dialog";
+        EXPECT_TRUE(inputs.startedDevice().empty()) << "the meter stops with the dialog";
     }
     // The current choice comes highlighted.
     toolkit.queueDialog(kTitle, {DialogAction::pick(kList, 3), DialogAction::press(kDialogOk)});
@@ -76,7 +76,7 @@ TEST_F(FrameTest, MeterShowsTheHighlightedDevicesLevel) {
     EXPECT_EQ(controlOf(shots[4], kStatus)->text, "This input cannot be opened now.");
     EXPECT_FLOAT_EQ(controlOf(shots[5], kMeter)->level, 0.0F);
     EXPECT_FLOAT_EQ(controlOf(shots[6], kMeter)->level, 0.0F);
-    EXPECT_TRUE(inputs.metered().empty());
+    EXPECT_TRUE(inputs.startedDevice().empty());
     EXPECT_EQ(settings.demoMode, 0) << "closed by Escape: nothing chosen";
 }
 
@@ -88,7 +88,7 @@ TEST_F(FrameTest, InputsThatCannotBeListedLeaveTheDemoAndTheDefault) {
     EXPECT_EQ(controlOf(shown, kStatus)->text,
               "The capture devices cannot be listed: no sound server");
 
-    platform().audioInputs = nullptr;
+    platform().sound = nullptr;
     frame->onCommand(kCmdAudioInput);
     EXPECT_EQ(controlOf(toolkit.dialogs().back().snapshots.front(), kList)->items.size(), 2u);
 }

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "platform/common/profile.h"
-#include "platform/headless/headless_audio_inputs.h"
 #include "platform/headless/headless_toolkit.h"
 #include "platform/headless/simulated_disc.h"
 #include "shell/addresses.h"
@@ -69,7 +68,6 @@ class ShellTest : public HeadlessTest {
         Platform& p = platform();
         p.system = &recording;
         p.media = &disc;
-        p.audioInputs = &inputs;
     }
     void TearDown() override {
         resetShellState();
@@ -105,7 +103,7 @@ class ShellTest : public HeadlessTest {
     std::optional<std::string> savedWinePrefix;
     RecordingSystem recording;
     SimulatedDisc disc{clock};
-    HeadlessAudioInputs inputs;
+    HeadlessSoundSource& inputs = soundSource;  // its devices are the inputs the menu offers
     Profile profile;
     HeadlessToolkit toolkit;
 };

@@ -11,7 +11,7 @@
 #include "platform/headless/headless_device3d.h"
 #include "platform/headless/headless_messages.h"
 #include "platform/headless/headless_video.h"
-#include "platform/headless/headless_wavein.h"
+#include "platform/headless/headless_sound_source.h"
 #include "platform/platform.h"
 #include "platform/posix/posix_system.h"
 
@@ -28,7 +28,7 @@ protected:
         p.messages = &messages;
         p.clock = &clock;
         p.system = &system;
-        p.waveIn = &waveIn;
+        p.sound = &soundSource;
         p.device3d = &device3d;
         messages.setWindowProcedure(&HeadlessTest::procedure);
         clock.set(1000);
@@ -46,7 +46,7 @@ protected:
     HeadlessMessages messages;
     HeadlessClock clock;
     PosixSystemServices system;
-    HeadlessWaveIn waveIn;  // no source: opening capture fails until a test gives it one
+    HeadlessSoundSource soundSource;  // records nothing: opening capture fails until a test gives it sound
     HeadlessDevice3d device3d;
 };
 

@@ -10,7 +10,7 @@
 #include "audio/capture.h"
 #include "audio/sound_frame.h"
 #include "core/settings.h"
-#include "platform/headless/headless_wavein.h"
+#include "platform/headless/headless_sound_source.h"
 #include "platform/platform.h"
 
 namespace lv {
@@ -23,8 +23,8 @@ protected:
     void SetUp() override {
         resetSoundState();
         settings = VisualizerSettings{};
-        device.useScript();
-        platform().waveIn = &device;
+        source.useScript();
+        platform().sound = &source;
     }
     void TearDown() override {
         resetSoundState();
@@ -40,21 +40,22 @@ protected:
         }
     }
 
-    HeadlessWaveIn device;
+    HeadlessSoundSource source;
 };
 
 TEST_F(CaptureThreadsTest, WholeBlocksArriveWholeInTheSoundFrame) {
     std::atomic<bool> done{false};
     std::thread recorder([&] {
         std::vector<uint8_t> block(kCaptureBlockBytes);
-        while (!device.isStarted()) std::this_thread::yield();
+        CaptureRing& ring = captureRing();
+        while (!ring.isStarted()) std::this_thread::yield();
         for (int k = 0; k < kBlocks; ++k) {
             // Every byte of a block is the same, so a frame mixing two blocks shows.
             std::fill(block.begin(), block.end(), static_cast<uint8_t>(20 + k % 200));
             // Keep a few blocks in hand, so blocks complete while the engine is busy
             // elsewhere rather than right after it queued them.
-            while (device.queuedBlocks() < 4) std::this_thread::yield();
-            ASSERT_TRUE(device.completeBlock(block.data(), kCaptureBlockBytes));
+            while (ring.queuedBlocks() < 4) std::this_thread::yield();
+            ASSERT_TRUE(ring.completeBlock(block.data(), kCaptureBlockBytes));
         }
         done.store(true);
     });
@@ -78,12 +79,13 @@ TEST_F(CaptureThreadsTest, StreamedSoundIsCutIntoBlocksWhileTheEngineRequeues) {
     std::atomic<bool> done{false};
     std::thread recorder([&] {
         uint8_t piece[1024];
-        while (!device.isStarted()) std::this_thread::yield();
+        CaptureRing& ring = captureRing();
+        while (!source.isStarted()) std::this_thread::yield();
         const int64_t pieces = static_cast<int64_t>(kBlocks) * kCaptureBlockBytes / sizeof piece;
         for (int64_t k = 0; k < pieces; ++k) {
             for (size_t i = 0; i < sizeof piece; ++i) piece[i] = static_cast<uint8_t>(k + i);
-            while (device.queuedBlocks() < 4) std::this_thread::yield();
-            device.deliver(piece, sizeof piece);
+            while (ring.queuedBlocks() < 4) std::this_thread::yield();
+            source.deliver(piece, sizeof piece);
         }
         done.store(true);
     });

@@ -11,7 +11,7 @@ constexpr size_t kErrorTextLength = 255;
 
 }  // namespace
 
-DiscPlayer::DiscPlayer(SourceFactory makeSource, AudioOutput& output, QueuedWaveInDevice* capture)
+DiscPlayer::DiscPlayer(SourceFactory makeSource, AudioOutput& output, DiscCapture* capture)
     : makeSource_(std::move(makeSource)),
       output_(output),
       capture_(capture),

@@ -13,7 +13,7 @@
 #include "platform/audio_output.h"
 #include "platform/cd/disc_source.h"
 #include "platform/media_control.h"
-#include "platform/wavein.h"
+#include "platform/cd/disc_capture.h"
 
 namespace lv {
 
@@ -24,7 +24,7 @@ class DiscPlayer : public MediaControl {
 
     // `output` plays the disc and paces the reader; `capture` (may be null) receives what
     // plays. Both must outlive the player.
-    DiscPlayer(SourceFactory makeSource, AudioOutput& output, QueuedWaveInDevice* capture);
+    DiscPlayer(SourceFactory makeSource, AudioOutput& output, DiscCapture* capture);
     ~DiscPlayer() override;
     DiscPlayer(const DiscPlayer&) = delete;
     DiscPlayer& operator=(const DiscPlayer&) = delete;
@@ -69,7 +69,7 @@ class DiscPlayer : public MediaControl {
 
     SourceFactory makeSource_;
     AudioOutput& output_;
-    QueuedWaveInDevice* capture_;
+    DiscCapture* capture_;
 
     mutable std::mutex mutex_;      // guards everything below but the reader's buffers
     std::condition_variable wake_;  // the reader waits on it for a play or the end

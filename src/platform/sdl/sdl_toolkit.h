@@ -10,7 +10,6 @@
 
 namespace lv {
 
-class AudioInputs;
 class InstanceClaim;
 struct SdlBackends;
 
@@ -23,8 +22,5 @@ class SdlToolkit : public FrameWindow, public ModalDialogs, public SplashScreen 
 // set when the menu cannot be drawn (ImGui or its renderer could not start).
 std::unique_ptr<SdlToolkit> createSdlToolkit(SdlBackends& backends, InstanceClaim& instance,
                                              std::string& error);
-
-// The capture devices SDL knows, with a level meter for the audio input choice.
-std::unique_ptr<AudioInputs> createSdlAudioInputs();
 
 }  // namespace lv

@@ -12,7 +12,7 @@
 #include "audio/sound_frame.h"
 #include "core/settings.h"
 #include "platform/platform.h"
-#include "platform/sdl/sdl_wavein.h"
+#include "platform/sdl/sdl_sound_source.h"
 
 namespace lv {
 namespace {
@@ -25,14 +25,14 @@ protected:
     void SetUp() override {
         resetSoundState();
         settings = VisualizerSettings{};
-        SdlWaveInOptions options;
+        SdlSoundOptions options;
         options.watchPeriodMs = 5;
         options.reopenPeriodMs = 10;
         options.faults = &faults;
         std::string error;
-        device = createSdlWaveIn(options, error);
+        device = createSdlSoundSource(options, error);
         ASSERT_NE(device, nullptr) << error;
-        platform().waveIn = device.get();
+        platform().sound = device.get();
     }
     void TearDown() override {
         resetSoundState();
@@ -47,7 +47,7 @@ protected:
         const auto limit = Clock::now() + std::chrono::seconds(10);
         while (Clock::now() < limit) {
             updateSoundFrame();
-            textLength += device->errorText(kWaveInNoDevice).size();
+            textLength += device->lastError().size();
             if (done()) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
@@ -66,8 +66,8 @@ protected:
         });
     }
 
-    SdlWaveInFaults faults;
-    std::unique_ptr<WaveInDevice> device;
+    SdlSoundFaults faults;
+    std::unique_ptr<SoundSource> device;
     size_t textLength = 0;
 };
 

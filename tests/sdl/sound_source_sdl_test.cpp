@@ -11,10 +11,11 @@
 
 #include "../audio/audio_files.h"
 #include "audio/capture.h"
+#include "audio/level_meter.h"
 #include "audio/sound_frame.h"
 #include "core/settings.h"
 #include "platform/platform.h"
-#include "platform/sdl/sdl_wavein.h"
+#include "platform/sdl/sdl_sound_source.h"
 #include "sdl_test_env.h"
 
 namespace lv {
@@ -34,14 +35,14 @@ struct Received {
 };
 Received* received = nullptr;
 
-void collect(WaveInMessage message, WaveBlock* block) {
-    if (message != WaveInMessage::Data) return;
+void collect(CaptureBlock* block) {
     std::lock_guard<std::mutex> lock(received->mutex);
     received->blocks.emplace_back(block->data, block->data + block->bytesRecorded);
     received->arrived.notify_all();
 }
 
-class SdlWaveInTest : public ::testing::Test {
+// The source records into a queue of four blocks, as capture's queue is fed.
+class SdlSoundSourceTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { test::useOffscreenDisplay(); }
     void SetUp() override {
@@ -52,39 +53,42 @@ protected:
         }
     }
     void TearDown() override {
-        if (device_) device_->close();
+        if (device_) device_->stop();
+        ring_.close();
         received = nullptr;
     }
-    // Opens the device, queues every block and starts recording.
-    void openAndStart(const SdlWaveInOptions& options) {
+    // Makes the source, queues every block and starts recording from `device`.
+    void openAndStart(const SdlSoundOptions& options, const std::string& device = "") {
         std::string error;
-        device_ = createSdlWaveIn(options, error);
+        device_ = createSdlSoundSource(options, error);
         ASSERT_TRUE(device_) << error;
-        ASSERT_EQ(device_->open(WaveFormat{}, collect), kWaveInOk) << device_->errorText(kWaveInNoDevice);
+        ASSERT_TRUE(ring_.open(collect));
         for (auto& block : blocks_) {
-            ASSERT_EQ(device_->prepare(block.header), kWaveInOk);
-            ASSERT_EQ(device_->add(block.header), kWaveInOk);
+            ASSERT_EQ(ring_.prepare(block.header), BlockResult::Ok);
+            ASSERT_EQ(ring_.add(block.header), BlockResult::Ok);
         }
-        ASSERT_EQ(device_->start(), kWaveInOk);
+        ASSERT_TRUE(ring_.start());
+        ASSERT_EQ(device_->start(SoundFormat{}, device, ring_), SoundStartResult::Started) << device_->lastError();
     }
 
     struct TestBlock {
-        WaveBlock header;
+        CaptureBlock header;
         uint8_t data[2000];
     };
     TestBlock blocks_[4];
+    CaptureRing ring_;
     Received received_;
-    std::unique_ptr<WaveInDevice> device_;
+    std::unique_ptr<SoundSource> device_;
 };
 
-TEST_F(SdlWaveInTest, CaptureDeliversFullBlocksOfSilence) {
+TEST_F(SdlSoundSourceTest, CaptureDeliversFullBlocksOfSilence) {
     openAndStart({});
     ASSERT_TRUE(received_.waitFor(3));
     std::lock_guard<std::mutex> lock(received_.mutex);
     for (const auto& block : received_.blocks) EXPECT_EQ(block, std::vector<uint8_t>(2000, 128));
 }
 
-TEST_F(SdlWaveInTest, DeviceIsChosenByAnyPartOfItsNameInAnyCase) {
+TEST_F(SdlSoundSourceTest, DeviceIsChosenByAnyPartOfItsNameInAnyCase) {
     std::vector<std::string> names;
     std::string error;
     ASSERT_TRUE(listSdlCaptureDevices(names, error)) << error;
@@ -92,45 +96,73 @@ TEST_F(SdlWaveInTest, DeviceIsChosenByAnyPartOfItsNameInAnyCase) {
     EXPECT_TRUE(sdlCaptureDeviceMatches(names, "AUDIO CAPTURE"));
     EXPECT_FALSE(sdlCaptureDeviceMatches(names, "no such device"));
 
-    openAndStart({"AUDIO CAPTURE", ""});
+    std::vector<std::string> listed;
+    ASSERT_TRUE(createSdlSoundSource({}, error)->listDevices(listed, error)) << error;
+    EXPECT_EQ(listed, names);
+
+    openAndStart({}, "AUDIO CAPTURE");
     EXPECT_TRUE(received_.waitFor(1));
 }
 
-TEST_F(SdlWaveInTest, NoMatchingDeviceFailsToOpen) {
+TEST_F(SdlSoundSourceTest, NoMatchingDeviceFailsToStartAndAStartedOneCannotStartTwice) {
     std::string error;
-    device_ = createSdlWaveIn({"no such device", ""}, error);
+    device_ = createSdlSoundSource({}, error);
     ASSERT_TRUE(device_);
-    EXPECT_EQ(device_->open(WaveFormat{}, collect), kWaveInNoDevice);
-    EXPECT_NE(device_->errorText(kWaveInNoDevice).find("no such device"), std::string::npos);
+    EXPECT_EQ(device_->start(SoundFormat{}, "no such device", ring_), SoundStartResult::NoDevice);
+    EXPECT_NE(device_->lastError().find("no such device"), std::string::npos);
+    SoundFormat mono;
+    mono.channels = 1;
+    EXPECT_EQ(device_->start(mono, "", ring_), SoundStartResult::BadFormat);
+    ASSERT_EQ(device_->start(SoundFormat{}, "", ring_), SoundStartResult::Started);
+    EXPECT_EQ(device_->start(SoundFormat{}, "", ring_), SoundStartResult::AlreadyStarted);
 }
 
-TEST_F(SdlWaveInTest, AudioFileIsPlayedAndRecordedAsItPlays) {
-    const std::string path = (std::filesystem::temp_directory_path() / "lumivex98-sdl-wavein.wav").string();
+TEST_F(SdlSoundSourceTest, AudioFileIsPlayedAndRecordedAsItPlaysFromItsStartAtEachStart) {
+    const std::string path = (std::filesystem::temp_directory_path() / "lumivex98-sdl-file.wav").string();
     auto sample = [](int frame, int channel) { return static_cast<uint8_t>(channel == 0 ? frame : 255 - frame / 3); };
     ASSERT_TRUE(test::writeU8Wav(path, 44100 / 4, sample));
-    openAndStart({"", path});
+    SdlSoundOptions options;
+    options.audioFile = path;
+    openAndStart(options);
     ASSERT_TRUE(received_.waitFor(4));
+    {
+        std::lock_guard<std::mutex> lock(received_.mutex);
+        int frame = 0;
+        for (size_t b = 0; b < 4; ++b) {
+            for (size_t i = 0; i < 2000; i += 2, ++frame) {
+                ASSERT_EQ(received_.blocks[b][i], sample(frame, 0)) << "frame " << frame;
+                ASSERT_EQ(received_.blocks[b][i + 1], sample(frame, 1)) << "frame " << frame;
+            }
+        }
+    }
+
+    // Started again, as for the next run: the file plays from its start.
+    device_->stop();
+    ring_.close();
+    ASSERT_TRUE(ring_.open(collect));
+    ASSERT_EQ(ring_.prepare(blocks_[0].header), BlockResult::Ok);
+    ASSERT_EQ(ring_.add(blocks_[0].header), BlockResult::Ok);
+    ASSERT_TRUE(ring_.start());
+    ASSERT_EQ(device_->start(SoundFormat{}, "", ring_), SoundStartResult::Started);
+    ASSERT_TRUE(received_.waitFor(5));
     std::filesystem::remove(path);
     std::lock_guard<std::mutex> lock(received_.mutex);
-    int frame = 0;
-    for (size_t b = 0; b < 4; ++b) {
-        for (size_t i = 0; i < 2000; i += 2, ++frame) {
-            ASSERT_EQ(received_.blocks[b][i], sample(frame, 0)) << "frame " << frame;
-            ASSERT_EQ(received_.blocks[b][i + 1], sample(frame, 1)) << "frame " << frame;
-        }
+    for (int frame = 0; frame < 1000; ++frame) {
+        ASSERT_EQ(received_.blocks[4][2 * frame], sample(frame, 0)) << "frame " << frame;
+        ASSERT_EQ(received_.blocks[4][2 * frame + 1], sample(frame, 1)) << "frame " << frame;
     }
 }
 
 int warnings = 0;
 void countWarning(const char*) { ++warnings; }
 
-TEST_F(SdlWaveInTest, AudioFileWithoutASoundOutputIsRecordedUnplayedWithOneWarning) {
+TEST_F(SdlSoundSourceTest, AudioFileWithoutASoundOutputIsRecordedUnplayedWithOneWarning) {
     const std::string path = (std::filesystem::temp_directory_path() / "lumivex98-sdl-silent.wav").string();
     auto sample = [](int frame, int channel) { return static_cast<uint8_t>(channel == 0 ? frame : 255 - frame / 3); };
     ASSERT_TRUE(test::writeU8Wav(path, 44100 / 4, sample));
-    SdlWaveInFaults faults;
+    SdlSoundFaults faults;
     faults.failingOpens = 1;  // the output cannot be opened
-    SdlWaveInOptions options;
+    SdlSoundOptions options;
     options.audioFile = path;
     options.faults = &faults;
     options.warn = countWarning;
@@ -146,10 +178,29 @@ TEST_F(SdlWaveInTest, AudioFileWithoutASoundOutputIsRecordedUnplayedWithOneWarni
     }
 }
 
-TEST_F(SdlWaveInTest, UnreadableAudioFileIsReported) {
+TEST_F(SdlSoundSourceTest, UnreadableAudioFileIsReported) {
     std::string error;
-    EXPECT_FALSE(createSdlWaveIn({"", "/nonexistent/song.flac"}, error));
+    SdlSoundOptions options;
+    options.audioFile = "/nonexistent/song.flac";
+    EXPECT_FALSE(createSdlSoundSource(options, error));
     EXPECT_FALSE(error.empty());
+}
+
+// The dummy audio driver has no named devices: metering one fails cleanly and reads nothing;
+// its default device records silence.
+TEST(SdlLevelMeterTest, AnUnknownDeviceFailsCleanlyAndTheDefaultIsSilent) {
+    test::useOffscreenDisplay();
+    std::string error;
+    auto source = createSdlSoundSource({}, error);
+    ASSERT_NE(source, nullptr) << error;
+    SoundLevelMeter meter;
+    EXPECT_FALSE(meter.start(*source, "no such capture device"));
+    EXPECT_EQ(meter.level(), 0.0F);
+    meter.stop();
+    meter.stop();
+    ASSERT_TRUE(meter.start(*source, ""));
+    EXPECT_EQ(meter.level(), 0.0F);
+    meter.stop();
 }
 
 class SdlSoundFrameTest : public ::testing::Test {
@@ -167,9 +218,9 @@ protected:
 
 TEST_F(SdlSoundFrameTest, CaptureOpensAndTheStepSeesQuietSound) {
     std::string error;
-    auto device = createSdlWaveIn({}, error);
+    auto device = createSdlSoundSource({}, error);
     ASSERT_TRUE(device) << error;
-    platform().waveIn = device.get();
+    platform().sound = device.get();
     EXPECT_EQ(updateSoundFrame(), -1);
     ASSERT_TRUE(captureIsOpen()) << captureErrorText();
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -181,9 +232,10 @@ TEST_F(SdlSoundFrameTest, CaptureOpensAndTheStepSeesQuietSound) {
 
 TEST_F(SdlSoundFrameTest, WithoutACaptureDeviceEveryStepHasNoSoundAndNothingIsSaid) {
     std::string error;
-    auto device = createSdlWaveIn({"no such device", ""}, error);
+    auto device = createSdlSoundSource({}, error);
     ASSERT_TRUE(device);
-    platform().waveIn = device.get();
+    platform().sound = device.get();
+    chooseCaptureDevice("no such device");
     ::testing::internal::CaptureStderr();
     ::testing::internal::CaptureStdout();
     for (int i = 0; i < 50; ++i) EXPECT_EQ(updateSoundFrame(), -1);

@@ -1,10 +1,9 @@
-#include "platform/sdl/sdl_wavein.h"
+#include "platform/sdl/sdl_sound_source.h"
 
 #include <SDL.h>
 
 #include <algorithm>
 #include <atomic>
-#include <cctype>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -24,32 +23,23 @@ bool startSdlAudio() {
     return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
 }
 
-std::string lowered(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
-bool nameHolds(const std::string& name, const std::string& part) {
-    return lowered(name).find(lowered(part)) != std::string::npos;
-}
-
-// The full name of the first capture device whose name holds `part` in any case.
-bool findCaptureDevice(const std::string& part, std::string& name) {
+std::vector<std::string> captureDeviceNames() {
+    std::vector<std::string> names;
     const int count = SDL_GetNumAudioDevices(1);
     for (int i = 0; i < count; ++i) {
-        const char* candidate = SDL_GetAudioDeviceName(i, 1);
-        if (candidate != nullptr && nameHolds(candidate, part)) {
-            name = candidate;
-            return true;
-        }
+        const char* name = SDL_GetAudioDeviceName(i, 1);
+        if (name != nullptr) names.emplace_back(name);
     }
-    return false;
+    return names;
 }
 
-class SdlWaveIn : public QueuedWaveInDevice {
+bool supported(const SoundFormat& format) {
+    return format.channels == 2 && format.samplesPerSecond == 44100 && format.bitsPerSample == 8;
+}
+
+class SdlSoundSource : public SoundSource {
 public:
-    explicit SdlWaveIn(const SdlWaveInOptions& options) : options_(options) {
+    explicit SdlSoundSource(const SdlSoundOptions& options) : options_(options) {
         audioStarted_ = startSdlAudio();
         const char* driver = audioStarted_ ? SDL_GetCurrentAudioDriver() : nullptr;
         if (driver != nullptr) driverName_ = driver;
@@ -58,44 +48,54 @@ public:
 
     // SDL's audio is started once here and stopped once in the destructor; a restart by the
     // watcher stops and starts it in between with the same pair of calls.
-    ~SdlWaveIn() override {
-        close();
-        stopWatching();
-        closeStream();
+    ~SdlSoundSource() override {
+        stop();
         if (audioStarted_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 
     bool openFile(std::string& error) { return file_.open(options_.audioFile, error); }
 
-    bool lost() const override { return lost_.load(std::memory_order_acquire); }
-
-    std::string errorText(int32_t result) const override {
-        std::string text = QueuedWaveInDevice::errorText(result);
-        const std::string last = lastError();
-        if (result == kWaveInNoDevice && !last.empty()) text += " (" + last + ")";
-        return text;
-    }
-
-protected:
-    int32_t openDevice(const WaveFormat&) override {
-        if (audioStarted_ && openStream()) return kWaveInOk;
-        return playsFile() ? openSilentFile() : kWaveInNoDevice;
-    }
-
-    int32_t startDevice() override {
-        if (silent_) {
-            startSilentFile();
-            return kWaveInOk;
+    SoundStartResult start(const SoundFormat& format, const std::string& device, SoundSink& sink) override {
+        if (sink_.load() != nullptr) return SoundStartResult::AlreadyStarted;
+        if (!supported(format)) return SoundStartResult::BadFormat;
+        std::string error;
+        if (playsFile() && !openFile(error)) {  // from the start again
+            setLastError(error);
+            return SoundStartResult::NoDevice;
         }
-        SDL_PauseAudioDevice(device_, 0);
-        startWatching();
-        return kWaveInOk;
+        deviceName_ = device;
+        silent_ = false;
+        sink_.store(&sink);
+        if (audioStarted_ && openStream()) {
+            SDL_PauseAudioDevice(device_, 0);
+            startWatching();
+            return SoundStartResult::Started;
+        }
+        if (playsFile()) {
+            startSilentFile();
+            return SoundStartResult::Started;
+        }
+        sink_.store(nullptr);
+        return SoundStartResult::NoDevice;
     }
 
-    void closeDevice() override {
+    void stop() override {
         stopWatching();
         closeStream();
         lost_.store(false, std::memory_order_release);
+        sink_.store(nullptr);
+    }
+
+    bool listDevices(std::vector<std::string>& names, std::string& error) override {
+        return listSdlCaptureDevices(names, error);
+    }
+
+    bool lost() const override { return lost_.load(std::memory_order_acquire); }
+
+    // The error text is written by the watcher and read by the engine thread.
+    std::string lastError() const override {
+        std::lock_guard<std::mutex> lock(errorMutex_);
+        return lastError_;
     }
 
 private:
@@ -115,16 +115,21 @@ private:
         want.userdata = this;
         if (playsFile()) {
             want.format = AUDIO_S16SYS;
-            want.callback = &SdlWaveIn::playbackCallback;
+            want.callback = &SdlSoundSource::playbackCallback;
             device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
         } else {
             std::string name;
-            if (!options_.deviceName.empty() && !findCaptureDevice(options_.deviceName, name)) {
-                setLastError("no capture device matches '" + options_.deviceName + "'");
-                return false;
+            if (!deviceName_.empty()) {
+                const std::vector<std::string> names = captureDeviceNames();
+                const int32_t index = chooseSoundDevice(names, deviceName_);
+                if (index < 0) {
+                    setLastError("no capture device matches '" + deviceName_ + "'");
+                    return false;
+                }
+                name = names[static_cast<size_t>(index)];
             }
             want.format = AUDIO_U8;
-            want.callback = &SdlWaveIn::captureCallback;
+            want.callback = &SdlSoundSource::captureCallback;
             device_ = SDL_OpenAudioDevice(name.empty() ? nullptr : name.c_str(), 1, &want, &have, 0);
         }
         if (device_ == 0) {
@@ -139,14 +144,19 @@ private:
         device_ = 0;
     }
 
+    void deliver(const uint8_t* bytes, uint32_t count) {
+        SoundSink* sink = sink_.load();
+        if (sink != nullptr) sink->onSound(bytes, count);
+    }
+
     static void SDLCALL captureCallback(void* self, Uint8* stream, int length) {
-        static_cast<SdlWaveIn*>(self)->deliver(stream, static_cast<uint32_t>(length));
+        static_cast<SdlSoundSource*>(self)->deliver(stream, static_cast<uint32_t>(length));
     }
 
     // Plays the next piece of the file and records the same piece, so what is seen and what
     // is heard stay together.
     static void SDLCALL playbackCallback(void* self, Uint8* stream, int length) {
-        auto* wave = static_cast<SdlWaveIn*>(self);
+        auto* wave = static_cast<SdlSoundSource*>(self);
         auto* samples = reinterpret_cast<int16_t*>(stream);
         uint32_t frames = static_cast<uint32_t>(length) / 4;
         wave->file_.readS16(samples, frames);
@@ -160,14 +170,11 @@ private:
         }
     }
 
-    // Without a sound output the file is recorded at its own pace and not played. Said once.
-    int32_t openSilentFile() {
+    // Without a sound output the file is recorded at its own pace and not played. Said once a
+    // start.
+    void startSilentFile() {
         if (options_.warn != nullptr) options_.warn("no sound output device: the audio file is shown without sound");
         silent_ = true;
-        return kWaveInOk;
-    }
-
-    void startSilentFile() {
         stopWatching();
         stopRequested_ = false;
         watcher_ = std::thread([this] { recordSilently(); });
@@ -205,14 +212,9 @@ private:
         watcher_.join();
     }
 
-    // The error text is written by the watcher and read by the engine thread.
     void setLastError(const std::string& text) {
         std::lock_guard<std::mutex> lock(errorMutex_);
         lastError_ = text;
-    }
-    std::string lastError() const {
-        std::lock_guard<std::mutex> lock(errorMutex_);
-        return lastError_;
     }
 
     bool deviceStopped() {
@@ -264,14 +266,16 @@ private:
         }
     }
 
-    SdlWaveInOptions options_;
+    SdlSoundOptions options_;
     std::atomic<bool> audioStarted_{false};  // constructor; the watcher while it restarts audio
     std::string driverName_;
     mutable std::mutex errorMutex_;
     std::string lastError_;  // under errorMutex_
     SDL_AudioDeviceID device_ = 0;
     std::atomic<bool> lost_{false};  // the watcher: the device went away and is not back yet
-    bool silent_ = false;            // openDevice: the file is recorded without being played
+    bool silent_ = false;            // start: the file is recorded without being played
+    std::string deviceName_;         // start: the device asked for; the watcher reopens it
+    std::atomic<SoundSink*> sink_{nullptr};  // start and stop; read by the recording threads
     AudioFileSource file_;
     uint8_t recorded_[4096]{};
 
@@ -283,10 +287,10 @@ private:
 
 }  // namespace
 
-std::unique_ptr<WaveInDevice> createSdlWaveIn(const SdlWaveInOptions& options, std::string& error) {
-    auto wave = std::make_unique<SdlWaveIn>(options);
-    if (!options.audioFile.empty() && !wave->openFile(error)) return nullptr;
-    return wave;
+std::unique_ptr<SoundSource> createSdlSoundSource(const SdlSoundOptions& options, std::string& error) {
+    auto source = std::make_unique<SdlSoundSource>(options);
+    if (!options.audioFile.empty() && !source->openFile(error)) return nullptr;
+    return source;
 }
 
 bool listSdlCaptureDevices(std::vector<std::string>& names, std::string& error) {
@@ -295,20 +299,13 @@ bool listSdlCaptureDevices(std::vector<std::string>& names, std::string& error) 
         error = SDL_GetError();
         return false;
     }
-    const int count = SDL_GetNumAudioDevices(1);
-    for (int i = 0; i < count; ++i) {
-        const char* name = SDL_GetAudioDeviceName(i, 1);
-        if (name != nullptr) names.emplace_back(name);
-    }
+    names = captureDeviceNames();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return true;
 }
 
 bool sdlCaptureDeviceMatches(const std::vector<std::string>& names, const std::string& part) {
-    for (const std::string& name : names) {
-        if (nameHolds(name, part)) return true;
-    }
-    return false;
+    return chooseSoundDevice(names, part) >= 0;
 }
 
 }  // namespace lv
