@@ -2,7 +2,7 @@
 // The record of installed backends. Chosen once by the program (or a test fixture).
 namespace lv {
 
-class VideoDevice;
+class Display;
 class WindowMessages;
 class Clock;
 class WaveInDevice;
@@ -12,7 +12,7 @@ class Device3d;
 class AudioInputs;
 
 struct Platform {
-    VideoDevice* video = nullptr;
+    Display* display = nullptr;  // the window the run shows its pictures on; null: none
     WindowMessages* messages = nullptr;
     Clock* clock = nullptr;
     WaveInDevice* waveIn = nullptr;
