@@ -12,6 +12,7 @@
 #include "output/screen.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_backends.h"
+#include "platform/sdl/sdl_display.h"
 #include "bench_units.h"
 #include "resources/resource_state.h"
 #include "sdl/sdl_test_env.h"
