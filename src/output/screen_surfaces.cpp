@@ -38,7 +38,8 @@ bool ScreenSurfaces::createSurfaces(int32_t backBuffers, bool fastMemoryOnly) {
     const SurfaceStep step = !fastMemoryOnly    ? SurfaceStep::SurfacesOneBack
                              : backBuffers >= 2 ? SurfaceStep::SurfacesTwoBackFast
                                                 : SurfaceStep::SurfacesOneBackFast;
-    if (!attempt(step) || !modeSet_ || surface_ || backBuffers < 1) return false;
+    if (!attempt(step) || !modeSet_ || backBuffers < 1) return false;
+    // Surfaces made again replace the ones there were.
     pitch_ = width_ + pitchPadding_;
     // Fresh surface memory is not cleared: it starts with a pattern, so that a missing
     // clear shows.
@@ -49,6 +50,7 @@ bool ScreenSurfaces::createSurfaces(int32_t backBuffers, bool fastMemoryOnly) {
     } catch (const std::bad_alloc&) {
         releaseMemory(front_);
         releaseMemory(back_);
+        surface_ = false;
         return false;
     }
     backBuffers_ = backBuffers;

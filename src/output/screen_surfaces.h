@@ -60,8 +60,8 @@ class ScreenSurfaces {
     // Opens the display for width x height pictures. False when it cannot show them.
     bool setMode(int32_t width, int32_t height);
     // Makes the visible surface and `backBuffers` back surfaces (`fastMemoryOnly`: in the
-    // display's own memory), pitch possibly wider than the mode. False when surfaces of this
-    // kind cannot be had; nothing is left half-made.
+    // display's own memory), pitch possibly wider than the mode, in place of any made before.
+    // False when surfaces of this kind cannot be had; nothing is left half-made.
     bool createSurfaces(int32_t backBuffers, bool fastMemoryOnly);
     // Attaches a palette of these 256 colours. False when the display takes none: frames
     // then show in black, and setPaletteEntries changes nothing.

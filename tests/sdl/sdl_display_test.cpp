@@ -114,7 +114,8 @@ TEST_F(SdlDisplayWindowTest, ShowsThePaletteColourAndBlackBarsAfterAResize) {
     display->close();
 }
 
-// Lost pictures come back with a texture made afresh; a closed display shows nothing.
+// The picture after a renderer reset is lost and the next one shows, on a texture made
+// afresh; a closed display shows nothing.
 TEST_F(SdlDisplayWindowTest, ReportsLostAndClosed) {
     EXPECT_EQ(display->state(), DisplayState::Closed);
     EXPECT_EQ(display->present(pixels.data(), 320, palette), DisplayState::Closed);
@@ -122,8 +123,9 @@ TEST_F(SdlDisplayWindowTest, ReportsLostAndClosed) {
     EXPECT_EQ(display->state(), DisplayState::Shown);
     display->markLost();
     EXPECT_EQ(display->state(), DisplayState::Lost);
+    EXPECT_EQ(display->present(pixels.data(), 320, palette), DisplayState::Lost);
+    EXPECT_EQ(display->state(), DisplayState::Shown) << "the texture is made again";
     showIndexOne();
-    EXPECT_EQ(display->state(), DisplayState::Shown);
     display->close();
     EXPECT_EQ(display->state(), DisplayState::Closed);
 }

@@ -213,13 +213,14 @@ bool SdlDisplay::needsClear() {
     return true;
 }
 
-// Open, with a texture: a lost one is made again first.
+// Open, with a texture. The picture that finds the texture lost is not shown: the texture is
+// made again for the next one.
 DisplayState SdlDisplay::ready() {
     if (!open_) return DisplayState::Closed;
     if (lost_ || texture_ == nullptr) {
         destroyTexture();
-        if (!createTexture()) return DisplayState::Lost;
-        lost_ = false;
+        lost_ = !createTexture();
+        return DisplayState::Lost;
     }
     return DisplayState::Shown;
 }

@@ -37,8 +37,8 @@ class SdlDisplay : public Display {
     DisplayState state() override;
     void setPointerVisible(bool visible) override;
 
-    // The renderer lost its textures or targets: pictures are lost until the texture is
-    // made again, which the next present tries.
+    // The renderer lost its textures or targets: the next picture is not shown, and the
+    // texture is made again for the one after.
     void markLost() { lost_ = open_; }
 
   private:
