@@ -15,8 +15,8 @@
 #include "core/settings.h"
 #include "output/screen.h"
 #include "platform/headless/headless_clock.h"
+#include "platform/headless/headless_display.h"
 #include "platform/headless/headless_messages.h"
-#include "platform/headless/headless_video.h"
 #include "platform/platform.h"
 
 namespace lv {
@@ -78,14 +78,14 @@ BENCHMARK_CAPTURE(smearBench, Sse2, flamespan::SmearPath::Sse2)->Unit(benchmark:
 BENCHMARK_CAPTURE(smearBench, Avx2, flamespan::SmearPath::Avx2)->Unit(benchmark::kMicrosecond);
 
 void displayBench(benchmark::State& state, int32_t row) {
-    HeadlessVideo video;
+    HeadlessDisplay headlessDisplay;
     HeadlessMessages messages;
     resetScreenState();
     settings = VisualizerSettings{};
     settings.use3dRenderer = 0;
     settings.videoMode = kWidth;
     settings.frameRateLimit = 0;
-    platform() = {&video, &messages, &benchClock, nullptr, nullptr};
+    platform() = {&headlessDisplay, &messages, &benchClock, nullptr, nullptr};
     if (!openScreen()) {
         state.SkipWithError("the headless screen did not open");
         return;

@@ -9,19 +9,19 @@
 #include "core/settings.h"
 #include "output/screen.h"
 #include "platform/headless/headless_clock.h"
+#include "platform/headless/headless_display.h"
 #include "platform/headless/headless_messages.h"
-#include "platform/headless/headless_video.h"
 #include "platform/platform.h"
 
 namespace {
 
-void presentHeadless(benchmark::State& state, int32_t pitchPadding, int32_t flip) {
-    lv::HeadlessVideo video;
+void presentHeadless(benchmark::State& state, int32_t pitchPadding, bool flip) {
+    lv::HeadlessDisplay display;
     lv::HeadlessMessages messages;
     lv::HeadlessClock clock;
-    lv::platform() = {&video, &messages, &clock, nullptr, nullptr};
-    video.setPitchPadding(pitchPadding);
+    lv::platform() = {&display, &messages, &clock, nullptr, nullptr};
     lv::resetScreenState();
+    lv::screenSurfaces().setPitchPadding(pitchPadding);
     lv::settings = lv::VisualizerSettings{};
     lv::settings.use3dRenderer = 0;
     lv::settings.videoMode = 800;
@@ -40,9 +40,9 @@ void presentHeadless(benchmark::State& state, int32_t pitchPadding, int32_t flip
     lv::platform() = lv::Platform{};
 }
 
-void BM_PresentHeadless800x600_Block(benchmark::State& s) { presentHeadless(s, 0, 0); }
-void BM_PresentHeadless800x600_Rows(benchmark::State& s) { presentHeadless(s, 32, 0); }
-void BM_PresentHeadless800x600_Flipped(benchmark::State& s) { presentHeadless(s, 0, 1); }
+void BM_PresentHeadless800x600_Block(benchmark::State& s) { presentHeadless(s, 0, false); }
+void BM_PresentHeadless800x600_Rows(benchmark::State& s) { presentHeadless(s, 32, false); }
+void BM_PresentHeadless800x600_Flipped(benchmark::State& s) { presentHeadless(s, 0, true); }
 
 BENCHMARK(BM_PresentHeadless800x600_Block)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PresentHeadless800x600_Rows)->Unit(benchmark::kMicrosecond);

@@ -12,8 +12,9 @@
 #include <vector>
 
 #include "output/render3d_math.h"
-#include "platform/headless/headless_device3d.h"
+#include "platform/headless/headless_display.h"
 #include "platform/sdl/sdl_backends.h"
+#include "platform/soft3d/raster_device3d.h"
 #include "sdl/sdl_test_env.h"
 
 namespace {
@@ -47,7 +48,8 @@ std::vector<uint8_t> testImage(bool spiky) {
 // Arguments: the picture (0 smooth, 1 spiky); the view (0 face on, 1 from a low angle, as
 // in the "Downwards" display mode).
 void BM_MeshFrame640x480(benchmark::State& state) {
-    lv::HeadlessDevice3d device;
+    lv::HeadlessDisplay display;
+    lv::RasterDevice3d device(display);
     if (!device.open()) {
         state.SkipWithError("the 3D device did not open");
         return;
@@ -77,7 +79,8 @@ BENCHMARK(BM_MeshFrame640x480)
     ->Unit(benchmark::kMicrosecond);
 
 void BM_ParticleCloud2500(benchmark::State& state) {
-    lv::HeadlessDevice3d device;
+    lv::HeadlessDisplay display;
+    lv::RasterDevice3d device(display);
     if (!device.open()) {
         state.SkipWithError("the 3D device did not open");
         return;
@@ -104,7 +107,8 @@ BENCHMARK(BM_ParticleCloud2500)->Unit(benchmark::kMicrosecond);
 
 // The clear alone: part of both frames above.
 void BM_Clear3d(benchmark::State& state) {
-    lv::HeadlessDevice3d device;
+    lv::HeadlessDisplay display;
+    lv::RasterDevice3d device(display);
     if (!device.open()) {
         state.SkipWithError("the 3D device did not open");
         return;

@@ -14,12 +14,13 @@
 #include "engine/reset.h"
 #include "engine/run.h"
 #include "platform/headless/headless_clock.h"
-#include "platform/headless/headless_device3d.h"
+#include "platform/headless/headless_display.h"
 #include "platform/headless/headless_messages.h"
-#include "platform/headless/headless_video.h"
 #include "platform/headless/headless_sound_source.h"
+#include "platform/soft3d/raster_device3d.h"
 #include "platform/platform.h"
 #include "platform/posix/posix_system.h"
+#include "platform/soft3d/raster_device3d.h"
 
 namespace {
 
@@ -57,19 +58,19 @@ void engineRun(benchmark::State& state, bool use3d) {
     std::filesystem::current_path(LUMI_DATA_DIR);
     constexpr int64_t kFrames = kSeconds * kFps;
     for (auto _ : state) {
-        lv::HeadlessVideo video;
+        lv::HeadlessDisplay display;
         lv::HeadlessMessages messages;
         lv::HeadlessClock clock;
         lv::PosixSystemServices system;
         lv::HeadlessSoundSource soundSource;
-        lv::HeadlessDevice3d device3d;
+        lv::RasterDevice3d device3d(display);
         std::string error;
         soundSource.useFile(song, error);
         lv::resetProgramState();
-        lv::platform() = {&video, &messages, &clock, &soundSource, &system, nullptr, &device3d};
+        lv::platform() = {&display, &messages, &clock, &soundSource, &system, nullptr, &device3d};
         const uint64_t period = lv::HeadlessClock::framePeriodTicks(kFps);
-        video.setFlipObserver([&](const lv::FlippedFrame&) { clock.advanceTicks(period); });
-        device3d.setSwapObserver([&](const lv::SwappedFrame3d&) { clock.advanceTicks(period); });
+        display.setFrameObserver({[&](const lv::PresentedFrame&) { clock.advanceTicks(period); },
+                                  [&](const lv::PresentedRgbFrame&) { clock.advanceTicks(period); }});
         lv::settings.videoMode = 640;
         lv::settings.frameRateLimit = 0;
         lv::settings.use3dRenderer = use3d ? 1 : 0;

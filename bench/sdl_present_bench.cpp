@@ -12,7 +12,7 @@
 #include "output/screen.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_backends.h"
-#include "platform/sdl/sdl_video.h"
+#include "platform/sdl/sdl_display.h"
 #include "bench_units.h"
 #include "resources/resource_state.h"
 #include "sdl/sdl_test_env.h"
@@ -27,7 +27,7 @@ void BM_PresentSdl800x600(benchmark::State& state) {
         state.SkipWithError(error.c_str());
         return;
     }
-    lv::platform() = {&sdl->video(), &sdl->messages(), &sdl->clock(), nullptr, nullptr};
+    lv::platform() = {&sdl->display(), &sdl->messages(), &sdl->clock(), nullptr, nullptr};
     lv::resetScreenState();
     lv::setFrameLimit(-1);
     lv::settings = lv::VisualizerSettings{};

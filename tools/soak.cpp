@@ -22,14 +22,15 @@
 #include "engine/run.h"
 #include "output/screen.h"
 #include "platform/headless/headless_clock.h"
-#include "platform/headless/headless_device3d.h"
+#include "platform/headless/headless_display.h"
 #include "platform/common/profile.h"
 #include "platform/headless/headless_messages.h"
 #include "platform/headless/headless_toolkit.h"
-#include "platform/headless/headless_video.h"
 #include "platform/headless/headless_sound_source.h"
+#include "platform/soft3d/raster_device3d.h"
 #include "platform/platform.h"
 #include "platform/posix/posix_system.h"
+#include "platform/soft3d/raster_device3d.h"
 #include "shell/application.h"
 #include "shell/commands.h"
 
@@ -144,14 +145,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: soak [--seconds N (> 0)] [--samples N (>= 5)]\n");
         return 2;
     }
-    lv::HeadlessVideo video;
+    lv::HeadlessDisplay display;
     lv::HeadlessMessages messages;
     lv::HeadlessClock clock;
-    lv::HeadlessDevice3d device3d;
+    lv::RasterDevice3d device3d(display);
     lv::HeadlessSoundSource soundSource;
     lv::PosixSystemServices system;
     lv::Platform& p = lv::platform();
-    p.video = &video;
+    p.display = &display;
     p.messages = &messages;
     p.clock = &clock;
     p.device3d = &device3d;
@@ -165,8 +166,8 @@ int main(int argc, char** argv) {
     lv::settings.frameRateLimit = 0;
     lv::setFixedSeed(true, 1998);
     soak.clock = &clock;
-    video.setFlipObserver([](const lv::FlippedFrame&) { soak.onFrame(); });
-    device3d.setSwapObserver([](const lv::SwappedFrame3d&) { soak.onFrame(); });
+    display.setFrameObserver({[](const lv::PresentedFrame&) { soak.onFrame(); },
+                              [](const lv::PresentedRgbFrame&) { soak.onFrame(); }});
 
     std::printf("soak: %.0f s of headless demo runs with particles and the 3D view, from the menu\n",
                 soak.seconds);

@@ -78,7 +78,7 @@ bool FrameExporter::writePng(const char* path, int32_t width, int32_t height, ui
     return finish(written, image.message);
 }
 
-bool FrameExporter::write(const FlippedFrame& frame) {
+bool FrameExporter::write(const PresentedFrame& frame) {
     if (!active_) return false;
     const char* path = pathFor(frame.number);
     if (path == nullptr) return true;
@@ -86,7 +86,7 @@ bool FrameExporter::write(const FlippedFrame& frame) {
                     frame.palette);
 }
 
-bool FrameExporter::write(const SwappedFrame3d& frame) {
+bool FrameExporter::write(const PresentedRgbFrame& frame) {
     if (!active_) return false;
     const char* path = pathFor(frame.number);
     if (path == nullptr) return true;

@@ -5,8 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/device3d.h"
-#include "platform/video.h"
+#include "platform/display.h"
 
 namespace lv {
 
@@ -19,8 +18,8 @@ public:
     bool active() const { return active_; }
     // Writes the frame as frame-NNNNNN.png when its number is due. On a failed write,
     // remembers the message, stops exporting and returns false.
-    bool write(const FlippedFrame& frame);
-    bool write(const SwappedFrame3d& frame);
+    bool write(const PresentedFrame& frame);
+    bool write(const PresentedRgbFrame& frame);
 
     const std::string& error() const { return error_; }
     int64_t framesWritten() const { return written_; }

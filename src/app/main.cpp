@@ -21,16 +21,16 @@
 #include "core/settings.h"
 #include "engine/run.h"
 #include "output/screen.h"
-#include "platform/device3d.h"
+#include "platform/display.h"
 #include "platform/headless/headless_clock.h"
-#include "platform/headless/headless_device3d.h"
+#include "platform/headless/headless_display.h"
 #include "platform/headless/headless_messages.h"
-#include "platform/headless/headless_video.h"
 #include "platform/headless/headless_sound_source.h"
 #include "platform/platform.h"
 #include "platform/posix/posix_system.h"
 #include "platform/sdl/sdl_backends.h"
 #include "platform/sdl/sdl_sound_source.h"
+#include "platform/soft3d/raster_device3d.h"
 
 namespace {
 
@@ -63,7 +63,7 @@ struct FrameHash {
 };
 
 // An 8-bit frame: its rows, then its palette.
-uint64_t frameHash(const lv::FlippedFrame& frame) {
+uint64_t frameHash(const lv::PresentedFrame& frame) {
     FrameHash hash;
     for (int32_t y = 0; y < frame.height; ++y) {
         hash.mix(frame.pixels + static_cast<size_t>(y) * frame.pitch, static_cast<size_t>(frame.width));
@@ -73,7 +73,7 @@ uint64_t frameHash(const lv::FlippedFrame& frame) {
 }
 
 // A 3D frame: its red, green and blue bytes.
-uint64_t frameHash(const lv::SwappedFrame3d& frame) {
+uint64_t frameHash(const lv::PresentedRgbFrame& frame) {
     FrameHash hash;
     hash.mix(frame.rgb, static_cast<size_t>(frame.width) * static_cast<size_t>(frame.height) * 3);
     return hash.value;
@@ -204,16 +204,16 @@ int main(int argc, char** argv) {
     lv::notices.verbose = options.verbose;
 
     lv::PosixSystemServices system;
-    lv::HeadlessVideo headlessVideo;
+    lv::HeadlessDisplay headlessDisplay;
     lv::HeadlessMessages headlessMessages;
     lv::HeadlessClock headlessClock;
-    lv::HeadlessDevice3d headlessDevice3d;
+    lv::RasterDevice3d headlessDevice3d(headlessDisplay);
     std::unique_ptr<lv::SdlBackends> sdl;
 
     lv::Platform& p = lv::platform();
     p.system = &system;
     if (options.headless) {
-        p.video = &headlessVideo;
+        p.display = &headlessDisplay;
         p.messages = &headlessMessages;
         p.clock = &headlessClock;
         p.device3d = &headlessDevice3d;
@@ -228,7 +228,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         if (options.verbose) std::fprintf(stderr, "lumivex98: drawing with %s\n", sdl->rendererDescription().c_str());
-        p.video = &sdl->video();
+        p.display = &sdl->display();
         p.messages = &sdl->messages();
         p.clock = &sdl->clock();
         p.device3d = &sdl->device3d();
@@ -237,8 +237,8 @@ int main(int argc, char** argv) {
                              options.exactFps ? &headlessClock : nullptr,
                              lv::HeadlessClock::framePeriodTicks(options.fps)};
     if (options.printFrameHashes || frameExporter.active() || options.exactFps) {
-        p.video->setFlipObserver([&observers](const lv::FlippedFrame& frame) { observers(frame); });
-        p.device3d->setSwapObserver([&observers](const lv::SwappedFrame3d& frame) { observers(frame); });
+        p.display->setFrameObserver({[&observers](const lv::PresentedFrame& frame) { observers(frame); },
+                                     [&observers](const lv::PresentedRgbFrame& frame) { observers(frame); }});
     }
     if (sdl) {
         if (auto exitCode = lv::runMenuWindow(options, *sdl)) return *exitCode;

@@ -129,10 +129,10 @@ void RenderSession::take(const Frame& frame) {
     progress_.update(framesSeen_);
 }
 
-void RenderSession::onFrame(const FlippedFrame& frame) {
+void RenderSession::onFrame(const PresentedFrame& frame) {
     take(frame);
 }
-void RenderSession::onFrame(const SwappedFrame3d& frame) {
+void RenderSession::onFrame(const PresentedRgbFrame& frame) {
     take(frame);
 }
 

@@ -9,8 +9,7 @@
 
 #include "app/options.h"
 #include "app/render_progress.h"
-#include "platform/device3d.h"
-#include "platform/video.h"
+#include "platform/display.h"
 
 namespace lv {
 
@@ -28,8 +27,8 @@ public:
     bool active() const { return active_; }
 
     // Every frame the run shows, after the frame's hash and PNG file.
-    void onFrame(const FlippedFrame& frame);
-    void onFrame(const SwappedFrame3d& frame);
+    void onFrame(const PresentedFrame& frame);
+    void onFrame(const PresentedRgbFrame& frame);
 
     // After the run: ends the video (or removes it after a failure). The exit code.
     int finish();

@@ -93,14 +93,14 @@ bool MovieWriter::afterFrame(int result) {
     return fail("cannot encode '" + spec_.output + "': " + encode::errorText(result));
 }
 
-bool MovieWriter::write(const FlippedFrame& frame) {
+bool MovieWriter::write(const PresentedFrame& frame) {
     if (failed_ || !begin(frame.width, frame.height, true)) return false;
     int result = video_->write(frame.pixels, frame.pitch, frame.palette);
     if (result >= 0) result = sound_->encodeUntil(static_cast<double>(framesWritten()) / spec_.fps);
     return afterFrame(result);
 }
 
-bool MovieWriter::write(const SwappedFrame3d& frame) {
+bool MovieWriter::write(const PresentedRgbFrame& frame) {
     if (failed_ || !begin(frame.width, frame.height, false)) return false;
     int result = video_->write(frame.rgb, frame.width * 3, nullptr);
     if (result >= 0) result = sound_->encodeUntil(static_cast<double>(framesWritten()) / spec_.fps);

@@ -5,8 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/device3d.h"
-#include "platform/video.h"
+#include "platform/display.h"
 
 struct AVFormatContext;
 
@@ -43,8 +42,8 @@ public:
 
     // Encodes one frame and the sound up to its end. The first frame fixes the picture size
     // and kind; a frame of another size fails. False once anything failed: see error().
-    bool write(const FlippedFrame& frame);
-    bool write(const SwappedFrame3d& frame);
+    bool write(const PresentedFrame& frame);
+    bool write(const PresentedRgbFrame& frame);
 
     // Ends the file: the rest of the sound when `wholeSound`, else the sound up to the last
     // frame; drains the encoders and writes the container's index. On failure (or when no

@@ -17,8 +17,8 @@
 #include "engine/startup.h"
 #include "engine/text.h"
 #include "output/screen.h"
+#include "platform/display.h"
 #include "platform/platform.h"
-#include "platform/video.h"
 #include "resources/translation.h"
 
 namespace lv {
@@ -26,7 +26,7 @@ namespace lv {
 namespace {
 
 void setCursorVisible(bool visible) {
-    if (platform().video != nullptr) platform().video->setCursorVisible(visible);
+    if (platform().display != nullptr) platform().display->setPointerVisible(visible);
 }
 
 void failRun(const char* message, int32_t exitCode) {

@@ -172,8 +172,8 @@ Vertex3d meshCorner(const Projected& p, const std::array<float, 3>& colour) {
     Vertex3d v;
     const float x = (2.0f * p.sx - 0.5f) * kMeshScreenWidth;
     const float y = (2.0f * p.sy - 0.5f) * kMeshScreenHeight;
-    v.screenX = clampCoordinate(x, 0.0f, kMeshMaxX) + kSubpixelSnapBias;
-    v.screenY = clampCoordinate(y, 0.0f, kMeshMaxY) + kSubpixelSnapBias;
+    v.screenX = clampCoordinate(x, 0.0f, kMeshMaxX);
+    v.screenY = clampCoordinate(y, 0.0f, kMeshMaxY);
     v.reciprocalDepth = std::fabs(1.0f / (p.z + kMeshDepthOffset));
     v.red = colour[0];
     v.green = colour[1];

@@ -93,7 +93,7 @@ void updateMesh(Render3dState& state, const uint8_t* image, int32_t width, int32
                 const uint8_t* palette);
 
 // A mesh vertex as the device draws it: screen position from the projection, clamped to
-// 0..638 x 0..478 and with the snap bias added; reciprocal depth |1 / (z + 100)|.
+// 0..638 x 0..478 in plain pixels; reciprocal depth |1 / (z + 100)|.
 Vertex3d meshCorner(const Projected& p, const std::array<float, 3>& colour);
 
 // One frame of the landscape from the image (see updateMesh), after the device was cleared

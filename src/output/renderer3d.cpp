@@ -28,7 +28,7 @@ void close3dRenderer() {
     renderer3d.open = false;
 }
 
-void present3dFrame(const uint8_t* image, int32_t flipVertical) {
+void present3dFrame(const uint8_t* image, bool flipVertical) {
     if (settings.noVideo != 0 || !renderer3d.open || platform().device3d == nullptr) return;
     Device3d& device = *platform().device3d;
     device.clear(0, 0, 0);
@@ -38,7 +38,7 @@ void present3dFrame(const uint8_t* image, int32_t flipVertical) {
                           geometry.bufferHeight, resources.outputPalette);
     } else {
         drawMeshFrame(device, renderer3d.view, image, geometry.bufferWidth, geometry.bufferHeight,
-                      resources.outputPalette, flipVertical != 0);
+                      resources.outputPalette, flipVertical);
     }
     device.swap();
     paceFrame(renderer3d.due);

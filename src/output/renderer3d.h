@@ -26,7 +26,7 @@ constexpr int32_t kBuffer3dSide = 256;
 bool open3dRenderer();
 void close3dRenderer();
 // Draws one frame from the full-buffer image and shows it, paced.
-void present3dFrame(const uint8_t* image, int32_t flipVertical);
+void present3dFrame(const uint8_t* image, bool flipVertical);
 // Does nothing: the colours are taken from the output palette at every frame.
 void set3dPaletteRange(int32_t first, int32_t last);
 

@@ -12,7 +12,7 @@
 #include "platform/clock.h"
 #include "platform/messages.h"
 #include "platform/platform.h"
-#include "platform/video.h"
+#include "platform/display.h"
 #include "resources/resource_state.h"
 
 namespace lv {
@@ -20,10 +20,15 @@ namespace lv {
 ScreenState screen;
 
 namespace {
+ScreenSurfaces surfaces;
+}
+
+ScreenSurfaces& screenSurfaces() { return surfaces; }
+
+namespace {
 
 constexpr const char* kStatusStart = "Lumivex98 0.6a - *** fps";
 
-VideoDevice& video() { return *platform().video; }
 uint32_t now() { return platform().clock->nowMs(); }
 
 void computeSizes() {
@@ -57,7 +62,7 @@ bool failOpen() {
 // Creates the surfaces, asking for less each time: two back surfaces in the display's memory,
 // then one, then one anywhere.
 bool createSurfaces() {
-    return video().createSurfaces(2, true) || video().createSurfaces(1, true) || video().createSurfaces(1, false);
+    return surfaces.createSurfaces(2, true) || surfaces.createSurfaces(1, true) || surfaces.createSurfaces(1, false);
 }
 
 void copyOutputPalette(int32_t first, int32_t last) {
@@ -67,10 +72,10 @@ void copyOutputPalette(int32_t first, int32_t last) {
     }
 }
 
-void copyImage(const LockedSurface& surface, const uint8_t* image, int32_t flipVertical) {
+void copyImage(const LockedSurface& surface, const uint8_t* image, bool flipVertical) {
     const int32_t bw = geometry.bufferWidth;
     const int32_t bh = geometry.bufferHeight;
-    if (flipVertical == 0 && surface.pitch == bw) {
+    if (!flipVertical && surface.pitch == bw) {
         std::memcpy(surface.pixels, image, static_cast<size_t>(bw) * static_cast<size_t>(bh));
         ++screen.stats.blockCopies;
         return;
@@ -80,7 +85,7 @@ void copyImage(const LockedSurface& surface, const uint8_t* image, int32_t flipV
                     (geometry.screenWidth - bw) / 2;
     const uint8_t* source = image;
     int64_t step = bw;
-    if (flipVertical != 0) {
+    if (flipVertical) {
         source = image + static_cast<size_t>(bh - 1) * bw;
         step = -step;
     }
@@ -108,16 +113,16 @@ void refreshStatusText() {
 void drawStatusLine() {
     refreshStatusText();
     LockedSurface context;
-    if (!video().beginText(context)) return;
+    if (!surfaces.beginText(context)) return;
     drawStatusText(context, screen.statusText.c_str(), screen.shown);
-    video().endText();
+    surfaces.endText();
 }
 
 void uploadPendingPalette() {
     if (screen.pendingLast < 0) return;
     if (screen.palette) {
         int32_t count = screen.pendingLast - screen.pendingFirst + 1;
-        video().setPaletteEntries(screen.pendingFirst, count, screen.entries + screen.pendingFirst);
+        surfaces.setPaletteEntries(screen.pendingFirst, count, screen.entries + screen.pendingFirst);
         std::memcpy(screen.shown + screen.pendingFirst, screen.entries + screen.pendingFirst,
                     sizeof(PaletteEntry) * static_cast<size_t>(count));
         ++screen.stats.paletteUploads;
@@ -127,9 +132,9 @@ void uploadPendingPalette() {
 
 void flipFrame(bool announce) {
     for (;;) {
-        FlipResult result = video().flip(announce);
+        FlipResult result = surfaces.flip(announce);
         if (result == FlipResult::StillDrawing) continue;
-        if (result == FlipResult::SurfaceLost) video().restoreSurfaces();
+        if (result == FlipResult::SurfaceLost) surfaces.restore();
         return;
     }
 }
@@ -149,10 +154,10 @@ bool openScreen() {
     if (settings.noVideo != 0) return true;
     computeSizes();
 
-    VideoDevice& v = video();
-    if (!v.acquire()) return failOpen();
+    ScreenSurfaces& v = surfaces;
+    if (!v.acquire(platform().display)) return failOpen();
     screen.acquired = true;
-    if (!v.setMode(geometry.screenWidth, geometry.screenHeight, 8) || !createSurfaces()) return failOpen();
+    if (!v.setMode(geometry.screenWidth, geometry.screenHeight) || !createSurfaces()) return failOpen();
 
     // Without a palette the surfaces still show frames, in whatever colours the display has.
     copyOutputPalette(0, 255);
@@ -174,13 +179,13 @@ void closeScreen() {
         close3dRenderer();
         return;
     }
-    if (platform().video == nullptr || !screen.acquired) return;
-    video().release();
+    if (!screen.acquired) return;
+    surfaces.release();
     screen.acquired = false;
     screen.palette = false;
 }
 
-void presentFrame(const uint8_t* image, int32_t flipVertical) {
+void presentFrame(const uint8_t* image, bool flipVertical) {
     ++screen.framesPresented;
     if (settings.use3dRenderer != 0) {
         present3dFrame(image, flipVertical);
@@ -195,13 +200,13 @@ void presentFrame(const uint8_t* image, int32_t flipVertical) {
     if (settings.noVideo != 0 || screen.unavailable) return;
 
     LockedSurface surface;
-    if (!video().lock(surface)) return;
+    if (!surfaces.lock(surface)) return;
     if (geometry.bufferWidth != geometry.screenWidth || geometry.bufferHeight != geometry.screenHeight) {
         clearSurface(surface);
         ++screen.stats.surfaceClears;
     }
     copyImage(surface, image, flipVertical);
-    video().unlock();
+    surfaces.unlock();
 
     if (settings.textOnScreen != 0) drawStatusLine();
     uploadPendingPalette();
@@ -227,6 +232,7 @@ bool outputUnavailable() { return screen.unavailable; }
 void resetScreenState() {
     closeScreen();
     screen = ScreenState{};
+    surfaces = ScreenSurfaces{};
 }
 
 }  // namespace lv

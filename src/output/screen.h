@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/video.h"
+#include "output/screen_surfaces.h"
 
 namespace lv {
 
@@ -12,8 +12,8 @@ bool openScreen();
 // Gives the display back; safe after a failed open and when called twice.
 void closeScreen();
 // Shows a bufferWidth x bufferHeight image centred on the screen, upside down when
-// flipVertical is non-zero, with the status line, the queued palette and frame pacing.
-void presentFrame(const uint8_t* image, int32_t flipVertical);
+// flipVertical, with the status line, the queued palette and frame pacing.
+void presentFrame(const uint8_t* image, bool flipVertical);
 // Queues output-palette entries first..last for upload at the next present.
 void setPaletteRange(int32_t first, int32_t last);
 
@@ -46,6 +46,9 @@ struct ScreenState {
 };
 
 extern ScreenState screen;
+
+// The surfaces the output draws into; openScreen takes them, closeScreen gives them back.
+ScreenSurfaces& screenSurfaces();
 
 const ScreenStats& screenStats();
 const std::string& statusText();

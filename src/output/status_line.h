@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/video.h"
+#include "output/screen_surfaces.h"
 
 namespace lv {
 

@@ -1,10 +1,11 @@
 #pragma once
 // The small 3D device: a 640x480 double-buffered RGB screen with a depth buffer, on which
 // the 3D view draws Gouraud-shaded triangles and single points. Pixels take the colours of
-// the vertices, interpolated across each triangle; the nearer fragment wins.
+// the vertices, interpolated across each triangle; the nearer fragment wins. The frames are
+// shown through the display's RGB present, whose observer is told of them.
 #include <cstdint>
-#include <functional>
-#include <utility>
+
+#include "platform/display.h"
 
 namespace lv {
 
@@ -12,36 +13,17 @@ constexpr int32_t kScreen3dWidth = 640;
 constexpr int32_t kScreen3dHeight = 480;
 constexpr int32_t kScreen3dBytes = kScreen3dWidth * kScreen3dHeight * 3;
 
-// Added to a triangle vertex's screen coordinates by the caller: in single precision the
-// sum keeps four bits below the binary point, so the coordinate lands on a 1/16-pixel grid.
-// The device takes it off again before it draws.
-constexpr float kSubpixelSnapBias = 786432.0f;
-
 // One vertex as the device takes it. Screen coordinates run from the upper-left corner,
 // x to the right and y downwards, in pixels; pixel (i, j) covers [i, i+1) x [j, j+1) and
 // its centre is (i + 0.5, j + 0.5).
 struct Vertex3d {
-    float screenX = 0;          // triangles: pixels + kSubpixelSnapBias; points: plain pixels
-    float screenY = 0;          // likewise
+    float screenX = 0;          // pixels
+    float screenY = 0;
     float reciprocalDepth = 0;  // 1 / depth: larger is nearer; 0 is infinitely far
     float red = 0;              // colour, 0 to 255
     float green = 0;
     float blue = 0;
 };
-
-// A frame as the device showed it after a swap.
-struct SwappedFrame3d {
-    int64_t number = 0;  // 1 for the first frame swapped since the device was made
-    int32_t width = 0;   // kScreen3dWidth
-    int32_t height = 0;  // kScreen3dHeight
-    const uint8_t* rgb =
-        nullptr;  // width x height pixels of red, green, blue; rows 3 x width apart
-};
-
-using SwapObserver = std::function<void(const SwappedFrame3d&)>;
-
-// What happened to the main window while the 3D screen is open.
-enum class WindowChange : int32_t { Move, Resize, Activate, Deactivate };
 
 class Device3d {
   public:
@@ -67,15 +49,16 @@ class Device3d {
     // passes the next depth test. Does nothing when the device is not open.
     virtual void clear(uint8_t red, uint8_t green, uint8_t blue) = 0;
 
-    // Draws one pixel into the back buffer: the pixel whose square holds (screenX, screenY),
-    // taken without the snap bias. The depth test keeps it only when its reciprocal depth is
+    // Draws one pixel into the back buffer: the pixel whose square holds (screenX, screenY).
+    // The depth test keeps it only when its reciprocal depth is
     // greater than the one stored there (its depth is less); it then writes colour and depth.
     // A point off the screen, or with a coordinate that is not a number, draws nothing.
     // Does nothing when the device is not open.
     virtual void drawPoint(const Vertex3d& vertex) = 0;
 
-    // Draws a Gouraud-shaded triangle into the back buffer. The vertices carry the snap bias
-    // and may come in either winding. A pixel is drawn when its centre lies inside the
+    // Draws a Gouraud-shaded triangle into the back buffer. The vertices' screen coordinates
+    // are first snapped to the nearest point of a 1/16-pixel grid (a tie goes to the even
+    // sixteenth); they may come in either winding. A pixel is drawn when its centre lies inside the
     // triangle, or on its top or left edge, so an edge shared by two triangles is drawn once.
     // Colour and reciprocal depth are interpolated linearly across the screen; colours are
     // rounded to whole values 0 to 255. Each pixel is depth-tested and written as a point is.
@@ -83,11 +66,11 @@ class Device3d {
     // are safe: only the part on the screen is drawn, or nothing. Does nothing when not open.
     virtual void drawTriangle(const Vertex3d& a, const Vertex3d& b, const Vertex3d& c) = 0;
 
-    // Called at the end of each frame. The back buffer becomes the one shown and the swap
-    // observer is told of it; the new back buffer holds an older frame (clear it before
-    // drawing). Returns true when the frame reached the display; false when the device is
-    // not open (nothing happens) or the display would not take the frame (the frame still
-    // counts and is observed, and the next swap tries again).
+    // Called at the end of each frame. The back buffer becomes the one shown and goes to the
+    // display; the new back buffer holds an older frame (clear it before drawing). Returns
+    // true when the frame reached the display; false when the device is not open (nothing
+    // happens) or the display would not take the frame (lost or closed: the frame still
+    // counts, and the next swap tries again).
     virtual bool swap() = 0;
 
     // Called by the main window, while the 3D screen is open, when the window moved or
@@ -95,17 +78,6 @@ class Device3d {
     // follow it. Returns false when the device can no longer show on the window; the caller
     // then closes the main window. Returns true when the device is not open.
     virtual bool windowChanged(WindowChange change) = 0;
-
-    // Called after every swap of an open device with the frame now shown.
-    void setSwapObserver(SwapObserver observer) { observer_ = std::move(observer); }
-
-  protected:
-    void notifySwap(const SwappedFrame3d& frame) {
-        if (observer_) observer_(frame);
-    }
-
-  private:
-    SwapObserver observer_;
 };
 
 }  // namespace lv

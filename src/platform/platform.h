@@ -2,7 +2,7 @@
 // The record of installed backends. Chosen once by the program (or a test fixture).
 namespace lv {
 
-class VideoDevice;
+class Display;
 class WindowMessages;
 class Clock;
 class SoundSource;
@@ -11,7 +11,7 @@ class MediaControl;
 class Device3d;
 
 struct Platform {
-    VideoDevice* video = nullptr;
+    Display* display = nullptr;  // the window the run shows its pictures on; null: none
     WindowMessages* messages = nullptr;
     Clock* clock = nullptr;
     SoundSource* sound = nullptr;  // what capture records, and what the menu lists and meters

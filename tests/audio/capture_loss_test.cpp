@@ -43,7 +43,7 @@ TEST_P(CaptureLossTest, RunGoesOnThroughTheLossAndHearsTheDeviceAgainWithinFiveS
     int64_t frame = 0;
     int64_t soundBeforeLoss = 0, soundWhileLost = 0, quietAfterSilenceMessage = 0;
     uint32_t restoredAt = 0, heardAgainAt = 0;
-    video.setFlipObserver([&](const FlippedFrame&) {
+    display.setFrameObserver({[&](const PresentedFrame&) {
         ++frame;
         const bool heard = frameHoldsSound();
         if (frame < c.loseAtFrame) soundBeforeLoss += heard;
@@ -60,7 +60,7 @@ TEST_P(CaptureLossTest, RunGoesOnThroughTheLossAndHearsTheDeviceAgainWithinFiveS
         }
         if (c.restoreAtFrame > 0 && frame > c.restoreAtFrame && heard && heardAgainAt == 0)
             heardAgainAt = clock.nowMs();
-    });
+    }, {}});
     setFrameLimit(1100);
     runVisualizer();
 

@@ -41,7 +41,7 @@ protected:
         for (auto& b : work) b = static_cast<uint8_t>(random());
     }
     void show(int32_t row) { displayTable[row].handler(); }
-    uint8_t screen(int32_t x, int32_t y) const { return video.frontPixels()[y * video.pitch() + x]; }
+    uint8_t screen(int32_t x, int32_t y) const { return screenSurfaces().frontPixels()[y * screenSurfaces().pitch() + x]; }
     uint8_t workPixel(int32_t x, int32_t y) const { return work[static_cast<size_t>(y) * geometry.workWidth + x]; }
     int32_t fw() const { return geometry.bufferWidth; }
     int32_t fh() const { return geometry.bufferHeight; }
@@ -253,9 +253,9 @@ TEST_F(DisplayModeTest, HandlersPresentOncePerCall) {
     open({320, 200});
     for (int32_t row = 0; row < 8; ++row) {
         fillWorkArea(row);
-        const int64_t before = video.flippedFrames();
+        const int64_t before = display.presentedFrames();
         show(row);
-        EXPECT_EQ(video.flippedFrames(), before + 1) << displayTable[row].name;
+        EXPECT_EQ(display.presentedFrames(), before + 1) << displayTable[row].name;
     }
 }
 

@@ -59,14 +59,14 @@ TEST_F(RunTest, RunEndsOnEscapeEvenWhileAnotherKeyIsHeld) {
     runVisualizer();
     EXPECT_GT(presentedFrameCount(), 0);
     EXPECT_LT(presentedFrameCount(), 50);
-    EXPECT_TRUE(video.cursorVisible());
+    EXPECT_TRUE(display.pointerVisible());
     EXPECT_EQ(engine.workBuffer, nullptr) << "buffers are freed at engine stop";
 }
 
 TEST_F(RunTest, RunEndsWithinOneFrameOfDeactivation) {
     messages.scriptMessage(40, {MessageKind::Deactivate, 0});
     runVisualizer();
-    EXPECT_EQ(video.flippedFrames(), presentedFrameCount());
+    EXPECT_EQ(display.presentedFrames(), presentedFrameCount());
     int64_t framesBeforeStop = presentedFrameCount();
     EXPECT_EQ(messages.pollCount(), 40);
     EXPECT_LE(framesBeforeStop, 39);
@@ -76,7 +76,7 @@ TEST_F(RunTest, NoVideoRunGoesOnInvisiblyAndEscapeEndsIt) {
     settings.noVideo = 1;
     messages.scriptKey(25, kKeyEscape, true);
     runVisualizer();
-    EXPECT_EQ(video.flippedFrames(), 0);
+    EXPECT_EQ(display.presentedFrames(), 0);
     EXPECT_EQ(messages.pollCount(), 25);
 }
 
@@ -84,7 +84,7 @@ TEST_F(RunTest, FrameLimitEndsTheRunAsEscapeWould) {
     setFrameLimit(77);
     runVisualizer();
     EXPECT_EQ(presentedFrameCount(), 77);
-    EXPECT_EQ(video.flippedFrames(), 77);
+    EXPECT_EQ(display.presentedFrames(), 77);
 }
 
 TEST_F(RunTest, SpaceMakesTheNextTurnChangeEverythingWithoutFrames) {

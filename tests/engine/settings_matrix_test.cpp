@@ -54,14 +54,14 @@ TEST_P(SettingsMatrixTest, EveryCombinationOfTheSwitchesRunsItsFrames) {
         settings.textOnScreen = text;
         settings.demoMode = demo;
         setFrameLimit(kFrames);
-        const int64_t flipsBefore = video.flippedFrames(), swapsBefore = device3d.swappedFrames();
+        const int64_t flipsBefore = display.presentedFrames(), swapsBefore = device3d.swappedFrames();
 
         runVisualizer();
 
         EXPECT_EQ(lastRunError(), "");
         EXPECT_EQ(presentedFrameCount(), kFrames);
         const int64_t shown =
-            use3d ? device3d.swappedFrames() - swapsBefore : video.flippedFrames() - flipsBefore;
+            use3d ? device3d.swappedFrames() - swapsBefore : display.presentedFrames() - flipsBefore;
         EXPECT_EQ(shown, noVideo ? 0 : kFrames) << "nothing is shown without video";
     }
 }

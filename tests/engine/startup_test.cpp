@@ -213,14 +213,14 @@ TEST_F(StartupTest, WorkBufferFailureEndsTheRunWithAMessage) {
     runVisualizer();
     EXPECT_EQ(lastRunError(), "Not enough memory for the picture buffers: the run was ended.");
     EXPECT_EQ(lastRunExitCode(), 1);
-    EXPECT_EQ(video.flippedFrames(), 0);
-    EXPECT_TRUE(video.cursorVisible());
+    EXPECT_EQ(display.presentedFrames(), 0);
+    EXPECT_TRUE(display.pointerVisible());
 
     runState.failPictureAllocation = false;
     setFrameLimit(3);
     runVisualizer();
     EXPECT_TRUE(lastRunError().empty());
-    EXPECT_EQ(video.flippedFrames(), 3);
+    EXPECT_EQ(display.presentedFrames(), 3);
 }
 
 TEST_F(StartupTest, ImagePaletteBlockFailureEndsTheRunWith111AfterCleanUp) {
@@ -232,9 +232,9 @@ TEST_F(StartupTest, ImagePaletteBlockFailureEndsTheRunWith111AfterCleanUp) {
     runVisualizer();
     EXPECT_EQ(lastRunError(), "not enough memory for the image palettes");
     EXPECT_EQ(lastRunExitCode(), 111);
-    EXPECT_EQ(video.flippedFrames(), 0);
-    EXPECT_FALSE(video.acquired()) << "the screen is closed before the program ends";
-    EXPECT_TRUE(video.cursorVisible());
+    EXPECT_EQ(display.presentedFrames(), 0);
+    EXPECT_FALSE(display.isOpen()) << "the screen is closed before the program ends";
+    EXPECT_TRUE(display.pointerVisible());
     EXPECT_EQ(engine.workBuffer, nullptr) << "the picture buffers are freed";
 }
 

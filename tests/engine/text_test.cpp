@@ -89,10 +89,10 @@ TEST_F(TextTest, OtherDisplayModesMirrorAroundRow199MinusY) {
     const char* text = "Mirror me, 42!";
     drawText(3, 30, 2, 9, text);
     const std::vector<uint8_t> upright = pixels;
-    for (int32_t display : {1, 3, 7}) {
-        SCOPED_TRACE(display);
+    for (int32_t modeIndex : {1, 3, 7}) {
+        SCOPED_TRACE(modeIndex);
         useBuffer(kWidth, kHeight);
-        engine.displayIndex = display;
+        engine.displayIndex = modeIndex;
         drawText(3, 30, 2, 9, text);
         for (int32_t y = 0; y < kHeight; ++y) {
             ASSERT_EQ(0, std::memcmp(&pixels[static_cast<size_t>(y) * kWidth],
@@ -132,13 +132,13 @@ TEST_F(TextTest, TextPastTheRightEdgeRunsOnIntoTheNextRowButNeverPastTheBuffer) 
 
     // Rows 2 and 3 of the glyphs land on the last buffer rows; the rest would fall below the
     // buffer (or above it, mirrored) and is dropped. The sanitizer build checks the bounds.
-    for (int32_t display : {0, 2}) {
+    for (int32_t modeIndex : {0, 2}) {
         useBuffer(kWidth, kHeight);
-        engine.displayIndex = display;
+        engine.displayIndex = modeIndex;
         drawText(0, kHeight - 10, 2, 6, "AAAA");
-        const int32_t top = display == 0 ? kHeight - 6 : 5;  // glyph row 2, first of its two rows
-        EXPECT_EQ(at(2, top), 6) << display;
-        EXPECT_EQ(at(0, top), kBackground) << display;
+        const int32_t top = modeIndex == 0 ? kHeight - 6 : 5;  // glyph row 2, first of its two rows
+        EXPECT_EQ(at(2, top), 6) << modeIndex;
+        EXPECT_EQ(at(0, top), kBackground) << modeIndex;
     }
 }
 

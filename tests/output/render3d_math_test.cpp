@@ -187,8 +187,8 @@ TEST_F(Render3dMeshTest, CornersOffTheScreenAreClamped) {
         ASSERT_EQ(device.triangleVertices.size(), static_cast<size_t>(kMeshTriangles) * 3);
         float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
         for (const Vertex3d& v : device.triangleVertices) {
-            const float x = v.screenX - kSubpixelSnapBias;
-            const float y = v.screenY - kSubpixelSnapBias;
+            const float x = v.screenX;
+            const float y = v.screenY;
             minX = std::min(minX, x);
             maxX = std::max(maxX, x);
             minY = std::min(minY, y);
@@ -204,7 +204,7 @@ TEST_F(Render3dMeshTest, CornersOffTheScreenAreClamped) {
     }
 }
 
-TEST(Render3dMeshCorner, MapsTheProjectionToSnappedScreenPixels) {
+TEST(Render3dMeshCorner, MapsTheProjectionToScreenPixels) {
     const struct {
         float sx, sy, z;
         float x, y;
@@ -217,8 +217,8 @@ TEST(Render3dMeshCorner, MapsTheProjectionToSnappedScreenPixels) {
     };
     for (const auto& c : cases) {
         const Vertex3d v = meshCorner({c.sx, c.sy, 1.0f / c.z, c.z}, {1, 2, 3});
-        EXPECT_NEAR(v.screenX - kSubpixelSnapBias, c.x, 1.0f / 16) << c.sx;
-        EXPECT_NEAR(v.screenY - kSubpixelSnapBias, c.y, 1.0f / 16) << c.sy;
+        EXPECT_NEAR(v.screenX, c.x, 1.0f / 16) << c.sx;
+        EXPECT_NEAR(v.screenY, c.y, 1.0f / 16) << c.sy;
         EXPECT_FLOAT_EQ(v.reciprocalDepth, 1.0f / 101.0f);
         EXPECT_EQ(v.blue, 3.0f);
     }

@@ -25,7 +25,7 @@ protected:
     // Pixels of the last frame that are not black.
     int64_t litPixels() const {
         int64_t lit = 0;
-        const std::vector<uint8_t>& rgb = device3d.lastFrame();
+        const std::vector<uint8_t>& rgb = display.lastRgbFrame();
         for (size_t i = 0; i + 2 < rgb.size(); i += 3) lit += (rgb[i] | rgb[i + 1] | rgb[i + 2]) != 0 ? 1 : 0;
         return lit;
     }
@@ -36,7 +36,7 @@ TEST_F(Renderer3dTest, WithNoVideoNothingOpensAndNothingIsDrawn) {
     EXPECT_TRUE(openScreen());
     std::vector<uint8_t> picture(256 * 256, 200);
     presentFrame(picture.data(), 0);
-    EXPECT_EQ(device3d.openCalls(), 0);
+    EXPECT_EQ(display.openCalls(), 0);
     EXPECT_EQ(device3d.swappedFrames(), 0);
 }
 

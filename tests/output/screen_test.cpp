@@ -20,7 +20,7 @@ protected:
         return std::vector<uint8_t>(static_cast<size_t>(geometry.bufferWidth) * geometry.bufferHeight, value);
     }
     uint8_t shown(int32_t x, int32_t y) const {
-        return video.frontPixels()[static_cast<size_t>(y) * video.pitch() + x];
+        return screenSurfaces().frontPixels()[static_cast<size_t>(y) * screenSurfaces().pitch() + x];
     }
     bool quitPosted() {
         WindowMessage m;
@@ -60,10 +60,10 @@ TEST_F(ScreenTest, NoVideoKeepsThePreviousSizesAndSetsNoMode) {
     EXPECT_TRUE(openScreen());
     EXPECT_EQ(geometry.screenWidth, 320);
     EXPECT_EQ(geometry.bufferHeight, 200);
-    EXPECT_EQ(video.calls(VideoOp::SetMode), 1);
+    EXPECT_EQ(screenSurfaces().calls(SurfaceStep::SetMode), 1);
     std::vector<uint8_t> pixels = image(5);
     presentFrame(pixels.data(), 0);
-    EXPECT_EQ(video.flippedFrames(), 0);
+    EXPECT_EQ(display.presentedFrames(), 0);
 }
 
 TEST_F(ScreenTest, SmallBufferIsCentredOnLargerScreens) {
@@ -71,7 +71,7 @@ TEST_F(ScreenTest, SmallBufferIsCentredOnLargerScreens) {
         int32_t mode, column, row;
     } cases[] = {{800, 240, 200}, {640, 160, 140}};
     for (const auto& c : cases) {
-        video.setPitchPadding(24);
+        screenSurfaces().setPitchPadding(24);
         useSizes(c.mode, 320, 0);
         ASSERT_TRUE(openScreen());
         std::vector<uint8_t> pixels = image(7);
@@ -102,7 +102,7 @@ TEST_F(ScreenTest, EqualSizesWithPlainPitchCopyOneBlockWithoutClearing) {
 
 TEST_F(ScreenTest, PaddedPitchAndFlippedFramesCopyRowByRow) {
     for (int32_t padding : {0, 16}) {
-        video.setPitchPadding(padding);
+        screenSurfaces().setPitchPadding(padding);
         useSizes(320, 320, 1);
         ASSERT_TRUE(openScreen());
         std::vector<uint8_t> pixels = image(0);
@@ -138,7 +138,7 @@ TEST_F(ScreenTest, StatusLineShowsStartTextThenRateOncePerSecond) {
         }
     }
     EXPECT_EQ(statusText(), "Lumivex98 0.6a -  60 fps: F 3 W 12 D 0 PE255");
-    EXPECT_EQ(video.calls(VideoOp::TextContext), 60);
+    EXPECT_EQ(screenSurfaces().calls(SurfaceStep::TextContext), 60);
 
     // The text stays until another second has passed.
     engine.statusFlame = 4;
@@ -153,11 +153,11 @@ TEST_F(ScreenTest, StatusLineShowsStartTextThenRateOncePerSecond) {
 TEST_F(ScreenTest, StatusLineIsSkippedWithoutTextContext) {
     settings.textOnScreen = 1;
     useSizes(320, 320, 1);
-    video.failOn(VideoOp::TextContext);
+    screenSurfaces().failOn(SurfaceStep::TextContext);
     ASSERT_TRUE(openScreen());
     std::vector<uint8_t> pixels = image(9);
     presentFrame(pixels.data(), 0);
-    EXPECT_EQ(video.flippedFrames(), 1);
+    EXPECT_EQ(display.presentedFrames(), 1);
     EXPECT_EQ(shown(0, 0), 9);
 }
 
@@ -192,15 +192,15 @@ TEST_F(ScreenTest, PaletteQueuedRangeIsUploadedOnceAtTheNextPresent) {
     setPaletteRange(250, 255);
     std::vector<uint8_t> pixels = image(0);
     presentFrame(pixels.data(), 0);
-    EXPECT_EQ(video.calls(VideoOp::SetEntries), 1);
-    EXPECT_EQ(video.shownPalette()[3 * 255], 200);
-    EXPECT_EQ(video.shownPalette()[3 * 255 + 2], 100);
+    EXPECT_EQ(screenSurfaces().calls(SurfaceStep::SetEntries), 1);
+    EXPECT_EQ(screenSurfaces().shownPalette()[3 * 255], 200);
+    EXPECT_EQ(screenSurfaces().shownPalette()[3 * 255 + 2], 100);
     presentFrame(pixels.data(), 0);
-    EXPECT_EQ(video.calls(VideoOp::SetEntries), 1) << "nothing pending: no upload";
+    EXPECT_EQ(screenSurfaces().calls(SurfaceStep::SetEntries), 1) << "nothing pending: no upload";
 }
 
 struct OpenFailure {
-    VideoOp op;
+    SurfaceStep op;
     bool result;        // what openScreen reports
     bool unavailable;   // nothing is presented afterwards
     bool quitRequested; // the main window was destroyed
@@ -211,106 +211,128 @@ class ScreenOpenFailureTest : public ScreenTest, public ::testing::WithParamInte
 TEST_P(ScreenOpenFailureTest, FailsTheWayTheOutputHandlesIt) {
     const OpenFailure& f = GetParam();
     useSizes(320, 320, 1);
-    video.failOn(f.op);
+    screenSurfaces().failOn(f.op);
     EXPECT_EQ(openScreen(), f.result);
     EXPECT_EQ(outputUnavailable(), f.unavailable);
     EXPECT_EQ(quitPosted(), f.quitRequested);
-    video.failOn(f.op, false);
+    screenSurfaces().failOn(f.op, false);
     std::vector<uint8_t> pixels = image(4);
     presentFrame(pixels.data(), 0);
-    EXPECT_EQ(video.flippedFrames(), f.unavailable ? 0 : 1);
+    EXPECT_EQ(display.presentedFrames(), f.unavailable ? 0 : 1);
     closeScreen();
     closeScreen();
     // A failed acquire took nothing; after any later step the display is given back once.
-    EXPECT_EQ(video.calls(VideoOp::Release), f.op == VideoOp::Acquire ? 0 : 1);
-    EXPECT_FALSE(video.acquired());
+    EXPECT_EQ(screenSurfaces().calls(SurfaceStep::Release), f.op == SurfaceStep::Acquire ? 0 : 1);
+    EXPECT_FALSE(display.isOpen());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     EveryStep, ScreenOpenFailureTest,
-    ::testing::Values(OpenFailure{VideoOp::Acquire, false, true, true},
-                      OpenFailure{VideoOp::SetMode, false, true, true},
-                      OpenFailure{VideoOp::Palette, false, false, false},
-                      OpenFailure{VideoOp::Lock, true, false, false}));
+    ::testing::Values(OpenFailure{SurfaceStep::Acquire, false, true, true},
+                      OpenFailure{SurfaceStep::SetMode, false, true, true},
+                      OpenFailure{SurfaceStep::Palette, false, false, false},
+                      OpenFailure{SurfaceStep::Lock, true, false, false}));
 
 TEST_F(ScreenTest, SurfacesFallBackInThreeSteps) {
     const struct {
-        std::vector<VideoOp> failing;
+        std::vector<SurfaceStep> failing;
         bool opens;
         int32_t backBuffers;
     } cases[] = {
         {{}, true, 2},
-        {{VideoOp::SurfacesTwoBackFast}, true, 1},
-        {{VideoOp::SurfacesTwoBackFast, VideoOp::SurfacesOneBackFast}, true, 1},
-        {{VideoOp::SurfacesTwoBackFast, VideoOp::SurfacesOneBackFast, VideoOp::SurfacesOneBack}, false, 0},
+        {{SurfaceStep::SurfacesTwoBackFast}, true, 1},
+        {{SurfaceStep::SurfacesTwoBackFast, SurfaceStep::SurfacesOneBackFast}, true, 1},
+        {{SurfaceStep::SurfacesTwoBackFast, SurfaceStep::SurfacesOneBackFast, SurfaceStep::SurfacesOneBack}, false, 0},
     };
     for (const auto& c : cases) {
-        HeadlessVideo fresh;
-        platform().video = &fresh;
-        for (VideoOp op : c.failing) fresh.failOn(op);
+        ScreenSurfaces& fresh = screenSurfaces();
+        for (SurfaceStep op : c.failing) fresh.failOn(op);
         useSizes(320, 320, 1);
         EXPECT_EQ(openScreen(), c.opens);
-        EXPECT_EQ(fresh.calls(VideoOp::SurfacesOneBack), c.failing.size() >= 2 ? 1 : 0);
+        EXPECT_EQ(fresh.calls(SurfaceStep::SurfacesOneBack), c.failing.size() >= 2 ? 1 : 0);
         if (c.opens) {
             EXPECT_EQ(fresh.backBufferCount(), c.backBuffers);
         } else {
             EXPECT_FALSE(fresh.modeSet()) << "the desktop mode is given back";
+            EXPECT_FALSE(display.isOpen());
             EXPECT_TRUE(quitPosted());
         }
         closeScreen();
         resetScreenState();
-        platform().video = &video;
     }
 }
 
 TEST_F(ScreenTest, PaletteFailureKeepsPresentingWithoutUploads) {
-    {
-        HeadlessVideo fresh;
-        platform().video = &fresh;
-        fresh.failOn(VideoOp::Palette);
-        useSizes(320, 320, 1);
-        EXPECT_FALSE(openScreen());
-        std::vector<uint8_t> pixels = image(6);
-        setPaletteRange(0, 255);
-        presentFrame(pixels.data(), 0);
-        EXPECT_EQ(fresh.flippedFrames(), 1);
-        EXPECT_EQ(fresh.calls(VideoOp::SetEntries), 0);
-        closeScreen();
-        EXPECT_EQ(fresh.calls(VideoOp::Release), 1);
-        resetScreenState();
-        platform().video = &video;
-    }
+    ScreenSurfaces& surfaces = screenSurfaces();
+    surfaces.failOn(SurfaceStep::Palette);
+    useSizes(320, 320, 1);
+    resources.outputPalette[3 * 6] = 250;
+    EXPECT_FALSE(openScreen());
+    std::vector<uint8_t> pixels = image(6);
+    setPaletteRange(0, 255);
+    presentFrame(pixels.data(), 0);
+    EXPECT_EQ(display.presentedFrames(), 1);
+    EXPECT_EQ(surfaces.calls(SurfaceStep::SetEntries), 0);
+    EXPECT_EQ(surfaces.shownPalette()[3 * 6], 0) << "without a palette the frame shows black";
+    closeScreen();
+    EXPECT_EQ(surfaces.calls(SurfaceStep::Release), 1);
 }
 
 TEST_F(ScreenTest, LockFailureSkipsTheWholeFrame) {
     settings.frameRateLimit = 16;
     useSizes(320, 320, 1);
     ASSERT_TRUE(openScreen());
-    video.failOn(VideoOp::Lock);
+    screenSurfaces().failOn(SurfaceStep::Lock);
     setPaletteRange(0, 255);
     std::vector<uint8_t> pixels = image(6);
     presentFrame(pixels.data(), 0);
-    EXPECT_EQ(video.flippedFrames(), 0);
+    EXPECT_EQ(display.presentedFrames(), 0);
     EXPECT_EQ(clock.totalSlept(), 0u);
-    EXPECT_EQ(video.calls(VideoOp::SetEntries), 0);
+    EXPECT_EQ(screenSurfaces().calls(SurfaceStep::SetEntries), 0);
 }
 
 TEST_F(ScreenTest, LostSurfaceIsRestoredAndItsFrameSkipped) {
     useSizes(320, 320, 1);
     ASSERT_TRUE(openScreen());
     std::vector<uint8_t> pixels = image(8);
-    video.queueFlipResult(FlipResult::SurfaceLost);
+    screenSurfaces().queueFlipResult(FlipResult::SurfaceLost);
     presentFrame(pixels.data(), 0);
-    EXPECT_EQ(video.calls(VideoOp::Restore), 1);
-    EXPECT_EQ(video.flippedFrames(), 0);
+    EXPECT_EQ(screenSurfaces().calls(SurfaceStep::Restore), 1);
+    EXPECT_EQ(display.presentedFrames(), 0);
 
-    video.queueFlipResult(FlipResult::StillDrawing);
-    video.queueFlipResult(FlipResult::StillDrawing);
-    int32_t flipsBefore = video.calls(VideoOp::Flip);
+    screenSurfaces().queueFlipResult(FlipResult::StillDrawing);
+    screenSurfaces().queueFlipResult(FlipResult::StillDrawing);
+    int32_t flipsBefore = screenSurfaces().calls(SurfaceStep::Flip);
     presentFrame(pixels.data(), 0);
-    EXPECT_EQ(video.calls(VideoOp::Flip) - flipsBefore, 3) << "a surface still drawing is flipped again";
-    EXPECT_EQ(video.flippedFrames(), 1);
+    EXPECT_EQ(screenSurfaces().calls(SurfaceStep::Flip) - flipsBefore, 3) << "a surface still drawing is flipped again";
+    EXPECT_EQ(display.presentedFrames(), 1);
     EXPECT_EQ(shown(5, 5), 8);
+}
+
+// What the display reports about a frame it could not show: a lost one is restored and the
+// next frame shows; a closed one loses its frames until it is back.
+TEST_F(ScreenTest, FramesTheDisplayCannotShowAreLost) {
+    const struct {
+        DisplayState state;
+        int32_t restores;
+    } cases[] = {{DisplayState::Lost, 1}, {DisplayState::Closed, 0}};
+    for (const auto& c : cases) {
+        useSizes(320, 320, 1);
+        ASSERT_TRUE(openScreen());
+        std::vector<uint8_t> first = image(8), second = image(9);
+        presentFrame(first.data(), false);
+        const int64_t shownBefore = display.presentedFrames();
+        display.report(c.state);
+        presentFrame(second.data(), false);
+        EXPECT_EQ(display.presentedFrames(), shownBefore) << static_cast<int>(c.state);
+        EXPECT_EQ(screenSurfaces().calls(SurfaceStep::Restore), c.restores);
+        EXPECT_EQ(shown(5, 5), 8) << "the frame before stays on show";
+        display.report(DisplayState::Shown);
+        presentFrame(second.data(), false);
+        EXPECT_EQ(display.presentedFrames(), shownBefore + 1);
+        EXPECT_EQ(shown(5, 5), 9);
+        resetScreenState();
+    }
 }
 
 TEST_F(ScreenTest, ClosingTwiceReleasesTheDisplayOnce) {
@@ -318,17 +340,17 @@ TEST_F(ScreenTest, ClosingTwiceReleasesTheDisplayOnce) {
     ASSERT_TRUE(openScreen());
     closeScreen();
     closeScreen();
-    EXPECT_EQ(video.calls(VideoOp::Release), 1);
-    EXPECT_FALSE(video.modeSet()) << "the desktop mode is given back";
+    EXPECT_EQ(screenSurfaces().calls(SurfaceStep::Release), 1);
+    EXPECT_FALSE(screenSurfaces().modeSet()) << "the desktop mode is given back";
 }
 
 TEST_F(ScreenTest, OpenClearsTheSurfaceAndShowsIt) {
-    video.setPitchPadding(8);
+    screenSurfaces().setPitchPadding(8);
     useSizes(640, 640, 1);
     ASSERT_TRUE(openScreen());
     EXPECT_EQ(shown(0, 0), 0);
     EXPECT_EQ(shown(639, 479), 0);
-    EXPECT_EQ(video.flippedFrames(), 0) << "the clearing flip shows no frame";
+    EXPECT_EQ(display.presentedFrames(), 0) << "the clearing flip shows no frame";
 }
 
 TEST_F(ScreenTest, The3dViewTakesOverTheOutputAndFallsBackWhenItCannotOpen) {
@@ -339,20 +361,20 @@ TEST_F(ScreenTest, The3dViewTakesOverTheOutputAndFallsBackWhenItCannotOpen) {
     EXPECT_EQ(geometry.bufferWidth, 256);
     EXPECT_EQ(geometry.bufferHeight, 256);
     EXPECT_EQ(geometry.screenWidth, 640);
-    EXPECT_FALSE(video.modeSet()) << "the 8-bit display is left alone";
+    EXPECT_FALSE(screenSurfaces().modeSet()) << "the 8-bit display is left alone";
     EXPECT_FALSE(outputUnavailable());
     std::vector<uint8_t> picture(256 * 256, 0);
     presentFrame(picture.data(), 0);
     EXPECT_EQ(device3d.swappedFrames(), 1);
-    EXPECT_EQ(video.flippedFrames(), 0);
+    EXPECT_EQ(display.presentedFrames(), 0);
     closeScreen();
     EXPECT_FALSE(device3d.isOpen());
 
-    device3d.failOpen();
+    display.failNextOpen();
     useSizes(320, 320, 1);
     EXPECT_TRUE(openScreen());
     EXPECT_EQ(settings.use3dRenderer, 0) << "the setting is cleared";
-    EXPECT_TRUE(video.modeSet()) << "and the 8-bit output is used";
+    EXPECT_TRUE(screenSurfaces().modeSet()) << "and the 8-bit output is used";
     EXPECT_EQ(geometry.bufferWidth, 320);
 }
 

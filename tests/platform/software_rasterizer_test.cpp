@@ -384,11 +384,8 @@ TEST_F(RasterizerTest, SnappedTrianglesLandOnTheSixteenthPixelGrid) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.left);
         raster.clear(0, 0, 0);
-        const float l = c.left + kSubpixelSnapBias;
-        const float r = 50.0f + kSubpixelSnapBias;
-        const float t = 20.0f + kSubpixelSnapBias;
-        const float b = 40.0f + kSubpixelSnapBias;
-        raster.drawSnappedTriangle(vertex({l, t}), vertex({r, t}), vertex({l, b}));
+        raster.drawSnappedTriangle(vertex({c.left, 20.0f}), vertex({50.0f, 20.0f}),
+                                   vertex({c.left, 40.0f}));
         EXPECT_EQ(backAt(raster, c.firstColumn - 1, 21), (Rgb{0, 0, 0}));
         EXPECT_EQ(backAt(raster, c.firstColumn, 21), (Rgb{255, 255, 255}));
     }

@@ -19,7 +19,7 @@
 #include "platform/messages.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_backends.h"
-#include "platform/video.h"
+#include "platform/display.h"
 #include "resources/palette.h"
 #include "sdl_test_env.h"
 
@@ -53,7 +53,7 @@ protected:
         backends = createSdlBackends(options, error);
         ASSERT_NE(backends, nullptr) << error;
         Platform& p = platform();
-        p.video = &backends->video();
+        p.display = &backends->display();
         p.messages = &backends->messages();
         p.clock = &backends->clock();
         settings = VisualizerSettings{};
@@ -61,7 +61,7 @@ protected:
         settings.frameRateLimit = 0;
         setFrameLimit(-1);
         resetScreenState();
-        backends->video().setFlipObserver([this](const FlippedFrame& frame) { recordFlip(frame); });
+        backends->display().setFrameObserver({[this](const PresentedFrame& frame) { recordFlip(frame); }, {}});
         drainEvents();
     }
 
@@ -71,7 +71,7 @@ protected:
         backends.reset();
     }
 
-    void recordFlip(const FlippedFrame& frame) {
+    void recordFlip(const PresentedFrame& frame) {
         ++flips;
         lastPixels.assign(static_cast<size_t>(frame.width) * static_cast<size_t>(frame.height), 0);
         for (int32_t y = 0; y < frame.height; ++y) {

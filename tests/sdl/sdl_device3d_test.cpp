@@ -1,7 +1,6 @@
-// The SDL 3D device on SDL's offscreen driver: the window taken and given back, a drawn
-// frame observed and shown letterboxed on the window, and window changes while open.
-#include "platform/sdl/sdl_device3d.h"
-
+// The 3D device on the SDL display, on SDL's offscreen driver: the window taken and given
+// back, a drawn frame observed and shown letterboxed on the window, and window changes while
+// open.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -11,14 +10,15 @@
 #include <vector>
 
 #include "platform/device3d.h"
+#include "platform/display.h"
 #include "platform/sdl/sdl_backends.h"
 #include "sdl_test_env.h"
 
 namespace lv {
 namespace {
 
-Vertex3d snapped(float x, float y, float red, float green, float blue) {
-    return {x + kSubpixelSnapBias, y + kSubpixelSnapBias, 0.5f, red, green, blue};
+Vertex3d corner(float x, float y, float red, float green, float blue) {
+    return {x, y, 0.5f, red, green, blue};
 }
 
 class SdlDevice3dTest : public ::testing::Test {
@@ -54,10 +54,10 @@ TEST_F(SdlDevice3dTest, ShowsTheSwappedFrameLetterboxedAndGivesTheWindowBack) {
     ASSERT_EQ(SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN, 0u);
     std::vector<uint8_t> observed;
     int64_t lastNumber = 0;
-    device.setSwapObserver([&](const SwappedFrame3d& frame) {
-        observed.assign(frame.rgb, frame.rgb + kScreen3dBytes);
-        lastNumber = frame.number;
-    });
+    backends->display().setFrameObserver({{}, [&](const PresentedRgbFrame& frame) {
+                                              observed.assign(frame.rgb, frame.rgb + kScreen3dBytes);
+                                              lastNumber = frame.number;
+                                          }});
 
     ASSERT_TRUE(device.open());
     EXPECT_NE(SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN, 0u);
@@ -70,10 +70,10 @@ TEST_F(SdlDevice3dTest, ShowsTheSwappedFrameLetterboxedAndGivesTheWindowBack) {
 
     // The right half of the picture red, the left half black.
     device.clear(0, 0, 0);
-    device.drawTriangle(snapped(320, 0, 250, 10, 20), snapped(640, 0, 250, 10, 20),
-                        snapped(640, 480, 250, 10, 20));
-    device.drawTriangle(snapped(320, 0, 250, 10, 20), snapped(320, 480, 250, 10, 20),
-                        snapped(640, 480, 250, 10, 20));
+    device.drawTriangle(corner(320, 0, 250, 10, 20), corner(640, 0, 250, 10, 20),
+                        corner(640, 480, 250, 10, 20));
+    device.drawTriangle(corner(320, 0, 250, 10, 20), corner(320, 480, 250, 10, 20),
+                        corner(640, 480, 250, 10, 20));
     EXPECT_TRUE(device.swap());
     EXPECT_EQ(lastNumber, 1);
     ASSERT_EQ(observed.size(), static_cast<size_t>(kScreen3dBytes));

@@ -29,7 +29,7 @@ TEST_F(ShellTest, RunShowsFramesAndReturnsToTheMenu) {
     EXPECT_EQ(prepared, 2);
     EXPECT_EQ(framesAfterFirst, 30);
     EXPECT_EQ(presentedFrameCount(), 60);
-    EXPECT_TRUE(video.cursorVisible()) << "the cursor is back in the menu";
+    EXPECT_TRUE(display.pointerVisible()) << "the cursor is back in the menu";
     EXPECT_TRUE(toolkit.messageBoxes().empty());
     EXPECT_EQ(toolkit.events().back(), "close");
 }
@@ -49,7 +49,7 @@ TEST_F(FrameTest, RunThatFailsSaysWhy) {
          "Not enough memory for the picture buffers: the run was ended.", true, 0},
         {[](bool on) { runState.failImagePaletteAllocation = on; },
          "not enough memory for the image palettes", false, 111},
-        {[this](bool on) { video.failOn(VideoOp::SetMode, on); },
+        {[this](bool on) { display.failOpen(on); },
          "The display cannot be opened in 320x200 with 256 colours.", false, 0},
     };
     for (const Case& c : cases) {

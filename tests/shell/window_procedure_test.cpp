@@ -5,12 +5,39 @@
 #include "cdaudio/cd_audio.h"
 #include "core/engine_state.h"
 #include "shell/commands.h"
+#include "platform/soft3d/raster_device3d.h"
 #include "shell_fixture.h"
 
 namespace lv::test {
 namespace {
 
-TEST_F(FrameTest, OpenThreeDScreenFollowsTheWindow) {
+// The 3D device, with the window changes it was told of.
+class FollowingDevice3d : public RasterDevice3d {
+  public:
+    using RasterDevice3d::RasterDevice3d;
+    bool windowChanged(WindowChange change) override {
+        ++calls;
+        last = change;
+        return RasterDevice3d::windowChanged(change);
+    }
+    int32_t calls = 0;
+    WindowChange last = WindowChange::Move;
+};
+
+class WindowProcedureTest : public FrameTest {
+  protected:
+    void SetUp() override {
+        FrameTest::SetUp();
+        platform().device3d = &following;
+    }
+    void TearDown() override {
+        following.close();
+        FrameTest::TearDown();
+    }
+    FollowingDevice3d following{display};
+};
+
+TEST_F(WindowProcedureTest, OpenThreeDScreenFollowsTheWindow) {
     struct Case {
         WindowMessage message;
         WindowChange change;
@@ -22,26 +49,26 @@ TEST_F(FrameTest, OpenThreeDScreenFollowsTheWindow) {
         {{MessageKind::WindowActivation, 0}, WindowChange::Deactivate},
     };
     for (const Case& c : cases) frame->onMessage(c.message);
-    EXPECT_EQ(device3d.windowChangeCalls(), 0) << "nothing to tell while the 3D screen is closed";
-    ASSERT_TRUE(device3d.open());
+    EXPECT_EQ(following.calls, 0) << "nothing to tell while the 3D screen is closed";
+    ASSERT_TRUE(following.open());
     for (const Case& c : cases) {
-        const int32_t calls = device3d.windowChangeCalls();
+        const int32_t calls = following.calls;
         frame->onMessage(c.message);
-        EXPECT_EQ(device3d.windowChangeCalls(), calls + 1);
-        EXPECT_EQ(device3d.lastWindowChange(), c.change);
+        EXPECT_EQ(following.calls, calls + 1);
+        EXPECT_EQ(following.last, c.change);
     }
-    device3d.close();
+    following.close();
 }
 
-TEST_F(FrameTest, ThreeDScreenThatCannotFollowClosesTheProgram) {
-    ASSERT_TRUE(device3d.open());
-    device3d.failWindowChanges();
+TEST_F(WindowProcedureTest, ThreeDScreenThatCannotFollowClosesTheProgram) {
+    ASSERT_TRUE(following.open());
+    display.report(DisplayState::Closed);
     messages.post({MessageKind::Moved, 0});
     toolkit.queueCommand(kCmdTextOnScreen);  // never reached
     toolkit.runMessageLoop();
     EXPECT_EQ(toolkit.events(), (std::vector<std::string>{"frame", "close"}));
     EXPECT_EQ(settings.textOnScreen, 0);
-    device3d.close();
+    following.close();
 }
 
 TEST_F(FrameTest, QuitStopsAndCloses) {
@@ -63,15 +90,15 @@ TEST_F(FrameTest, SwitchingAwayEndsARun) {
     EXPECT_TRUE(toolkit.messageBoxes().empty());
 }
 
-TEST_F(FrameTest, ThreeDRunEndsWhenItsScreenCannotFollowTheWindow) {
+TEST_F(WindowProcedureTest, ThreeDRunEndsWhenItsScreenCannotFollowTheWindow) {
     shortRuns(500);
     settings.use3dRenderer = 1;
-    device3d.failWindowChanges();
+    display.report(DisplayState::Closed);
     messages.scriptMessage(messages.pollCount() + 10, {MessageKind::Resized, 0});
     toolkit.queueCommand(kCmdRun);
     toolkit.queueCommand(kCmdTextOnScreen);
     toolkit.runMessageLoop();
-    EXPECT_EQ(device3d.lastWindowChange(), WindowChange::Resize);
+    EXPECT_EQ(following.last, WindowChange::Resize);
     EXPECT_LT(presentedFrameCount(), 500);
     EXPECT_EQ(settings.textOnScreen, 0) << "the frame closed after the run";
 }

@@ -8,12 +8,13 @@
 #include "engine/run.h"
 #include "output/screen.h"
 #include "platform/headless/headless_clock.h"
-#include "platform/headless/headless_device3d.h"
+#include "platform/headless/headless_display.h"
 #include "platform/headless/headless_messages.h"
-#include "platform/headless/headless_video.h"
 #include "platform/headless/headless_sound_source.h"
+#include "platform/soft3d/raster_device3d.h"
 #include "platform/platform.h"
 #include "platform/posix/posix_system.h"
+#include "platform/soft3d/raster_device3d.h"
 
 namespace lv::test {
 
@@ -24,7 +25,7 @@ protected:
         setFixedSeed(true, 1);
         settings.use3dRenderer = 0;
         Platform& p = platform();
-        p.video = &video;
+        p.display = &display;
         p.messages = &messages;
         p.clock = &clock;
         p.system = &system;
@@ -42,12 +43,12 @@ protected:
         if (message.kind == MessageKind::Deactivate || message.kind == MessageKind::Quit) requestStop();
     }
 
-    HeadlessVideo video;
+    HeadlessDisplay display;
     HeadlessMessages messages;
     HeadlessClock clock;
     PosixSystemServices system;
     HeadlessSoundSource soundSource;  // records nothing: opening capture fails until a test gives it sound
-    HeadlessDevice3d device3d;
+    RasterDevice3d device3d{display};
 };
 
 // A 320x200 run without pacing: start() opens the screen and starts the engine.

@@ -6,9 +6,9 @@
 #include <utility>
 
 #include "platform/sdl/sdl_clock.h"
-#include "platform/sdl/sdl_device3d.h"
+#include "platform/sdl/sdl_display.h"
 #include "platform/sdl/sdl_messages.h"
-#include "platform/sdl/sdl_video.h"
+#include "platform/soft3d/raster_device3d.h"
 
 namespace lv {
 
@@ -113,11 +113,11 @@ public:
     Backends(SDL_Window* window, SDL_Renderer* renderer, const SdlOptions& options, std::string description)
         : description_(std::move(description)),
           holder_(window, renderer),
-          video_(window, renderer, options.windowed),
-          device3d_(window, renderer, options.windowed),
-          messages_(&video_, window) {}
+          display_(window, renderer, options.windowed),
+          device3d_(display_),
+          messages_(&display_, window) {}
 
-    VideoDevice& video() override { return video_; }
+    Display& display() override { return display_; }
     Device3d& device3d() override { return device3d_; }
     WindowMessages& messages() override { return messages_; }
     SdlMessages& sdlMessages() override { return messages_; }
@@ -129,8 +129,8 @@ public:
 private:
     std::string description_;
     WindowHolder holder_;
-    SdlVideo video_;
-    SdlDevice3d device3d_;
+    SdlDisplay display_;
+    RasterDevice3d device3d_;
     SdlMessages messages_;
     SdlClock clock_;
 };

@@ -7,18 +7,18 @@ struct SDL_Renderer;
 
 namespace lv {
 
-class VideoDevice;
+class Display;
 class Device3d;
 class WindowMessages;
 class SdlMessages;
 class Clock;
 
-// The desktop backends: one SDL window for video, SDL events and keyboard state for the
+// The desktop backends: one SDL window for the display, SDL events and keyboard state for the
 // messages, and the steady clock.
 struct SdlBackends {
     virtual ~SdlBackends() = default;
-    virtual VideoDevice& video() = 0;
-    virtual Device3d& device3d() = 0;  // the 3D view on the same window
+    virtual Display& display() = 0;
+    virtual Device3d& device3d() = 0;  // the 3D view, shown on the same display
     virtual WindowMessages& messages() = 0;
     // The same queue, for the menu window, which takes SDL's events from it between runs.
     virtual SdlMessages& sdlMessages() = 0;

@@ -1,6 +1,6 @@
 #include "platform/sdl/sdl_messages.h"
 
-#include "platform/sdl/sdl_video.h"
+#include "platform/sdl/sdl_display.h"
 
 namespace lv {
 
@@ -35,7 +35,7 @@ SDL_Scancode positionFor(int32_t virtualKey) {
 
 }  // namespace
 
-SdlMessages::SdlMessages(SdlVideo* video, SDL_Window* window) : video_(video), window_(window) {
+SdlMessages::SdlMessages(SdlDisplay* display, SDL_Window* window) : display_(display), window_(window) {
     keyboard_ = SDL_GetKeyboardState(&keyboardSize_);
     mapKeys();
 }
@@ -86,7 +86,7 @@ bool SdlMessages::translate(const SDL_Event& event, WindowMessage& out) {
         }
         case SDL_RENDER_TARGETS_RESET:
         case SDL_RENDER_DEVICE_RESET:
-            if (video_ != nullptr) video_->markSurfaceLost();
+            if (display_ != nullptr) display_->markLost();
             return false;
         case SDL_KEYMAPCHANGED:
             mapKeys();

@@ -9,14 +9,14 @@
 
 namespace lv {
 
-class SdlVideo;
+class SdlDisplay;
 
 // SDL's events as the program's window messages, and SDL's keyboard state under the
 // virtual-key codes the program reads.
 class SdlMessages : public WindowMessages {
 public:
     // `window` is the main window whose events count; null: every window's.
-    explicit SdlMessages(SdlVideo* video, SDL_Window* window = nullptr);
+    explicit SdlMessages(SdlDisplay* display, SDL_Window* window = nullptr);
 
     // Pumps SDL's events and returns the next one that means something to the program.
     // While the menu window holds the events, gives only a quit request made here.
@@ -33,7 +33,7 @@ private:
     bool translate(const SDL_Event& event, WindowMessage& out);
     void mapKeys();
 
-    SdlVideo* video_;
+    SdlDisplay* display_;
     SDL_Window* window_;
     bool quitQueued_ = false;
     bool eventsHeld_ = false;       // written by holdEvents(), the menu window's loop

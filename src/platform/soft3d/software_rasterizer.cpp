@@ -16,6 +16,16 @@ namespace {
 
 // Far enough off any screen; keeps every edge product below 2^53.
 constexpr float kMaxCoordinate = 1048576.0f;
+// Added to a coordinate in single precision, it leaves four bits below the binary point for
+// anything within 2^18 pixels of the screen, so the sum is rounded to the 1/16-pixel grid
+// (ties to even); taking it off again is exact.
+constexpr float kGridSnapBias = 786432.0f;
+
+float snapToGrid(float value) {
+    const float onGrid = value + kGridSnapBias;
+    return onGrid - kGridSnapBias;
+}
+
 // Keeps attribute differences finite.
 constexpr float kMaxReciprocalDepth = 1e30f;
 
@@ -319,8 +329,8 @@ void SoftwareRasterizer::drawSnappedTriangle(const Vertex3d& a, const Vertex3d& 
                                              const Vertex3d& c) {
     Vertex3d plain[3] = {a, b, c};
     for (Vertex3d& v : plain) {
-        v.screenX -= kSubpixelSnapBias;
-        v.screenY -= kSubpixelSnapBias;
+        v.screenX = snapToGrid(v.screenX);
+        v.screenY = snapToGrid(v.screenY);
     }
     drawTriangle(plain[0], plain[1], plain[2]);
 }

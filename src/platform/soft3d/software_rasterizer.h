@@ -56,7 +56,8 @@ class SoftwareRasterizer {
     // it must match pixel for pixel.
     void drawTriangle(const Vertex3d& a, const Vertex3d& b, const Vertex3d& c);
     void drawTriangleReference(const Vertex3d& a, const Vertex3d& b, const Vertex3d& c);
-    // A triangle whose vertices carry kSubpixelSnapBias, as the device's callers pass it.
+    // A triangle as the 3D device draws it: plain screen coordinates, each first snapped to
+    // the nearest 1/16 pixel with ties to the even sixteenth, then drawn as drawTriangle does.
     void drawSnappedTriangle(const Vertex3d& a, const Vertex3d& b, const Vertex3d& c);
     // The back buffer becomes the front one.
     void swap();

@@ -1,5 +1,6 @@
-// The SDL display's conversion to texels and its choice of texture format, and what the
-// window shows when the software renderer skips clearing between presents.
+// The SDL display's conversion to texels and its choice of texture format, what the window
+// shows when the software renderer skips clearing between presents, and its lost and closed
+// reports.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -10,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdl/sdl_video.h"
+#include "platform/sdl/sdl_display.h"
 #include "sdl_test_env.h"
 
 namespace lv {
@@ -45,9 +46,9 @@ TEST(TextureFormatTest, TakesTheWindowsThirtyTwoBitFormatsAndArgbForTheRest) {
 }
 
 // A software-rendered window, whose renderer keeps its pixels between presents: the picture
-// shows each index in its palette colour exactly, and bars that appear when the window is made
-// wide are black.
-class SdlVideoWindowTest : public ::testing::Test {
+// shows each index in its palette colour exactly, a changed palette shows at the next present,
+// and bars that appear when the window is made wide are black.
+class SdlDisplayWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         test::useOffscreenDisplay();
@@ -56,10 +57,14 @@ protected:
         ASSERT_NE(window, nullptr) << SDL_GetError();
         renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
         ASSERT_NE(renderer, nullptr) << SDL_GetError();
-        video = std::make_unique<SdlVideo>(window, renderer, true);
+        display = std::make_unique<SdlDisplay>(window, renderer, true);
+        pixels.assign(320 * 240, 1);
+        palette[3] = 200;
+        palette[4] = 100;
+        palette[5] = 50;
     }
     void TearDown() override {
-        video.reset();
+        display.reset();
         if (renderer != nullptr) SDL_DestroyRenderer(renderer);
         if (window != nullptr) SDL_DestroyWindow(window);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -75,27 +80,17 @@ protected:
         SDL_RenderSetLogicalSize(renderer, logicalW, logicalH);
         return argb;
     }
-    // Fills the back surface with index 1 and shows it.
-    void showIndexOne() {
-        LockedSurface surface;
-        ASSERT_TRUE(video->lock(surface));
-        for (int32_t y = 0; y < surface.height; ++y) std::memset(surface.pixels + y * surface.pitch, 1, static_cast<size_t>(surface.width));
-        video->unlock();
-        ASSERT_EQ(video->flip(), FlipResult::Ok);
-    }
+    void showIndexOne() { ASSERT_EQ(display->present(pixels.data(), 320, palette), DisplayState::Shown); }
 
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
-    std::unique_ptr<SdlVideo> video;
+    std::unique_ptr<SdlDisplay> display;
+    std::vector<uint8_t> pixels;  // every pixel index 1
+    uint8_t palette[768]{};
 };
 
-TEST_F(SdlVideoWindowTest, ShowsThePaletteColourAndBlackBarsAfterAResize) {
-    ASSERT_TRUE(video->acquire());
-    ASSERT_TRUE(video->setMode(320, 240, 8));
-    ASSERT_TRUE(video->createSurfaces(1, false));
-    PaletteEntry entries[256]{};
-    entries[1] = {200, 100, 50, 0};
-    ASSERT_TRUE(video->createPalette(entries));
+TEST_F(SdlDisplayWindowTest, ShowsThePaletteColourAndBlackBarsAfterAResize) {
+    ASSERT_TRUE(display->open(320, 240));
     SDL_SetWindowSize(window, 320, 240);
     showIndexOne();
     showIndexOne();
@@ -104,14 +99,35 @@ TEST_F(SdlVideoWindowTest, ShowsThePaletteColourAndBlackBarsAfterAResize) {
     ASSERT_EQ(w, 320);
     EXPECT_EQ(shot[0], 0xFFC86432u) << "the picture fills the window";
 
+    palette[4] = 10;
+    showIndexOne();
+    shot = readWindow(w, h);
+    EXPECT_EQ(shot[0], 0xFFC80A32u) << "the changed entry";
+
     SDL_SetWindowSize(window, 640, 240);
     showIndexOne();
     shot = readWindow(w, h);
     ASSERT_EQ(w, 640);
     EXPECT_EQ(shot[0], 0xFF000000u) << "left bar";
     EXPECT_EQ(shot[static_cast<size_t>(w) - 1], 0xFF000000u) << "right bar";
-    EXPECT_EQ(shot[static_cast<size_t>(w) / 2], 0xFFC86432u) << "picture";
-    video->release();
+    EXPECT_EQ(shot[static_cast<size_t>(w) / 2], 0xFFC80A32u) << "picture";
+    display->close();
+}
+
+// The picture after a renderer reset is lost and the next one shows, on a texture made
+// afresh; a closed display shows nothing.
+TEST_F(SdlDisplayWindowTest, ReportsLostAndClosed) {
+    EXPECT_EQ(display->state(), DisplayState::Closed);
+    EXPECT_EQ(display->present(pixels.data(), 320, palette), DisplayState::Closed);
+    ASSERT_TRUE(display->open(320, 240));
+    EXPECT_EQ(display->state(), DisplayState::Shown);
+    display->markLost();
+    EXPECT_EQ(display->state(), DisplayState::Lost);
+    EXPECT_EQ(display->present(pixels.data(), 320, palette), DisplayState::Lost);
+    EXPECT_EQ(display->state(), DisplayState::Shown) << "the texture is made again";
+    showIndexOne();
+    display->close();
+    EXPECT_EQ(display->state(), DisplayState::Closed);
 }
 
 }  // namespace

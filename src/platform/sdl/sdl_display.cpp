@@ -1,0 +1,278 @@
+#include "platform/sdl/sdl_display.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+namespace lv {
+
+namespace {
+
+constexpr uint32_t kArgb = SDL_PIXELFORMAT_ARGB8888;
+
+// The largest picture side the display takes; beyond it the request is plainly wrong.
+constexpr int32_t kMaxSide = 8192;
+
+// Pictures are shown the way a 4:3 monitor showed them, whatever their own proportions.
+int32_t displayHeightFor(int32_t width) { return width * 3 / 4; }
+
+constexpr bool kLittleEndian = std::endian::native == std::endian::little;
+
+const uint8_t* rowOf(const uint8_t* base, int32_t pitch, int32_t y) {
+    return base + static_cast<size_t>(y) * static_cast<size_t>(pitch);
+}
+
+uint32_t* texelRowOf(uint8_t* base, int32_t pitch, int32_t y) {
+    return reinterpret_cast<uint32_t*>(base + static_cast<size_t>(y) * static_cast<size_t>(pitch));
+}
+
+// RGB rows into texels of a 32-bit format with eight bits per colour.
+void convertRgbRows(const uint8_t* rgb, uint8_t* dest, int32_t destPitch, int32_t width, int32_t height,
+                    const SDL_PixelFormat& format) {
+    for (int32_t y = 0; y < height; ++y) {
+        const uint8_t* s = rgb + static_cast<size_t>(y) * static_cast<size_t>(width) * 3;
+        uint32_t* d = texelRowOf(dest, destPitch, y);
+        for (int32_t x = 0; x < width; ++x, s += 3) {
+            d[x] = format.Amask | (uint32_t{s[0]} << format.Rshift) | (uint32_t{s[1]} << format.Gshift) |
+                   (uint32_t{s[2]} << format.Bshift);
+        }
+    }
+}
+
+}  // namespace
+
+// One load brings four indices (in memory order on a little-endian machine; on a big-endian
+// one the shifts below would pick them the other way round, so there the plain loop runs).
+void convertRows(const uint8_t* source, int32_t sourcePitch, uint8_t* dest, int32_t destPitch,
+                 int32_t width, int32_t height, const uint32_t* colours) {
+    for (int32_t y = 0; y < height; ++y) {
+        const uint8_t* s = rowOf(source, sourcePitch, y);
+        uint32_t* d = texelRowOf(dest, destPitch, y);
+        int32_t x = 0;
+        for (; kLittleEndian && x + 4 <= width; x += 4) {
+            uint32_t four;
+            std::memcpy(&four, s + x, sizeof four);
+            d[x] = colours[four & 0xFF];
+            d[x + 1] = colours[(four >> 8) & 0xFF];
+            d[x + 2] = colours[(four >> 16) & 0xFF];
+            d[x + 3] = colours[four >> 24];
+        }
+        for (; x < width; ++x) d[x] = colours[s[x]];
+    }
+}
+
+void convertRowsPlain(const uint8_t* source, int32_t sourcePitch, uint8_t* dest, int32_t destPitch,
+                      int32_t width, int32_t height, const uint32_t* colours) {
+    for (int32_t y = 0; y < height; ++y) {
+        const uint8_t* s = rowOf(source, sourcePitch, y);
+        uint32_t* d = texelRowOf(dest, destPitch, y);
+        for (int32_t x = 0; x < width; ++x) d[x] = colours[s[x]];
+    }
+}
+
+uint32_t textureFormatFor(uint32_t windowFormat) {
+    switch (windowFormat) {
+        case SDL_PIXELFORMAT_ARGB8888:
+        case SDL_PIXELFORMAT_RGB888:
+        case SDL_PIXELFORMAT_ABGR8888:
+        case SDL_PIXELFORMAT_BGR888:
+        case SDL_PIXELFORMAT_RGBA8888:
+        case SDL_PIXELFORMAT_BGRA8888:
+        case SDL_PIXELFORMAT_RGBX8888:
+        case SDL_PIXELFORMAT_BGRX8888:
+            return windowFormat;
+        default:
+            return kArgb;
+    }
+}
+
+SdlDisplay::SdlDisplay(SDL_Window* window, SDL_Renderer* renderer, bool windowed)
+    : window_(window), renderer_(renderer), windowed_(windowed) {}
+
+SdlDisplay::~SdlDisplay() { close(); }
+
+bool SdlDisplay::open(int32_t width, int32_t height) {
+    if (window_ == nullptr || renderer_ == nullptr || width <= 0 || height <= 0 || width > kMaxSide ||
+        height > kMaxSide || displayHeightFor(width) <= 0) {
+        return false;
+    }
+    if (open_ && width == width_ && height == height_) return true;
+    close();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    wasShown_ = (SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN) != 0;
+    SDL_GetWindowSize(window_, &savedWidth_, &savedHeight_);
+    width_ = width;
+    height_ = height;
+    open_ = true;
+    if (SDL_RenderSetLogicalSize(renderer_, width, displayHeightFor(width)) != 0) {
+        close();
+        return false;
+    }
+    takeWindow();
+    if (!createTexture()) {
+        close();
+        return false;
+    }
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderPresent(renderer_);
+    return true;
+}
+
+// Full screen with the picture letterboxed, or, in a window, as large as the screen allows
+// in whole multiples of the picture.
+void SdlDisplay::takeWindow() {
+    const int32_t shownHeight = displayHeightFor(width_);
+    const bool fullscreen = !windowed_ && SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
+    if (!fullscreen) {
+        SDL_Rect usable{0, 0, width_, shownHeight};
+        const int32_t display = SDL_GetWindowDisplayIndex(window_);
+        if (display >= 0) SDL_GetDisplayUsableBounds(display, &usable);
+        const int32_t factor = std::max(1, std::min(usable.w * 9 / 10 / width_, usable.h * 9 / 10 / shownHeight));
+        SDL_SetWindowSize(window_, width_ * factor, shownHeight * factor);
+        SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    }
+    SDL_ShowWindow(window_);
+    SDL_RaiseWindow(window_);
+}
+
+void SdlDisplay::close() {
+    if (!open_) return;
+    SDL_RenderSetLogicalSize(renderer_, 0, 0);
+    destroyTexture();
+    giveBackWindow();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    open_ = lost_ = false;
+}
+
+// The window as it was before the open: its size, out of full screen, hidden if it was (no
+// menu on show); one that showed the menu stays for it.
+void SdlDisplay::giveBackWindow() {
+    if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) SDL_SetWindowFullscreen(window_, 0);
+    if (savedWidth_ > 0 && savedHeight_ > 0) SDL_SetWindowSize(window_, savedWidth_, savedHeight_);
+    if (!wasShown_) SDL_HideWindow(window_);
+}
+
+// The window's own format where the renderer takes it, so the software renderer's copy to the
+// window converts nothing; ARGB8888 elsewhere.
+uint32_t SdlDisplay::chooseTextureFormat() {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer_, &info) != 0) return kArgb;
+    keepsPixels_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    const uint32_t wanted = textureFormatFor(SDL_GetWindowPixelFormat(window_));
+    const Uint32* formats = info.texture_formats;
+    const bool taken = std::find(formats, formats + info.num_texture_formats, wanted) != formats + info.num_texture_formats;
+    return taken ? wanted : kArgb;
+}
+
+bool SdlDisplay::createTexture() {
+    const uint32_t format = chooseTextureFormat();
+    format_ = SDL_AllocFormat(format);
+    if (format_ == nullptr) return false;
+    texture_ = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STREAMING, width_, height_);
+    if (texture_ == nullptr) {
+        destroyTexture();
+        return false;
+    }
+    // Opaque copy, and nearest scaling: the picture's pixels stay sharp squares.
+    SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+    coloursValid_ = false;
+    return true;
+}
+
+void SdlDisplay::destroyTexture() {
+    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+    texture_ = nullptr;
+    if (format_ != nullptr) SDL_FreeFormat(format_);
+    format_ = nullptr;
+    clearedWidth_ = clearedHeight_ = 0;  // a new texture starts on a cleared window
+}
+
+// Only the entries that changed are turned into texels again.
+void SdlDisplay::updateColours(const uint8_t* palette) {
+    if (coloursValid_ && std::memcmp(palette, palette_.data(), palette_.size()) == 0) return;
+    for (size_t i = 0; i < 256; ++i) {
+        const uint8_t* c = palette + 3 * i;
+        uint8_t* kept = palette_.data() + 3 * i;
+        if (coloursValid_ && std::memcmp(c, kept, 3) == 0) continue;
+        std::memcpy(kept, c, 3);
+        colours_[i] = SDL_MapRGB(format_, c[0], c[1], c[2]);
+    }
+    coloursValid_ = true;
+}
+
+bool SdlDisplay::needsClear() {
+    if (!keepsPixels_) return true;
+    int w = 0;
+    int h = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) return true;
+    if (w == clearedWidth_ && h == clearedHeight_) return false;
+    clearedWidth_ = w;
+    clearedHeight_ = h;
+    return true;
+}
+
+// Open, with a texture. The picture that finds the texture lost is not shown: the texture is
+// made again for the next one.
+DisplayState SdlDisplay::ready() {
+    if (!open_) return DisplayState::Closed;
+    if (lost_ || texture_ == nullptr) {
+        destroyTexture();
+        lost_ = !createTexture();
+        return DisplayState::Lost;
+    }
+    return DisplayState::Shown;
+}
+
+DisplayState SdlDisplay::show() {
+    if (needsClear()) {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+    }
+    if (SDL_RenderCopy(renderer_, texture_, nullptr, nullptr) != 0) return DisplayState::Lost;
+    SDL_RenderPresent(renderer_);
+    return DisplayState::Shown;
+}
+
+DisplayState SdlDisplay::present(const uint8_t* pixels, int32_t pitch, const uint8_t* palette) {
+    const DisplayState now = ready();
+    if (now != DisplayState::Shown) return now;
+    updateColours(palette);
+    void* texels = nullptr;
+    int texturePitch = 0;
+    if (SDL_LockTexture(texture_, nullptr, &texels, &texturePitch) != 0) return DisplayState::Lost;
+    convertRows(pixels, pitch, static_cast<uint8_t*>(texels), texturePitch, width_, height_, colours_.data());
+    SDL_UnlockTexture(texture_);
+    if (show() != DisplayState::Shown) return DisplayState::Lost;
+    notify(PresentedFrame{++presented_, width_, height_, pixels, pitch, palette});
+    return DisplayState::Shown;
+}
+
+DisplayState SdlDisplay::presentRgb(const uint8_t* rgb) {
+    const DisplayState now = ready();
+    if (now != DisplayState::Shown) return now;
+    void* texels = nullptr;
+    int texturePitch = 0;
+    if (SDL_LockTexture(texture_, nullptr, &texels, &texturePitch) != 0) return DisplayState::Lost;
+    convertRgbRows(rgb, static_cast<uint8_t*>(texels), texturePitch, width_, height_, *format_);
+    SDL_UnlockTexture(texture_);
+    if (show() != DisplayState::Shown) return DisplayState::Lost;
+    notify(PresentedRgbFrame{++presentedRgb_, width_, height_, rgb});
+    return DisplayState::Shown;
+}
+
+// The renderer keeps the logical size and letterboxes on its own when the window moves or
+// changes size; the display is gone only when the renderer cannot tell the size of what it
+// draws on.
+DisplayState SdlDisplay::state() {
+    if (!open_) return DisplayState::Closed;
+    int width = 0;
+    int height = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0) return DisplayState::Closed;
+    return lost_ ? DisplayState::Lost : DisplayState::Shown;
+}
+
+void SdlDisplay::setPointerVisible(bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
+
+}  // namespace lv

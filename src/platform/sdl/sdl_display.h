@@ -1,0 +1,82 @@
+#pragma once
+#include <SDL.h>
+
+#include <array>
+#include <cstdint>
+
+#include "platform/display.h"
+
+namespace lv {
+
+// Turns palette indices into 32-bit texels through a 256-entry table, row by row, four
+// pixels at a time.
+void convertRows(const uint8_t* source, int32_t sourcePitch, uint8_t* dest, int32_t destPitch,
+                 int32_t width, int32_t height, const uint32_t* colours);
+// The same one pixel at a time: the plain form convertRows must match.
+void convertRowsPlain(const uint8_t* source, int32_t sourcePitch, uint8_t* dest, int32_t destPitch,
+                      int32_t width, int32_t height, const uint32_t* colours);
+
+// The texture format for a window of the given pixel format: the window's own when it is a
+// 32-bit RGB format, so that SDL's copy to the window needs no conversion; ARGB8888 otherwise.
+uint32_t textureFormatFor(uint32_t windowFormat);
+
+// The display on the one SDL window. Each picture is turned into texels (8-bit ones through
+// a 256-entry table rebuilt only where the palette changed), uploaded to a streaming texture
+// and presented scaled to the window, letterboxed, always at 4:3.
+class SdlDisplay : public Display {
+  public:
+    SdlDisplay(SDL_Window* window, SDL_Renderer* renderer, bool windowed);
+    ~SdlDisplay() override;
+    SdlDisplay(const SdlDisplay&) = delete;
+    SdlDisplay& operator=(const SdlDisplay&) = delete;
+
+    bool open(int32_t width, int32_t height) override;
+    void close() override;
+    DisplayState present(const uint8_t* pixels, int32_t pitch, const uint8_t* palette) override;
+    DisplayState presentRgb(const uint8_t* rgb) override;
+    DisplayState state() override;
+    void setPointerVisible(bool visible) override;
+
+    // The renderer lost its textures or targets: the next picture is not shown, and the
+    // texture is made again for the one after.
+    void markLost() { lost_ = open_; }
+
+  private:
+    void takeWindow();
+    void giveBackWindow();
+    uint32_t chooseTextureFormat();
+    bool createTexture();
+    void destroyTexture();
+    void updateColours(const uint8_t* palette);
+    bool needsClear();
+    DisplayState show();
+    DisplayState ready();
+
+    SDL_Window* window_;
+    SDL_Renderer* renderer_;
+    bool windowed_;
+
+    bool open_ = false;
+    bool lost_ = false;
+    bool wasShown_ = false;  // the window's state before the display was opened
+    int32_t savedWidth_ = 0;
+    int32_t savedHeight_ = 0;
+    int32_t width_ = 0;
+    int32_t height_ = 0;
+    SDL_Texture* texture_ = nullptr;
+    SDL_PixelFormat* format_ = nullptr;  // the texture's, for the colour table
+    // The software renderer keeps the window's pixels from one present to the next: it clears
+    // the bars only when the output size changes (clearedWidth_ x clearedHeight_ is the size
+    // last cleared; 0 when nothing was). Other renderers clear at every present.
+    bool keepsPixels_ = false;
+    int32_t clearedWidth_ = 0;
+    int32_t clearedHeight_ = 0;
+
+    std::array<uint8_t, 768> palette_{};   // the palette the table was made from
+    bool coloursValid_ = false;             // false: the table is made afresh at the next present
+    std::array<uint32_t, 256> colours_{};  // texel of each index, in the texture's format
+    int64_t presented_ = 0;
+    int64_t presentedRgb_ = 0;
+};
+
+}  // namespace lv
