@@ -7,7 +7,7 @@ class WindowMessages;
 class Clock;
 class WaveInDevice;
 class SystemServices;
-class MediaControl;
+class CdDrive;
 class Device3d;
 class AudioInputs;
 
@@ -17,7 +17,7 @@ struct Platform {
     Clock* clock = nullptr;
     WaveInDevice* waveIn = nullptr;
     SystemServices* system = nullptr;
-    MediaControl* media = nullptr;  // the CD audio device; null when the program has none
+    CdDrive* cdDrive = nullptr;     // the CD drive or disc image; null when the program has none
     Device3d* device3d = nullptr;   // the 3D view's device; null: the 3D view cannot open
     AudioInputs* audioInputs = nullptr;  // the inputs the menu offers; null: none to choose from
 };

@@ -42,7 +42,7 @@ class Session {
         shell.toolkit = &toolkit;
         if (previousMessages_ != nullptr) {
             queue_.emplace(*previousMessages_);
-            queue_->pollDevice(platform().media);
+            queue_->pollDevice(platform().cdDrive);
             platform().messages = &*queue_;
             shell.noticeTarget = &*queue_;
         }

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "cdaudio/cd_control.h"
+#include "cdaudio/cd_state.h"
 #include "core/settings.h"
 #include "engine/run.h"
 #include "output/screen.h"
@@ -49,7 +50,7 @@ void MainFrame::onCreated() {
     bool runPosted = false;
     if (shell.autoRunPending) {
         shell.autoRunPending = false;
-        if (settings.cdControlsEnabled != 0) {
+        if (cdState.controlsEnabled) {
             toolkit_.postCommand(kCmdPlayCd);
             toolkit_.postCommand(kCmdRun);
             runPosted = true;
