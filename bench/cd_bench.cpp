@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <mutex>
 
+#include "cdaudio/cd_device.h"
 #include "platform/audio_output.h"
 #include "audio/capture_ring.h"
 #include "platform/cd/disc_capture.h"
@@ -71,7 +72,9 @@ void BM_PlayOneSecondOfDiscAudio(benchmark::State& state) {
             return lv::createCdioSource({true, sheet.string()});
         },
         output, &capture);
-    if (player.openShared() != lv::kMediaOk) {
+    lv::CdAudioDevice device;
+    device.attach(&player);
+    if (device.openShared() != lv::CdResult::Ok) {
         state.SkipWithError("cannot open the image");
         std::error_code ignored;
         std::filesystem::remove_all(folder, ignored);
@@ -80,11 +83,12 @@ void BM_PlayOneSecondOfDiscAudio(benchmark::State& state) {
     NoticeWaiter waiter;
     for (auto _ : state) {
         ring.add(block);  // one block of 2048 sample pairs taken per second, as frames do
-        player.play(&waiter);
-        if (waiter.wait() != lv::kMediaNoticeSuccessful) state.SkipWithError("the play failed");
-        player.seekToStart();
+        device.play(&waiter);
+        if (waiter.wait() != static_cast<int32_t>(lv::CdNotice::Successful))
+            state.SkipWithError("the play failed");
+        device.seekToStart();
     }
-    player.closeAll();
+    device.closeAll();
     capture.stop();
     ring.close();
     std::error_code ignored;

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "audio/capture.h"
+#include "cdaudio/cd_state.h"
 #include "core/particle_pool.h"
 #include "core/settings.h"
 #include "engine/reset.h"
@@ -174,7 +175,7 @@ int main(int argc, char** argv) {
     // The menu: no tip, no CD; the information dialog is closed by the script as it shows.
     lv::Profile profile;
     profile.setInt("Tip", "StartUp", 1);
-    lv::settings.cdControlsEnabled = 0;
+    lv::cdState.controlsEnabled = false;
     lv::HeadlessToolkit toolkit;
     lv::ShellOptions options;
     options.run = true;

@@ -7,7 +7,7 @@
 #include "app/options.h"
 #include "cdaudio/cd_audio.h"
 #include "cdaudio/cd_control.h"
-#include "cdaudio/cd_settings.h"
+#include "cdaudio/cd_state.h"
 #include "platform/cd/disc_capture.h"
 #include "platform/cd/disc_player.h"
 #include "platform/platform.h"
@@ -52,13 +52,13 @@ std::unique_ptr<DiscPlayer> makePlayer(const AppOptions& o, AudioOutput& output,
 int listCdTracks(const AppOptions& options) {
     SilentOutput output;
     std::unique_ptr<DiscPlayer> player = makePlayer(options, output, nullptr);
-    platform().media = player.get();
+    platform().cdDrive = player.get();
     std::string text;
-    const int32_t result = cdBuildTrackList(text);
-    platform().media = nullptr;
-    if (result != 0) {
-        std::fprintf(stderr, "lumivex98: cannot list the CD's tracks: %s\n",
-                     player->errorText(result).c_str());
+    const CdResult result = cdBuildTrackList(text);
+    const std::string why = cdDevice().errorText(result);
+    platform().cdDrive = nullptr;
+    if (result != CdResult::Ok) {
+        std::fprintf(stderr, "lumivex98: cannot list the CD's tracks: %s\n", why.c_str());
         return 1;
     }
     size_t start = 0;
@@ -88,10 +88,10 @@ std::optional<int> startCd(const AppOptions& options, WindowProcedure procedure)
     session->window = std::make_unique<PostedMessages>(*p.messages);
     session->window->setWindowProcedure(procedure);
     p.messages = session->window.get();
-    p.media = session->player.get();
+    p.cdDrive = session->player.get();
 
     cdOnMainWindowCreated();  // a failure is shown and leaves the controls off
-    if (options.playCd && cdControlsEnabledSetting() != 0) {
+    if (options.playCd && cdState.controlsEnabled) {
         p.sound = &session->capture;
         cdRunCommand(kCdCommandPlay, session->window.get());
     }
@@ -109,7 +109,7 @@ void finishCd() {
     Platform& p = platform();
     if (p.sound == &session->capture) p.sound = nullptr;
     p.messages = session->backendMessages;
-    p.media = nullptr;
+    p.cdDrive = nullptr;
     session.reset();
 }
 
@@ -117,11 +117,12 @@ void prepareMenuCd(const AppOptions& options) {
     session = std::make_unique<CdSession>();
     session->output = createSdlAudioOutput();
     session->player = makePlayer(options, *session->output, &session->capture);
-    platform().media = session->player.get();
+    platform().cdDrive = session->player.get();
 }
 
 SoundSource* playingCdCapture() {
-    if (session == nullptr || cdControlsEnabledSetting() == 0 || cdGetMode() != CdMode::Playing) return nullptr;
+    if (session == nullptr || !cdState.controlsEnabled || cdGetMode() != CdMode::Playing)
+        return nullptr;
     return &session->capture;
 }
 
@@ -130,7 +131,7 @@ void releaseMenuCd() {
     session->capture.stop();
     Platform& p = platform();
     if (p.sound == &session->capture) p.sound = nullptr;
-    p.media = nullptr;
+    p.cdDrive = nullptr;
     session.reset();
 }
 

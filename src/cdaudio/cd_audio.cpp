@@ -6,7 +6,6 @@
 
 #include "cdaudio/cd_state.h"
 #include "platform/clock.h"
-#include "platform/media_control.h"
 #include "platform/platform.h"
 
 namespace lv {
@@ -14,40 +13,35 @@ namespace lv {
 namespace {
 
 constexpr uint32_t kStopSettleMs = 1000;  // the drive finishes stopping before the rewind
-constexpr size_t kErrorTextLength = 255;
 
-int32_t sendTo(MediaControl& media, CdCommand command, MediaNoticeTarget* window) {
+CdAudioDevice device;
+
+CdResult sendTo(CdAudioDevice& cd, CdCommand command, MediaNoticeTarget* window) {
     switch (command) {
         case CdCommand::OpenShared:
-            return media.openShared();
+            return cd.openShared();
         case CdCommand::Play:
-            return media.play(window);
+            return cd.play(window);
         case CdCommand::Pause:
-            return media.pause();
+            return cd.pause();
         case CdCommand::Stop:
-            return media.stop();
+            return cd.stop();
         case CdCommand::SeekToStart:
-            return media.seekToStart();
+            return cd.seekToStart();
         case CdCommand::OpenDoor:
-            return media.openDoor();
+            return cd.openDoor();
         case CdCommand::CloseAll:
-            return media.closeAll();
+            return cd.closeAll();
     }
-    return kMediaNoDevice;
+    return CdResult::NoDevice;
 }
 
-std::string errorTextOf(int32_t result) {
-    MediaControl* media = platform().media;
-    std::string text = media != nullptr ? media->errorText(result) : mediaErrorText(result);
-    if (text.size() > kErrorTextLength) text.resize(kErrorTextLength);
-    return text;
-}
-
-int32_t send(CdCommand command, MediaNoticeTarget* window) {
-    MediaControl* media = platform().media;
-    const int32_t result = media != nullptr ? sendTo(*media, command, window) : kMediaNoDevice;
-    if (result != kMediaOk) {
-        cdState.lastCommandError = std::string(cdCommandName(command)) + ": " + errorTextOf(result);
+CdResult send(CdCommand command, MediaNoticeTarget* window) {
+    CdAudioDevice& cd = cdDevice();
+    const CdResult result = sendTo(cd, command, window);
+    if (result != CdResult::Ok) {
+        cdState.lastCommandError =
+            std::string(cdCommandName(command)) + ": " + cd.errorText(result);
     }
     return result;
 }
@@ -80,21 +74,26 @@ void appendTrackLine(std::string& text, int32_t track, uint32_t packed) {
 }
 
 // Steps 3 to 5 of the listing, on an opened device.
-int32_t listTracks(MediaControl& media, MediaDeviceId id, std::string& text) {
-    if (int32_t r = media.setTimeFormat(id, MediaTimeFormat::MinutesSecondsFrames); r != kMediaOk)
+CdResult listTracks(CdAudioDevice& cd, CdDeviceId id, std::string& text) {
+    if (CdResult r = cd.setTimeFormat(id, CdTimeFormat::MinutesSecondsFrames); r != CdResult::Ok)
         return r;
     int32_t count = 0;
-    if (int32_t r = media.trackCount(id, count); r != kMediaOk) return r;
+    if (CdResult r = cd.trackCount(id, count); r != CdResult::Ok) return r;
     count = std::min(count, kCdMaxListedTracks);
     for (int32_t track = 1; track <= count; ++track) {
         uint32_t packed = 0;
-        if (int32_t r = media.trackPosition(id, track, packed); r != kMediaOk) return r;
+        if (CdResult r = cd.trackPosition(id, track, packed); r != CdResult::Ok) return r;
         appendTrackLine(text, track, packed);
     }
-    return kMediaOk;
+    return CdResult::Ok;
 }
 
 }  // namespace
+
+CdAudioDevice& cdDevice() {
+    device.attach(platform().cdDrive);
+    return device;
+}
 
 const char* cdCommandName(CdCommand command) {
     switch (command) {
@@ -116,53 +115,51 @@ const char* cdCommandName(CdCommand command) {
     return "?";
 }
 
-int32_t cdSendCommand(CdCommand command) {
+CdResult cdSendCommand(CdCommand command) {
     return send(command, nullptr);
 }
 
-int32_t cdSendCommandNotify(CdCommand command, MediaNoticeTarget* window) {
+CdResult cdSendCommandNotify(CdCommand command, MediaNoticeTarget* window) {
     return send(command, window);
 }
 
-int32_t cdOpenDevice() {
-    const int32_t result = cdSendCommand(CdCommand::OpenShared);
-    if (result != kMediaOk) {
-        if (cdState.reportOpenError != nullptr) cdState.reportOpenError(errorTextOf(result));
-        return 0;
+bool cdOpenDevice() {
+    const CdResult result = cdSendCommand(CdCommand::OpenShared);
+    if (result != CdResult::Ok) {
+        if (cdState.reportOpenError != nullptr) cdState.reportOpenError(cdDevice().errorText(result));
+        return false;
     }
-    MediaControl* media = platform().media;
-    media->setTimeFormat(media->sharedDeviceId(), MediaTimeFormat::MinutesSecondsFrames);
-    return 1;
+    CdAudioDevice& cd = cdDevice();
+    cd.setTimeFormat(cd.sharedDeviceId(), CdTimeFormat::MinutesSecondsFrames);
+    return true;
 }
 
-int32_t cdCloseDevice() {
+CdResult cdCloseDevice() {
     cdStop();
     return cdSendCommand(CdCommand::CloseAll);
 }
 
-int32_t cdPlay(MediaNoticeTarget* window) {
+CdResult cdPlay(MediaNoticeTarget* window) {
     return cdSendCommandNotify(CdCommand::Play, window);
 }
 
-int32_t cdPause() {
+CdResult cdPause() {
     return cdSendCommand(CdCommand::Pause);
 }
 
-int32_t cdStop() {
+CdResult cdStop() {
     cdSendCommand(CdCommand::Stop);
     if (Clock* clock = platform().clock; clock != nullptr) clock->sleepMs(kStopSettleMs);
     return cdSendCommand(CdCommand::SeekToStart);
 }
 
-int32_t cdEject() {
+CdResult cdEject() {
     return cdSendCommand(CdCommand::OpenDoor);
 }
 
 CdMode cdGetMode() {
-    MediaControl* media = platform().media;
-    if (media == nullptr) return CdMode::Other;
     std::string text;
-    if (media->statusMode(text) != kMediaOk) return CdMode::Other;
+    if (cdDevice().statusMode(text) != CdResult::Ok) return CdMode::Other;
     return cdModeFromText(text);
 }
 
@@ -173,15 +170,14 @@ CdMode cdModeFromText(std::string_view text) {
     return CdMode::Other;
 }
 
-int32_t cdBuildTrackList(std::string& text) {
+CdResult cdBuildTrackList(std::string& text) {
     text.clear();
-    MediaControl* media = platform().media;
-    if (media == nullptr) return kMediaNoDevice;
-    MediaDeviceId id = 0;
-    if (int32_t r = media->openByType(MediaDeviceType::CdAudio, id); r != kMediaOk) return r;
-    const int32_t listed = listTracks(*media, id, text);
-    const int32_t closed = media->close(id);
-    return listed != kMediaOk ? listed : closed;
+    CdAudioDevice& cd = cdDevice();
+    CdDeviceId id = 0;
+    if (CdResult r = cd.openByKind(id); r != CdResult::Ok) return r;
+    const CdResult listed = listTracks(cd, id, text);
+    const CdResult closed = cd.close(id);
+    return listed != CdResult::Ok ? listed : closed;
 }
 
 }  // namespace lv

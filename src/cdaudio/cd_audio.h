@@ -1,13 +1,13 @@
 #pragma once
-// CD audio: play, pause, stop, rewind and eject the disc through the platform's media
-// control, report the device's mode, and list the disc's tracks. Main thread only.
+// CD audio: play, pause, stop, rewind and eject the disc through the CD audio device over the
+// platform's drive, report the device's mode, and list the disc's tracks. Main thread only.
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-namespace lv {
+#include "cdaudio/cd_device.h"
 
-class MediaNoticeTarget;
+namespace lv {
 
 // The device's mode as the CD controls see it.
 enum class CdMode : int32_t { Other = 0, Playing = 1, NotReady = 2, Paused = 3, Stopped = 4 };
@@ -15,27 +15,31 @@ enum class CdMode : int32_t { Other = 0, Playing = 1, NotReady = 2, Paused = 3, 
 // The commands sent to the shared CD audio device.
 enum class CdCommand : int32_t { OpenShared, Play, Pause, Stop, SeekToStart, OpenDoor, CloseAll };
 
+// The CD audio device over the drive installed in the platform record now. A newly installed
+// drive starts with the device closed.
+CdAudioDevice& cdDevice();
+
 // The command's name in diagnostics ("play cdaudio notify", ...).
 const char* cdCommandName(CdCommand command);
 
-// Sends a command without a notice target. Returns the device's result, 0 on success; a
-// failure's text is kept in cdState.lastCommandError. kMediaNoDevice without a device.
-int32_t cdSendCommand(CdCommand command);
+// Sends a command without a notice target. Returns the device's result; a failure's text is
+// kept in cdState.lastCommandError. NoDevice without a drive.
+CdResult cdSendCommand(CdCommand command);
 // The same; a play sends its end-of-play notice to `window`.
-int32_t cdSendCommandNotify(CdCommand command, MediaNoticeTarget* window);
+CdResult cdSendCommandNotify(CdCommand command, MediaNoticeTarget* window);
 
-// Opens the shared device and sets its time format to minutes/seconds/frames. Returns 1, or
-// 0 after showing the failure's text through cdState.reportOpenError.
-int32_t cdOpenDevice();
-// Stops (see cdStop) and closes every media device; returns the close's result.
-int32_t cdCloseDevice();
+// Opens the shared device and sets its time format to minutes/seconds/frames. True, or false
+// after showing the failure's text through cdState.reportOpenError.
+bool cdOpenDevice();
+// Stops (see cdStop) and closes every CD audio device; returns the close's result.
+CdResult cdCloseDevice();
 // Plays from the current position; the end-of-play notice goes to `window`.
-int32_t cdPlay(MediaNoticeTarget* window);
-int32_t cdPause();
+CdResult cdPlay(MediaNoticeTarget* window);
+CdResult cdPause();
 // Stops, waits one second on the platform clock, rewinds; returns the rewind's result.
-int32_t cdStop();
-int32_t cdEject();
-// Asks the device for its mode afresh; Other when the query fails or there is no device.
+CdResult cdStop();
+CdResult cdEject();
+// Asks the device for its mode afresh; Other when the query fails or there is no drive.
 CdMode cdGetMode();
 // The mode a mode text names: its start compared in any case with "playing", "not ready",
 // "paused" and "stopped", in that order.
@@ -45,7 +49,7 @@ CdMode cdModeFromText(std::string_view text);
 constexpr int32_t kCdMaxListedTracks = 20;
 // Replaces `text` with one "Track %2d - %02d:%02d:%02d\r\n\r\n" line per track (at most 20),
 // from the start positions in minutes, seconds and frames, through a device opened for the
-// purpose. Returns 0, or the result of the step that failed; lines made before it stay.
-int32_t cdBuildTrackList(std::string& text);
+// purpose. Returns Ok, or the result of the step that failed; lines made before it stay.
+CdResult cdBuildTrackList(std::string& text);
 
 }  // namespace lv

@@ -1,8 +1,7 @@
 #include "cdaudio/cd_control.h"
 
 #include "cdaudio/cd_audio.h"
-#include "cdaudio/cd_settings.h"
-#include "platform/media_control.h"
+#include "cdaudio/cd_state.h"
 
 namespace lv {
 
@@ -26,7 +25,7 @@ bool enabledInMode(int32_t commandId, CdMode mode) {
 }  // namespace
 
 CdCommandUi cdCommandUi(int32_t commandId) {
-    const bool controlsOn = cdControlsEnabledSetting() != 0;
+    const bool controlsOn = cdState.controlsEnabled;
     if (commandId == kCdCommandControl) return {true, controlsOn};
     if (!controlsOn) return {false, false};
     switch (commandId) {
@@ -63,18 +62,16 @@ void cdRunCommand(int32_t commandId, MediaNoticeTarget* window) {
 }
 
 void cdToggleControls() {
-    int32_t& enabled = cdControlsEnabledSetting();
-    if (enabled != 0) {
+    if (cdState.controlsEnabled) {
         cdCloseDevice();
-        enabled = 0;
-    } else if (cdOpenDevice() == 1) {
-        enabled = 1;
+        cdState.controlsEnabled = false;
+    } else if (cdOpenDevice()) {
+        cdState.controlsEnabled = true;
     }
 }
 
 void cdOnMainWindowCreated() {
-    int32_t& enabled = cdControlsEnabledSetting();
-    if (enabled != 0) enabled = cdOpenDevice();
+    if (cdState.controlsEnabled) cdState.controlsEnabled = cdOpenDevice();
 }
 
 void cdOnMainWindowDestroyed() {
@@ -82,7 +79,8 @@ void cdOnMainWindowDestroyed() {
 }
 
 void cdOnMediaNotice(int32_t code, MediaNoticeTarget* window) {
-    if (code != kMediaNoticeSuccessful) return;  // a stop, pause or eject ended the play
+    // A stop, pause, eject or a read failure ended the play: no repeat.
+    if (code != static_cast<int32_t>(CdNotice::Successful)) return;
     cdSendCommand(CdCommand::SeekToStart);
     cdPlay(window);
 }

@@ -2,9 +2,11 @@
 
 #include <cstdio>
 
+#include "cdaudio/cd_audio.h"
+
 namespace lv {
 
-CdState cdState{&printCdErrorLine, {}};
+CdState cdState{&printCdErrorLine, {}, true};
 
 void printCdErrorLine(const std::string& text) {
     std::fprintf(stderr, "lumivex98: cannot open the CD audio device: %s\n", text.c_str());
@@ -15,7 +17,8 @@ void setCdErrorReporter(CdErrorReporter reporter) {
 }
 
 void resetCdState() {
-    cdState = CdState{&printCdErrorLine, {}};
+    cdState = CdState{&printCdErrorLine, {}, true};
+    cdDevice().reset();
 }
 
 }  // namespace lv

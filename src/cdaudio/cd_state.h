@@ -1,5 +1,5 @@
 #pragma once
-// The CD functions' own state. The controls' on/off flag is a user setting (cd_settings.h).
+// The CD functions' own state.
 #include <string>
 
 namespace lv {
@@ -14,6 +14,10 @@ struct CdState {
     // "command: device text" of the last command that failed, for diagnostics. Written by
     // cdSendCommand() and cdSendCommandNotify().
     std::string lastCommandError;
+    // True while the program holds the CD audio device open and offers its controls. Written
+    // by cdToggleControls() and cdOnMainWindowCreated() (and by tests and tools that start
+    // with the controls off); read by the menu window and the app.
+    bool controlsEnabled = true;
 };
 
 extern CdState cdState;
@@ -21,7 +25,7 @@ extern CdState cdState;
 // The reporter used from program start: one line on stderr.
 void printCdErrorLine(const std::string& text);
 void setCdErrorReporter(CdErrorReporter reporter);
-// Puts cdState back to program start.
+// Puts cdState back to program start, and the CD audio device back to closed on no drive.
 void resetCdState();
 
 }  // namespace lv

@@ -28,7 +28,6 @@ struct VisualizerSettings {
     int32_t demoMode = 0;            // make up a signal instead of capturing sound
     int32_t frameRateLimit = 16;     // frame period in ms; 0 turns pacing off
     int32_t use3dRenderer = 1;       // draw the picture as a 3D landscape
-    int32_t cdControlsEnabled = 1;   // drive the CD player
 };
 
 extern VisualizerSettings settings;

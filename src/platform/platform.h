@@ -7,7 +7,7 @@ class WindowMessages;
 class Clock;
 class SoundSource;
 class SystemServices;
-class MediaControl;
+class CdDrive;
 class Device3d;
 
 struct Platform {
@@ -16,7 +16,7 @@ struct Platform {
     Clock* clock = nullptr;
     SoundSource* sound = nullptr;  // what capture records, and what the menu lists and meters
     SystemServices* system = nullptr;
-    MediaControl* media = nullptr;  // the CD audio device; null when the program has none
+    CdDrive* cdDrive = nullptr;     // the CD drive or disc image; null when the program has none
     Device3d* device3d = nullptr;   // the 3D view's device; null: the 3D view cannot open
 };
 

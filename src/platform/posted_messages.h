@@ -4,7 +4,7 @@
 #include <deque>
 #include <mutex>
 
-#include "platform/media_control.h"
+#include "platform/cd_player.h"
 #include "platform/messages.h"
 
 namespace lv {
@@ -15,9 +15,9 @@ class PostedMessages : public WindowMessages, public MediaNoticeTarget {
     // are the inner queue's.
     explicit PostedMessages(WindowMessages& inner) : inner_(inner) {}
 
-    // Lets `media` end its due plays before each peek, so that their notices come in order
+    // Lets `drive` end its due plays before each peek, so that their notices come in order
     // with the rest. Null for none.
-    void pollDevice(MediaControl* media) { polled_ = media; }
+    void pollDevice(CdDrive* drive) { polled_ = drive; }
 
     // Posted messages first, then the inner queue's. Called on the main thread only.
     bool peek(WindowMessage& out) override;
@@ -31,7 +31,7 @@ class PostedMessages : public WindowMessages, public MediaNoticeTarget {
 
   private:
     WindowMessages& inner_;
-    MediaControl* polled_ = nullptr;  // written by pollDevice(), main thread
+    CdDrive* polled_ = nullptr;  // written by pollDevice(), main thread
     std::mutex mutex_;
     std::deque<WindowMessage> posted_;  // guarded by mutex_; written by post() and peek()
 };

@@ -50,7 +50,7 @@ class Session {
           previousDialogs_(cdErrorDialogs) {
         if (previousMessages_ != nullptr) {
             queue_.emplace(*previousMessages_);
-            queue_->pollDevice(platform().media);
+            queue_->pollDevice(platform().cdDrive);
             platform().messages = &*queue_;
         }
         cdErrorDialogs = &dialogs;

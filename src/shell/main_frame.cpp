@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "cdaudio/cd_control.h"
+#include "cdaudio/cd_state.h"
 #include "core/settings.h"
 #include "engine/run.h"
 #include "output/screen.h"
@@ -61,7 +62,7 @@ void MainFrame::onCreated() {
     bool runPosted = false;
     if (shell.autoRunPending) {
         shell.autoRunPending = false;
-        if (settings.cdControlsEnabled != 0) {
+        if (cdState.controlsEnabled) {
             window_.postCommand(kCmdPlayCd);
             window_.postCommand(kCmdRun);
             runPosted = true;

@@ -9,7 +9,7 @@
 namespace lv::test {
 namespace {
 
-constexpr uint32_t kSecond = SimulatedDisc::kFramesPerSecond;
+constexpr int32_t kSecond = SimulatedDisc::kFramesPerSecond;
 
 struct Enabling {
     int32_t play, stop, pause, eject;
@@ -34,7 +34,7 @@ class CdControlTest : public CdTest {
         CdTest::SetUp();
         disc.insertDisc({60 * kSecond, 30 * kSecond});  // the disc ends 92 s in
         cdOnMainWindowCreated();
-        ASSERT_EQ(settings.cdControlsEnabled, 1);
+        ASSERT_TRUE(cdState.controlsEnabled);
     }
     // Pumps the window's messages and handles the notices as the main window does.
     void pumpAndHandle() {
@@ -45,36 +45,37 @@ class CdControlTest : public CdTest {
 
 TEST_F(CdControlTest, EnablesCommandsByTheDevicesMode) {
     struct Case {
-        const char* modeText;
+        const char* what;
+        void (*arrange)(SimulatedDisc& disc, PostedMessages& window);
         Enabling want;
     };
     const Case cases[] = {
-        {"playing", {0, 1, 1, 1}},
-        {"paused", {1, 1, 0, 1}},
-        {"stopped", {1, 0, 0, 1}},
-        {"not ready", {0, 0, 0, 0}},
-        {"open", {0, 0, 0, 0}},
-        {"PLAYING", {0, 1, 1, 1}},
-        {"Paused at 3", {1, 1, 0, 1}},
-        {"STOPPED.", {1, 0, 0, 1}},
-        {"Not Ready: no disc", {0, 0, 0, 0}},
-        {"seeking", {0, 0, 0, 0}},
+        {"playing", [](SimulatedDisc&, PostedMessages& w) { cdPlay(&w); }, {0, 1, 1, 1}},
+        {"paused",
+         [](SimulatedDisc&, PostedMessages& w) {
+             cdPlay(&w);
+             cdPause();
+         },
+         {1, 1, 0, 1}},
+        {"stopped", [](SimulatedDisc&, PostedMessages&) {}, {1, 0, 0, 1}},
+        {"not ready", [](SimulatedDisc& d, PostedMessages&) { d.removeDisc(); }, {0, 0, 0, 0}},
+        {"open", [](SimulatedDisc&, PostedMessages&) { cdEject(); }, {0, 0, 0, 0}},
+        {"failed query", [](SimulatedDisc&, PostedMessages&) { cdDevice().closeAll(); },
+         {0, 0, 0, 0}},
     };
     for (const Case& c : cases) {
-        disc.forceModeText(c.modeText);
-        expectEnabling(c.want, c.modeText);
+        cdCloseDevice();
+        disc.insertDisc({60 * kSecond, 30 * kSecond});
+        ASSERT_TRUE(cdOpenDevice()) << c.what;
+        c.arrange(disc, window);
+        expectEnabling(c.want, c.what);
+        EXPECT_TRUE(cdCommandUi(kCdCommandControl).enabled) << c.what;
+        EXPECT_TRUE(cdCommandUi(kCdCommandControl).checked) << c.what;
     }
-    disc.forceModeText("");
-    disc.failOperation(SimulatedOperation::StatusMode, kMediaReadFailed);
-    expectEnabling({0, 0, 0, 0}, "failed query");
-    EXPECT_TRUE(cdCommandUi(kCdCommandControl).enabled);
-    EXPECT_TRUE(cdCommandUi(kCdCommandControl).checked);
 }
 
 TEST_F(CdControlTest, ControlsOffDisableAllButControlCdWithoutAskingTheDevice) {
-    disc.forceModeText("stopped");
-    settings.cdControlsEnabled = 0;
-    disc.failOperation(SimulatedOperation::StatusMode, kMediaReadFailed);
+    cdState.controlsEnabled = false;  // the disc is in and stopped: asked, Play would be on
     expectEnabling({0, 0, 0, 0}, "controls off");
     EXPECT_TRUE(cdCommandUi(kCdCommandControl).enabled);
     EXPECT_FALSE(cdCommandUi(kCdCommandControl).checked);
@@ -101,19 +102,19 @@ TEST_F(CdControlTest, PauseThenPlayResumesThereAndTheDiscStillRepeats) {
     advanceSeconds(10);
     cdRunCommand(kCdCommandPause, &window);
     EXPECT_EQ(cdGetMode(), CdMode::Paused);
-    const uint32_t paused = disc.positionFrames();
-    EXPECT_EQ(paused, disc.discStartFrames() + 10 * kSecond);
+    const int32_t paused = device().positionSectors();
+    EXPECT_EQ(paused, disc.discStartSectors() + 10 * kSecond);
     advanceSeconds(5);
     pumpAndHandle();
-    EXPECT_EQ(disc.positionFrames(), paused) << "a pause ends the play without a repeat";
+    EXPECT_EQ(device().positionSectors(), paused) << "a pause ends the play without a repeat";
 
     cdRunCommand(kCdCommandPlay, &window);
     advanceSeconds(3);
-    EXPECT_EQ(disc.positionFrames(), paused + 3 * kSecond);
+    EXPECT_EQ(device().positionSectors(), paused + 3 * kSecond);
     advanceSeconds(80);  // past the end of the disc
     pumpAndHandle();
     EXPECT_EQ(cdGetMode(), CdMode::Playing);
-    EXPECT_EQ(disc.positionFrames(), disc.discStartFrames()) << "the repeat starts at the start";
+    EXPECT_EQ(device().positionSectors(), disc.discStartSectors()) << "the repeat starts at the start";
     advanceSeconds(92);
     pumpAndHandle();
     EXPECT_EQ(cdGetMode(), CdMode::Playing) << "and repeats again";
@@ -125,52 +126,53 @@ TEST_F(CdControlTest, StopRewindsAfterOneSecondAndNoRepeatFollows) {
     const uint64_t sleptBefore = clock.totalSlept();
     cdRunCommand(kCdCommandStop, &window);
     EXPECT_EQ(clock.totalSlept() - sleptBefore, 1000u);
-    EXPECT_EQ(disc.positionFrames(), disc.discStartFrames());
+    EXPECT_EQ(device().positionSectors(), disc.discStartSectors());
     advanceSeconds(200);
     pumpAndHandle();
     EXPECT_EQ(cdGetMode(), CdMode::Stopped);
-    EXPECT_EQ(disc.positionFrames(), disc.discStartFrames());
+    EXPECT_EQ(device().positionSectors(), disc.discStartSectors());
 }
 
 TEST_F(CdControlTest, ControlCdOffDuringPlayStopsRewindsAndClosesThenFailsToReopenWithoutDrive) {
     cdRunCommand(kCdCommandPlay, &window);
     advanceSeconds(20);
     cdRunCommand(kCdCommandControl, &window);
-    EXPECT_EQ(settings.cdControlsEnabled, 0);
-    EXPECT_FALSE(disc.isSharedOpen());
-    EXPECT_EQ(disc.positionFrames(), disc.discStartFrames());
+    EXPECT_FALSE(cdState.controlsEnabled);
+    EXPECT_FALSE(device().isSharedOpen());
+    EXPECT_EQ(device().positionSectors(), disc.discStartSectors());
     advanceSeconds(200);
     pumpAndHandle();
-    EXPECT_FALSE(disc.isSharedOpen()) << "no repeat reopens or plays";
+    EXPECT_FALSE(device().isSharedOpen()) << "no repeat reopens or plays";
 
     disc.setDrivePresent(false);
     cdRunCommand(kCdCommandControl, &window);
-    EXPECT_EQ(settings.cdControlsEnabled, 0);
+    EXPECT_FALSE(cdState.controlsEnabled);
     EXPECT_FALSE(cdCommandUi(kCdCommandControl).checked);
     ASSERT_EQ(shownErrors().size(), 1u);
-    EXPECT_EQ(shownErrors()[0], mediaErrorText(kMediaNoDevice));
+    EXPECT_EQ(shownErrors()[0], cdResultText(CdResult::NoDevice));
 }
 
 TEST_F(CdControlTest, LeavingDuringPlayStopsRewindsAndClosesWhateverTheSetting) {
-    for (int32_t controls : {1, 0}) {
-        if (!disc.isSharedOpen()) {
-            ASSERT_EQ(cdOpenDevice(), 1);
+    for (bool controls : {true, false}) {
+        if (!device().isSharedOpen()) {
+            ASSERT_TRUE(cdOpenDevice());
         }
         cdRunCommand(kCdCommandPlay, &window);
         advanceSeconds(20);
-        settings.cdControlsEnabled = controls;
+        cdState.controlsEnabled = controls;
         cdOnMainWindowDestroyed();
-        EXPECT_FALSE(disc.isSharedOpen()) << controls;
-        EXPECT_EQ(disc.positionFrames(), disc.discStartFrames()) << controls;
+        EXPECT_FALSE(device().isSharedOpen()) << controls;
+        EXPECT_EQ(device().positionSectors(), disc.discStartSectors()) << controls;
         advanceSeconds(100);
-        EXPECT_EQ(disc.positionFrames(), disc.discStartFrames()) << controls;
+        EXPECT_EQ(device().positionSectors(), disc.discStartSectors()) << controls;
     }
 }
 
 TEST_F(CdControlTest, EjectOpensTheDoorAndDisablesThePlayer) {
     cdRunCommand(kCdCommandPlay, &window);
     cdRunCommand(kCdCommandEject, &window);
-    EXPECT_TRUE(disc.isDoorOpen());
+    EXPECT_TRUE(device().isDoorOpen());
+    EXPECT_TRUE(disc.isTrayOpen());
     expectEnabling({0, 0, 0, 0}, "door open");
     advanceSeconds(200);
     pumpAndHandle();
@@ -180,18 +182,18 @@ TEST_F(CdControlTest, EjectOpensTheDoorAndDisablesThePlayer) {
 TEST_F(CdTest, WithoutADriveTheOpenFailsOnceAndTheControlsStayOff) {
     disc.setDrivePresent(false);
     cdOnMainWindowCreated();
-    EXPECT_EQ(settings.cdControlsEnabled, 0);
+    EXPECT_FALSE(cdState.controlsEnabled);
     ASSERT_EQ(shownErrors().size(), 1u);
-    EXPECT_EQ(shownErrors()[0], mediaErrorText(kMediaNoDevice));
+    EXPECT_EQ(shownErrors()[0], cdResultText(CdResult::NoDevice));
     expectEnabling({0, 0, 0, 0}, "no drive");
     EXPECT_FALSE(cdCommandUi(kCdCommandControl).checked);
     EXPECT_EQ(shownErrors().size(), 1u) << "updating the controls shows nothing more";
 }
 
 TEST_F(CdTest, StartWithControlsOffLeavesTheDeviceClosed) {
-    settings.cdControlsEnabled = 0;
+    cdState.controlsEnabled = false;
     cdOnMainWindowCreated();
-    EXPECT_FALSE(disc.isSharedOpen());
+    EXPECT_FALSE(device().isSharedOpen());
     EXPECT_TRUE(shownErrors().empty());
 }
 

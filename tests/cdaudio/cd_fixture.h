@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "cdaudio/cd_audio.h"
 #include "cdaudio/cd_state.h"
-#include "core/settings.h"
 #include "platform/headless/headless_clock.h"
 #include "platform/headless/headless_messages.h"
 #include "platform/headless/simulated_disc.h"
@@ -21,19 +21,17 @@ class CdTest : public ::testing::Test {
         resetCdState();
         shownErrors().clear();
         setCdErrorReporter([](const std::string& text) { shownErrors().push_back(text); });
-        settings.cdControlsEnabled = 1;
         clock.set(1000);
         window.pollDevice(&disc);
         window.setWindowProcedure(nullptr);
         Platform& p = platform();
         p.clock = &clock;
         p.messages = &window;
-        p.media = &disc;
+        p.cdDrive = &disc;
     }
     void TearDown() override {
         platform() = Platform{};
         resetCdState();
-        settings.cdControlsEnabled = 1;
     }
 
     // Texts the user was shown.
@@ -41,6 +39,10 @@ class CdTest : public ::testing::Test {
         static std::vector<std::string> shown;
         return shown;
     }
+
+    // The CD audio device over the installed drive.
+    static CdAudioDevice& device() { return cdDevice(); }
+    static int32_t code(CdNotice notice) { return static_cast<int32_t>(notice); }
 
     // Pumps the main window's messages; returns the MediaNotify codes in order.
     std::vector<int32_t> pumpNotices() {

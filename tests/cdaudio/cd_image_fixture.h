@@ -55,7 +55,7 @@ class CdImageTest : public CdTest {
                 return createCdioSource({true, cue.string()});
             },
             output, &capture);
-        platform().media = player.get();
+        platform().cdDrive = player.get();
     }
 
     // Waits up to ten seconds of real time for a media notice; 0 when none came.

@@ -5,6 +5,7 @@
 #include "cd_image_fixture.h"
 #include "cdaudio/cd_audio.h"
 #include "cdaudio/cd_control.h"
+#include "cdaudio/cd_state.h"
 
 namespace lv::test {
 namespace {
@@ -20,7 +21,7 @@ std::vector<int16_t> imageSamples(const std::vector<uint32_t>& tracks) {
 
 TEST_F(CdImageTest, ListsTheTracksFromTheTwoSecondLeadIn) {
     std::string text;
-    ASSERT_EQ(cdBuildTrackList(text), 0) << player->errorText(kMediaBadImage);
+    ASSERT_EQ(cdBuildTrackList(text), CdResult::Ok) << device().errorText(CdResult::BadImage);
     EXPECT_EQ(text, "Track  1 - 00:02:00\r\n\r\nTrack  2 - 00:05:00\r\n\r\n");
     EXPECT_TRUE(shownErrors().empty());
 }
@@ -39,9 +40,9 @@ TEST_F(CdImageTest, PlaysTheWholeDiscIntoOutputAndCaptureThenRepeats) {
     ASSERT_EQ(capture.start(SoundFormat{}, "", ring), SoundStartResult::Started);
 
     cdOnMainWindowCreated();
-    ASSERT_EQ(settings.cdControlsEnabled, 1) << (shownErrors().empty() ? "" : shownErrors()[0]);
-    ASSERT_EQ(cdPlay(&window), 0);
-    ASSERT_EQ(waitForNotice(), kMediaNoticeSuccessful);
+    ASSERT_TRUE(cdState.controlsEnabled) << (shownErrors().empty() ? "" : shownErrors()[0]);
+    ASSERT_EQ(cdPlay(&window), CdResult::Ok);
+    ASSERT_EQ(waitForNotice(), code(CdNotice::Successful));
     EXPECT_EQ(cdGetMode(), CdMode::Stopped);
 
     const std::vector<int16_t> discSamples = imageSamples({kTrack1Sectors, kTrack2Sectors});
@@ -55,8 +56,8 @@ TEST_F(CdImageTest, PlaysTheWholeDiscIntoOutputAndCaptureThenRepeats) {
             << "capture byte " << i;
     }
 
-    cdOnMediaNotice(kMediaNoticeSuccessful, &window);  // the repeat
-    ASSERT_EQ(waitForNotice(), kMediaNoticeSuccessful);
+    cdOnMediaNotice(code(CdNotice::Successful), &window);  // the repeat
+    ASSERT_EQ(waitForNotice(), code(CdNotice::Successful));
     heard = output.written();
     ASSERT_EQ(heard.size(), 2 * discSamples.size());
     EXPECT_TRUE(std::equal(discSamples.begin(), discSamples.end(),
@@ -67,24 +68,24 @@ TEST_F(CdImageTest, PlaysTheWholeDiscIntoOutputAndCaptureThenRepeats) {
 }
 
 TEST_F(CdImageTest, EjectClosesTheImageSafelyAndTheDeviceReopens) {
-    ASSERT_EQ(cdOpenDevice(), 1);
+    ASSERT_TRUE(cdOpenDevice());
     cdPlay(&window);
-    EXPECT_EQ(cdEject(), 0);
+    EXPECT_EQ(cdEject(), CdResult::Ok);
     EXPECT_EQ(cdGetMode(), CdMode::Other) << "door open";
-    EXPECT_NE(cdPlay(&window), 0);
-    EXPECT_EQ(cdCloseDevice(), 0);
-    ASSERT_EQ(cdOpenDevice(), 1) << "opening again closes the door";
+    EXPECT_NE(cdPlay(&window), CdResult::Ok);
+    EXPECT_EQ(cdCloseDevice(), CdResult::Ok);
+    ASSERT_TRUE(cdOpenDevice()) << "opening again closes the door";
     EXPECT_EQ(cdGetMode(), CdMode::Stopped);
     cdCloseDevice();
 }
 
 TEST_F(CdImageTest, StopDuringPlayRewindsAndSendsNoSuccess) {
-    ASSERT_EQ(cdOpenDevice(), 1);
+    ASSERT_TRUE(cdOpenDevice());
     cdPlay(&window);
     cdStop();
-    EXPECT_EQ(player->positionSectors(), 0);
+    EXPECT_EQ(device().positionSectors(), 0);
     EXPECT_EQ(cdGetMode(), CdMode::Stopped);
-    EXPECT_EQ(waitForNotice(), kMediaNoticeAborted);
+    EXPECT_EQ(waitForNotice(), code(CdNotice::Aborted));
     cdCloseDevice();
 }
 

@@ -24,7 +24,7 @@ TEST_F(CdTest, ListsTwentyOfTwentyFiveTracksInMinutesSecondsFrames) {
     // Track lengths of 3:17 and 37 frames: each start moves on by that much.
     disc.insertDisc(std::vector<uint32_t>(25, (3 * 60 + 17) * 75 + 37));
     std::string text = "old";
-    ASSERT_EQ(cdBuildTrackList(text), 0);
+    ASSERT_EQ(cdBuildTrackList(text), CdResult::Ok);
     const std::vector<std::string> got = lines(text);
     ASSERT_EQ(got.size(), 20u);
     EXPECT_EQ(got[0], "Track  1 - 00:02:00");
@@ -32,24 +32,24 @@ TEST_F(CdTest, ListsTwentyOfTwentyFiveTracksInMinutesSecondsFrames) {
     EXPECT_EQ(got[2], "Track  3 - 06:36:74");
     EXPECT_EQ(got[19], "Track 20 - 62:34:28");
     EXPECT_EQ(text.substr(0, 23), "Track  1 - 00:02:00\r\n\r\n");
-    EXPECT_EQ(disc.openCommandDevices(), 0) << "the listing closes its device";
+    EXPECT_EQ(device().openDeviceCount(), 0) << "the listing closes its device";
 }
 
 TEST_F(CdTest, ListingFailuresKeepTheLinesMadeAndCloseTheDevice) {
     disc.insertDisc({75, 75});
-    disc.failOperation(SimulatedOperation::TrackPosition, kMediaReadFailed);
+    disc.failOperation(SimulatedFailure::ReadTracks, CdResult::ReadFailed);
     std::string text;
-    EXPECT_EQ(cdBuildTrackList(text), kMediaReadFailed);
+    EXPECT_EQ(cdBuildTrackList(text), CdResult::ReadFailed);
     EXPECT_TRUE(text.empty());
-    EXPECT_EQ(disc.openCommandDevices(), 0);
+    EXPECT_EQ(device().openDeviceCount(), 0);
 
-    disc.failOperation(SimulatedOperation::TrackPosition, kMediaOk);
+    disc.failOperation(SimulatedFailure::ReadTracks, CdResult::Ok);
     disc.removeDisc();
-    EXPECT_EQ(cdBuildTrackList(text), kMediaNotReady);
-    EXPECT_EQ(disc.openCommandDevices(), 0);
+    EXPECT_EQ(cdBuildTrackList(text), CdResult::NotReady);
+    EXPECT_EQ(device().openDeviceCount(), 0);
 
     disc.setDrivePresent(false);
-    EXPECT_EQ(cdBuildTrackList(text), kMediaNoDevice);
+    EXPECT_EQ(cdBuildTrackList(text), CdResult::NoDevice);
     EXPECT_TRUE(shownErrors().empty()) << "only the shared opening shows its failure";
 }
 

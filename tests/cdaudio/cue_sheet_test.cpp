@@ -102,14 +102,14 @@ class BadImageTest : public CdImageTest {
         writeFile(dir.path() / "bad.cue", text.data(), text.size());
         usePlayerFor(dir.path() / "bad.cue");
         shownErrors().clear();
-        settings.cdControlsEnabled = 1;
+        cdState.controlsEnabled = true;
         cdOnMainWindowCreated();
-        EXPECT_EQ(settings.cdControlsEnabled, 0) << name;
+        EXPECT_FALSE(cdState.controlsEnabled) << name;
         ASSERT_EQ(shownErrors().size(), 1u) << name;
-        EXPECT_EQ(shownErrors()[0].rfind(mediaErrorText(kMediaBadImage), 0), 0u)
+        EXPECT_EQ(shownErrors()[0].rfind(cdResultText(CdResult::BadImage), 0), 0u)
             << name << ": " << shownErrors()[0];
         std::string list;
-        EXPECT_EQ(cdBuildTrackList(list), kMediaBadImage) << name;
+        EXPECT_EQ(cdBuildTrackList(list), CdResult::BadImage) << name;
         EXPECT_TRUE(list.empty()) << name;
         cdOnMainWindowDestroyed();
     }

@@ -158,14 +158,14 @@ TEST_F(FrameTest, CdCommandsFollowTheDisc) {
         {{"CD Controls", "Play CD", true, false}, {"CD Controls", "Pause CD", false, false}},
         "paused");
     frame->onCommand(kCmdControlCd);  // stops, rewinds and closes
-    EXPECT_FALSE(disc.isSharedOpen());
+    EXPECT_FALSE(disc.isOpen());
     expectItems(toolkit,
                 {{"CD Controls", "Control CD", true, false},
                  {"CD Controls", "Play CD", false, false},
                  {"CD Controls", "Eject CD", false, false}},
                 "controls off");
     frame->onCommand(kCmdControlCd);
-    EXPECT_TRUE(disc.isSharedOpen());
+    EXPECT_TRUE(disc.isOpen());
     EXPECT_TRUE(item("CD Controls", "Control CD").checked);
 }
 

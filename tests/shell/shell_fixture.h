@@ -67,7 +67,7 @@ class ShellTest : public HeadlessTest {
         disc.insertDisc({60 * kSecond, 30 * kSecond, 45 * kSecond});
         Platform& p = platform();
         p.system = &recording;
-        p.media = &disc;
+        p.cdDrive = &disc;
     }
     void TearDown() override {
         resetShellState();

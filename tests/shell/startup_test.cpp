@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "cdaudio/cd_state.h"
 #include "shell/commands.h"
 #include "shell_fixture.h"
 
@@ -42,7 +43,7 @@ TEST_F(ShellTest, ASecondCopyEndsShowingNothing) {
     toolkit.setInstanceRole(InstanceRole::Second);
     EXPECT_EQ(start(), 0);
     EXPECT_TRUE(toolkit.events().empty());
-    EXPECT_FALSE(disc.isSharedOpen());
+    EXPECT_FALSE(disc.isOpen());
     EXPECT_EQ(clock.totalSlept(), 0u);
 }
 
@@ -89,7 +90,7 @@ TEST_F(ShellTest, FileListsTheDiscPlaysItAndRuns) {
                                         "command 32772", "close"}));
     EXPECT_EQ(prepared, 1);
     EXPECT_EQ(presentedFrameCount(), 5);
-    EXPECT_FALSE(disc.isSharedOpen()) << "closing the frame closes the CD";
+    EXPECT_FALSE(disc.isOpen()) << "closing the frame closes the CD";
     EXPECT_FALSE(shell.autoRunPending);
 }
 
@@ -98,7 +99,7 @@ TEST_F(ShellTest, FileWithoutAUsableCdRunsNothing) {
     ShellOptions options;
     options.file = "album.cue";
     start(options);
-    EXPECT_EQ(settings.cdControlsEnabled, 0);
+    EXPECT_FALSE(cdState.controlsEnabled);
     ASSERT_EQ(toolkit.messageBoxes().size(), 1u) << "the CD error, once";
     EXPECT_EQ(toolkit.events(),
               (std::vector<std::string>{"splash", "hide splash", "message box", "frame", "close"}));
@@ -119,7 +120,7 @@ TEST_F(ShellTest, FrameThatCannotBeMadeEndsTheProgram) {
     toolkit.failFrameCreation();
     EXPECT_EQ(start(), 1);
     EXPECT_TRUE(toolkit.dialogs().empty());
-    EXPECT_FALSE(disc.isSharedOpen());
+    EXPECT_FALSE(disc.isOpen());
 }
 
 TEST_F(ShellTest, ScreenSaverIsHeldOffWhileTheFrameIsOpen) {

@@ -14,7 +14,6 @@
 
 #include "platform/cd/cue_sheet.h"
 #include "platform/cd/disc_source.h"
-#include "platform/media_control.h"
 
 namespace lv {
 
@@ -32,8 +31,8 @@ void quietenLibcdio() {
 }
 
 // Fills `toc` from the handle. False when there are no tracks (no disc).
-bool readToc(CdIo_t* cdio, DiscToc& toc) {
-    toc = DiscToc{};
+bool readToc(CdIo_t* cdio, DiscTracks& toc) {
+    toc = DiscTracks{};
     const track_t first = cdio_get_first_track_num(cdio);
     const track_t count = cdio_get_num_tracks(cdio);
     if (first == CDIO_INVALID_TRACK || count == CDIO_INVALID_TRACK || count == 0) return false;
@@ -53,22 +52,22 @@ class ImageSource : public DiscSource {
     explicit ImageSource(std::string cuePath) : cuePath_(std::move(cuePath)) {}
     ~ImageSource() override { close(); }
 
-    int32_t open(DiscToc& toc, std::string& detail) override {
+    CdResult open(DiscTracks& toc, std::string& detail) override {
         close();
-        if (!check(detail)) return kMediaBadImage;
+        if (!check(detail)) return CdResult::BadImage;
         quietenLibcdio();
         cdio_ = cdio_open_cue(cuePath_.c_str());
         if (cdio_ == nullptr) {
             detail = "the image driver cannot read it";
-            return kMediaBadImage;
+            return CdResult::BadImage;
         }
         if (!readToc(cdio_, toc) || toc.trackStarts.size() != tracks_ ||
             toc.end > static_cast<int32_t>(sectors_)) {
             close();
             detail = "the image driver reads a different table of contents";
-            return kMediaBadImage;
+            return CdResult::BadImage;
         }
-        return kMediaOk;
+        return CdResult::Ok;
     }
 
     bool read(int32_t sector, uint32_t sectors, int16_t* out) override {
@@ -78,9 +77,9 @@ class ImageSource : public DiscSource {
 
     // An image has no door. The driver's own eject frees the handle's insides and leaves the
     // handle dangling, so it is never called: closing the image is the eject.
-    int32_t eject() override {
+    CdResult eject() override {
         close();
-        return kMediaOk;
+        return CdResult::Ok;
     }
 
     void close() override {
@@ -129,22 +128,22 @@ class DriveSource : public DiscSource {
     explicit DriveSource(std::string path) : path_(std::move(path)) {}
     ~DriveSource() override { close(); }
 
-    int32_t open(DiscToc& toc, std::string& detail) override {
+    CdResult open(DiscTracks& toc, std::string& detail) override {
         close();
         quietenLibcdio();
         cdio_ = cdio_open(path_.empty() ? nullptr : path_.c_str(), DRIVER_DEVICE);
         if (cdio_ == nullptr) {
             detail = path_.empty() ? "no CD drive found" : "cannot open '" + path_ + "'";
-            return kMediaNoDevice;
+            return CdResult::NoDevice;
         }
-        if (!readToc(cdio_, toc)) return kMediaNotReady;
+        if (!readToc(cdio_, toc)) return CdResult::NotReady;
         drive_ = cdio_cddap_identify_cdio(cdio_, CDDA_MESSAGE_FORGETIT, nullptr);
         if (drive_ != nullptr && cdio_cddap_open(drive_) == 0)
             paranoia_ = cdio_paranoia_init(drive_);
         if (paranoia_ != nullptr)
             cdio_paranoia_modeset(paranoia_, PARANOIA_MODE_FULL ^ PARANOIA_MODE_NEVERSKIP);
         next_ = -1;
-        return kMediaOk;
+        return CdResult::Ok;
     }
 
     bool read(int32_t sector, uint32_t sectors, int16_t* out) override {
@@ -164,13 +163,13 @@ class DriveSource : public DiscSource {
 
     // The driver frees the handle when the door opens, and on some failures only its
     // insides: the handle is never touched again after the call.
-    int32_t eject() override {
+    CdResult eject() override {
         closeReader();
-        if (cdio_ == nullptr) return kMediaNotOpen;
+        if (cdio_ == nullptr) return CdResult::NotOpen;
         CdIo_t* handle = cdio_;
         cdio_ = nullptr;
         const driver_return_code_t result = cdio_eject_media(&handle);
-        return result == DRIVER_OP_SUCCESS ? kMediaOk : kMediaCannotEject;
+        return result == DRIVER_OP_SUCCESS ? CdResult::Ok : CdResult::CannotEject;
     }
 
     void close() override {

@@ -1,13 +1,18 @@
 #include "platform/cd/disc_player.h"
 
+#include <algorithm>
+#include <chrono>
+
 namespace lv {
 
 namespace {
 
-using Notices = std::vector<std::pair<MediaNoticeTarget*, int32_t>>;
-
 constexpr uint32_t kChunkFrames = DiscPlayer::kSectorsPerRead * kFramesPerSector;
-constexpr size_t kErrorTextLength = 255;
+constexpr auto kSilencePeriod = std::chrono::microseconds(uint64_t{kChunkFrames} * 1000000 / 44100);
+
+void toCaptureBytes(const int16_t* samples, size_t count, uint8_t* out) {
+    for (size_t i = 0; i < count; ++i) out[i] = static_cast<uint8_t>((samples[i] >> 8) + 128);
+}
 
 }  // namespace
 
@@ -19,189 +24,199 @@ DiscPlayer::DiscPlayer(SourceFactory makeSource, AudioOutput& output, DiscCaptur
       captured_(kChunkFrames * 2, 128) {}
 
 DiscPlayer::~DiscPlayer() {
-    closeAll();
+    close();
 }
 
-void DiscPlayer::send(const Notices& notices) {
-    for (const auto& [target, code] : notices) target->postMediaNotice(code);
-}
-
-void DiscPlayer::endPlayLocked(int32_t notice, Notices& out) {
-    if (target_ != nullptr) out.emplace_back(target_, notice);
-    target_ = nullptr;
-}
-
-// Ends any play and makes sure the reader is not inside the source.
-void DiscPlayer::haltLocked(Notices& notices) {
-    if (mode_ == DiscMode::Playing) mode_ = DiscMode::Stopped;
+// Ends a play or pause without a report and makes sure a chunk the reader is reading now is
+// not handed on as part of it.
+void DiscPlayer::haltLocked(CdDriveMode mode) {
     ++generation_;
-    endPlayLocked(kMediaNoticeAborted, notices);
+    listener_ = nullptr;
+    mode_ = mode;
 }
 
-int32_t DiscPlayer::readyLocked() const {
-    if (!sharedOpen_) return kMediaNotOpen;
-    if (doorOpen_ || !discIn_) return kMediaNotReady;
-    return kMediaOk;
-}
-
-int32_t DiscPlayer::openShared() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (sharedOpen_) return kMediaAlreadyOpen;
+CdResult DiscPlayer::open(DiscTracks& tracks, std::string& reason) {
+    close();
     std::unique_ptr<DiscSource> source = makeSource_();
-    DiscToc toc;
-    std::string detail;
-    const int32_t opened = source->open(toc, detail);
-    if (opened != kMediaOk && opened != kMediaNotReady) {
-        lastDetail_ = detail;
-        lastDetailResult_ = opened;
-        return opened;
-    }
-    if (!output_.open(detail)) {
+    DiscTracks read;
+    const CdResult opened = source->open(read, reason);
+    if (opened != CdResult::Ok && opened != CdResult::NotReady) return opened;
+    if (!output_.open(reason)) {
         source->close();
-        lastDetail_ = detail;
-        lastDetailResult_ = kMediaNoAudioOutput;
-        return kMediaNoAudioOutput;
+        return CdResult::NoAudioOutput;
     }
-    source_ = std::move(source);
-    sharedOpen_ = true;
-    discIn_ = opened == kMediaOk;
-    doorOpen_ = false;
-    toc_ = toc;
-    sharedFormat_ = MediaTimeFormat::Milliseconds;
-    mode_ = DiscMode::Stopped;
-    position_ = discIn_ ? toc_.trackStarts.front() : 0;
-    quit_ = false;
-    reader_ = std::thread([this] { readerLoop(); });
-    return kMediaOk;
-}
-
-int32_t DiscPlayer::statusMode(std::string& text) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (!sharedOpen_) return kMediaNotOpen;
-    text = discModeText(doorOpen_, discIn_, mode_);
-    return kMediaOk;
-}
-
-int32_t DiscPlayer::play(MediaNoticeTarget* target) {
-    Notices notices;
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        if (int32_t r = readyLocked(); r != kMediaOk) return r;
-        if (target != nullptr) {
-            endPlayLocked(kMediaNoticeSuperseded, notices);
-            target_ = target;
+        source_ = std::move(source);
+        tracks_ = opened == CdResult::Ok ? read : DiscTracks{};
+        mode_ = opened == CdResult::Ok ? CdDriveMode::Stopped : CdDriveMode::NoDisc;
+        position_ = tracks_.trackStarts.empty() ? 0 : tracks_.trackStarts.front();
+        listener_ = nullptr;
+        quit_ = false;
+    }
+    tracks = tracks_;
+    reader_ = std::thread([this] { readerLoop(); });
+    return opened;
+}
+
+CdResult DiscPlayer::readTracks(DiscTracks& tracks, std::string& reason) {
+    std::unique_ptr<DiscSource> source = makeSource_();
+    const CdResult opened = source->open(tracks, reason);
+    source->close();
+    if (opened != CdResult::Ok) tracks = DiscTracks{};
+    return opened;
+}
+
+void DiscPlayer::play(int32_t sector, uint64_t play, CdPlayListener& listener) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (mode_ == CdDriveMode::NoDisc) return;
+        // A play from where the disc plays already goes on without a gap.
+        if (mode_ != CdDriveMode::Playing || sector != position_) {
+            haltLocked(CdDriveMode::Playing);
+            position_ = sector;
         }
-        mode_ = DiscMode::Playing;
+        play_ = play;
+        listener_ = &listener;
     }
     wake_.notify_all();
-    send(notices);
-    return kMediaOk;
 }
 
-int32_t DiscPlayer::pause() {
-    Notices notices;
+void DiscPlayer::pause() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (mode_ == CdDriveMode::Playing) haltLocked(CdDriveMode::Paused);
+}
+
+void DiscPlayer::resume(uint64_t play, CdPlayListener& listener) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        if (int32_t r = readyLocked(); r != kMediaOk) return r;
-        if (mode_ != DiscMode::Playing) return kMediaOk;
-        haltLocked(notices);
-        mode_ = DiscMode::Paused;
+        if (mode_ != CdDriveMode::Paused) return;
+        mode_ = CdDriveMode::Playing;
+        play_ = play;
+        listener_ = &listener;
     }
-    send(notices);
-    return kMediaOk;
+    wake_.notify_all();
 }
 
-int32_t DiscPlayer::stop() {
-    Notices notices;
+void DiscPlayer::stop() {
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        if (int32_t r = readyLocked(); r != kMediaOk) return r;
-        haltLocked(notices);
-        mode_ = DiscMode::Stopped;
-    }
-    output_.flush();
-    send(notices);
-    return kMediaOk;
-}
-
-int32_t DiscPlayer::seekToStart() {
-    Notices notices;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (int32_t r = readyLocked(); r != kMediaOk) return r;
-        haltLocked(notices);
-        mode_ = DiscMode::Stopped;
-        position_ = toc_.trackStarts.front();
+        if (mode_ == CdDriveMode::Playing || mode_ == CdDriveMode::Paused)
+            haltLocked(CdDriveMode::Stopped);
     }
     output_.flush();
-    send(notices);
-    return kMediaOk;
 }
 
-int32_t DiscPlayer::openDoor() {
-    Notices notices;
-    int32_t result = kMediaOk;
+CdResult DiscPlayer::eject() {
+    CdResult result = CdResult::NotOpen;
     {
         std::unique_lock<std::mutex> lock(mutex_);
-        if (!sharedOpen_) return kMediaNotOpen;
-        haltLocked(notices);
-        mode_ = DiscMode::Stopped;
+        if (source_ == nullptr) return CdResult::NotOpen;
+        haltLocked(CdDriveMode::Stopped);
         readDone_.wait(lock, [this] { return !reading_; });
         result = source_->eject();
-        std::string detail;
-        if (result != kMediaOk && source_->open(toc_, detail) == kMediaOk) {
-            position_ = toc_.trackStarts.front();  // the door stayed shut: the disc is still in
+        std::string reason;
+        if (result != CdResult::Ok && source_->open(tracks_, reason) == CdResult::Ok) {
+            position_ = tracks_.trackStarts.front();  // the door stayed shut: the disc is in
         } else {
-            doorOpen_ = true;
-            discIn_ = false;
+            tracks_ = DiscTracks{};
+            mode_ = CdDriveMode::NoDisc;
         }
     }
     output_.flush();
-    send(notices);
     return result;
 }
 
-void DiscPlayer::stopReader() {
+void DiscPlayer::close() {
     {
         std::lock_guard<std::mutex> lock(mutex_);
+        haltLocked(CdDriveMode::NoDisc);
         quit_ = true;
     }
     wake_.notify_all();
     if (reader_.joinable()) reader_.join();
+    const bool wasOpen = source_ != nullptr;
+    if (wasOpen) source_->close();
+    source_.reset();
+    if (wasOpen) output_.close();
 }
 
-int32_t DiscPlayer::closeAll() {
-    Notices notices;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        haltLocked(notices);
-        devices_.clear();
-    }
-    stopReader();
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (source_ != nullptr) source_->close();
-        source_.reset();
-        sharedOpen_ = false;
-    }
-    output_.close();
-    send(notices);
-    return kMediaOk;
+CdDriveMode DiscPlayer::mode() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return mode_;
 }
 
-int32_t DiscPlayer::positionSectors() {
+int32_t DiscPlayer::position() {
     std::lock_guard<std::mutex> lock(mutex_);
     return position_;
 }
 
-std::string DiscPlayer::errorText(int32_t result) const {
-    std::string text = mediaErrorText(result);
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (result == lastDetailResult_ && !lastDetail_.empty()) text += " (" + lastDetail_ + ")";
+// While nothing plays, the capture path hears silence at the pace sound would come.
+void DiscPlayer::deliverSilence() {
+    std::fill(captured_.begin(), captured_.end(), uint8_t{128});
+    capture_->deliver(captured_.data(), static_cast<uint32_t>(captured_.size()));
+}
+
+// Reads one piece outside the lock; true when it was read.
+bool DiscPlayer::readChunk(int32_t sector, uint32_t sectors) {
+    const bool ok = source_->read(sector, sectors, samples_.data());
+    if (!ok) return false;
+    const uint32_t frames = sectors * kFramesPerSector;
+    output_.write(samples_.data(), frames);
+    if (capture_ != nullptr) {
+        toCaptureBytes(samples_.data(), frames * 2, captured_.data());
+        capture_->deliver(captured_.data(), frames * 2);
     }
-    if (text.size() > kErrorTextLength) text.resize(kErrorTextLength);
-    return text;
+    return true;
+}
+
+void DiscPlayer::readerLoop() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    while (!quit_) {
+        if (mode_ != CdDriveMode::Playing) {
+            if (capture_ == nullptr) {
+                wake_.wait(lock, [this] { return quit_ || mode_ == CdDriveMode::Playing; });
+            } else if (!wake_.wait_for(lock, kSilencePeriod, [this] {
+                           return quit_ || mode_ == CdDriveMode::Playing;
+                       })) {
+                lock.unlock();
+                deliverSilence();
+                lock.lock();
+            }
+            continue;
+        }
+        CdPlayListener* ended = nullptr;
+        CdPlayEnd how = CdPlayEnd::ReachedEnd;
+        if (position_ >= tracks_.end) {
+            mode_ = CdDriveMode::Stopped;
+            ended = listener_;
+        } else {
+            const int32_t sector = position_;
+            const auto sectors =
+                static_cast<uint32_t>(std::min<int32_t>(kSectorsPerRead, tracks_.end - sector));
+            const uint64_t generation = generation_;
+            reading_ = true;
+            lock.unlock();
+            const bool ok = readChunk(sector, sectors);
+            lock.lock();
+            reading_ = false;
+            readDone_.notify_all();
+            if (generation != generation_) continue;
+            if (ok) {
+                position_ = sector + static_cast<int32_t>(sectors);
+                continue;
+            }
+            mode_ = CdDriveMode::Stopped;
+            ended = listener_;
+            how = CdPlayEnd::ReadFailed;
+        }
+        listener_ = nullptr;
+        if (ended == nullptr) continue;
+        const uint64_t play = play_;
+        lock.unlock();
+        ended->playEnded(play, how);
+        lock.lock();
+    }
 }
 
 }  // namespace lv
