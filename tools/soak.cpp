@@ -15,15 +15,15 @@
 #include <functional>
 #include <string>
 
+#include "app/program_reset.h"
 #include "audio/capture.h"
 #include "core/particle_pool.h"
 #include "core/settings.h"
-#include "engine/reset.h"
 #include "engine/run.h"
 #include "output/screen.h"
+#include "platform/common/profile.h"
 #include "platform/headless/headless_clock.h"
 #include "platform/headless/headless_device3d.h"
-#include "platform/common/profile.h"
 #include "platform/headless/headless_messages.h"
 #include "platform/headless/headless_toolkit.h"
 #include "platform/headless/headless_video.h"
@@ -157,7 +157,6 @@ int main(int argc, char** argv) {
     p.device3d = &device3d;
     p.waveIn = &waveIn;
     p.system = &system;
-    messages.setWindowProcedure([](const lv::WindowMessage&) {});
     clock.set(1000);
 
     lv::settings.demoMode = 1;

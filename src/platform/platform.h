@@ -1,5 +1,7 @@
 #pragma once
-// The record of installed backends. Chosen once by the program (or a test fixture).
+// The record of installed backends, read through platform() on the engine thread. The app (or
+// a test fixture) fills it at start-up and rewires parts of it between runs, never during one;
+// each field says who writes it.
 namespace lv {
 
 class VideoDevice;
@@ -12,14 +14,24 @@ class Device3d;
 class AudioInputs;
 
 struct Platform {
-    VideoDevice* video = nullptr;
+    VideoDevice* video = nullptr;  // chosen once at start-up (app/main.cpp)
+    // The main window's queue: chosen at start-up (app/main.cpp); the menu window's start-up
+    // (shell/application.cpp) and the command line's CD (app/cd_commands.cpp) wrap it in a
+    // queue that takes posted messages, and put the backend's back when they end.
     WindowMessages* messages = nullptr;
-    Clock* clock = nullptr;
+    Clock* clock = nullptr;        // chosen once at start-up (app/main.cpp)
+    // The run's sound: chosen at start-up (app/main.cpp); the menu's run preparation
+    // (app/menu_start.cpp) and the CD (app/cd_commands.cpp) swap it before each run.
     WaveInDevice* waveIn = nullptr;
-    SystemServices* system = nullptr;
-    MediaControl* media = nullptr;  // the CD audio device; null when the program has none
-    Device3d* device3d = nullptr;   // the 3D view's device; null: the 3D view cannot open
-    AudioInputs* audioInputs = nullptr;  // the inputs the menu offers; null: none to choose from
+    SystemServices* system = nullptr;  // chosen once at start-up (app/main.cpp)
+    // The CD audio device; null when the program has none. Set and cleared by the CD's set-up
+    // (app/cd_commands.cpp) around the menu window or the command line's run.
+    MediaControl* media = nullptr;
+    Device3d* device3d = nullptr;  // the 3D view's device, chosen once at start-up (app/main.cpp);
+                                   // null: the 3D view cannot open
+    // The inputs the menu offers, set by the menu window's start-up (app/menu_start.cpp) for
+    // its lifetime; null: none to choose from.
+    AudioInputs* audioInputs = nullptr;
 };
 
 Platform& platform();

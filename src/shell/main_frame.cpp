@@ -17,14 +17,15 @@ namespace lv {
 
 namespace {
 
-// Runs hand the frame's messages to the procedure installed on the queue; it passes them on.
-void frameWindowProcedure(const WindowMessage& message) {
-    if (shell.frame != nullptr) shell.frame->onMessage(message);
-}
+// During a run the engine pumps the window's messages and hands them to the frame.
+class FrameRunEvents : public RunEventHandler {
+public:
+    explicit FrameRunEvents(MainFrame& frame) : frame_(frame) {}
+    void onRunMessage(const WindowMessage& message) override { frame_.onMessage(message); }
 
-void setWindowProcedure(WindowProcedure procedure) {
-    if (platform().messages != nullptr) platform().messages->setWindowProcedure(procedure);
-}
+private:
+    MainFrame& frame_;
+};
 
 bool hasTipItemFirst(const MenuPopup& popup) {
     return !popup.items.empty() && popup.items.front().text == kTipOfTheDayItem;
@@ -35,12 +36,10 @@ bool hasTipItemFirst(const MenuPopup& popup) {
 MainFrame::MainFrame(Toolkit& toolkit) : toolkit_(toolkit) {
     shell.frame = this;
     cdOnMainWindowCreated();
-    setWindowProcedure(&frameWindowProcedure);
 }
 
 MainFrame::~MainFrame() {
     cdOnMainWindowDestroyed();
-    setWindowProcedure(nullptr);
     shell.frame = nullptr;
 }
 
@@ -153,7 +152,8 @@ void MainFrame::followWindow(WindowChange change) {
 
 void MainFrame::run() {
     if (shell.prepareRun) shell.prepareRun();
-    runVisualizer();
+    FrameRunEvents events(*this);
+    runVisualizer(&events);
     reportRunOutcome();
 }
 

@@ -24,7 +24,6 @@ class CdTest : public ::testing::Test {
         settings.cdControlsEnabled = 1;
         clock.set(1000);
         window.pollDevice(&disc);
-        window.setWindowProcedure(nullptr);
         Platform& p = platform();
         p.clock = &clock;
         p.messages = &window;
