@@ -31,12 +31,17 @@ constexpr int32_t kColourSchemes = 10;
 
 // The sizes in play during a run. Screen and buffer keep their values between runs.
 struct Geometry {
-    int32_t screenWidth = 640;   // openScreen (output), from the video mode
-    int32_t screenHeight = 480;  // openScreen
-    int32_t bufferWidth = 640;   // openScreen, from the buffer size and the lock setting
-    int32_t bufferHeight = 480;  // openScreen
-    int32_t workWidth = 640;     // selectDisplay (engine/commands): the work area, rows workWidth apart
-    int32_t workHeight = 480;    // selectDisplay
+    // openScreen (output/screen.cpp) from the video mode, or the 3D view's opening
+    // (output/renderer3d.cpp) with its fixed sizes.
+    int32_t screenWidth = 640;
+    int32_t screenHeight = 480;
+    // openScreen, from the buffer size and the lock setting; the 3D view's opening.
+    int32_t bufferWidth = 640;
+    int32_t bufferHeight = 480;
+    // The work area, rows workWidth apart: selectDisplay (engine/commands.cpp) from the display
+    // mode, runInterlude (engine/interlude.cpp) the whole buffer.
+    int32_t workWidth = 640;
+    int32_t workHeight = 480;
 };
 
 // What the engine shows the layers below it: the two picture buffers, the colour scheme, the
