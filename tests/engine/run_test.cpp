@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "core/random.h"
 #include "engine/engine_internals.h"
 #include "engine/keys.h"
+#include "engine/run.h"
 #include "support/headless_fixture.h"
 
 namespace lv::test {
@@ -71,6 +74,26 @@ TEST_F(RunTest, RunEndsWithinOneFrameOfDeactivation) {
     int64_t framesBeforeStop = presentedFrameCount();
     EXPECT_EQ(messages.pollCount(), 40);
     EXPECT_LE(framesBeforeStop, 39);
+}
+
+// The window behind a run hears its messages while the run pumps them, a quit request among
+// them ends the run, and the run forgets the window when it ends.
+TEST_F(RunTest, RunHandsItsWindowTheMessagesUntilItEnds) {
+    struct Window : RunEventHandler {
+        std::vector<MessageKind> seen;
+        void onRunMessage(const WindowMessage& message) override { seen.push_back(message.kind); }
+    } window;
+    messages.scriptMessage(10, {MessageKind::MediaNotify, 1});
+    messages.scriptTap(12, Key::T);
+    messages.scriptMessage(20, {MessageKind::Quit, 0});
+    runVisualizer(&window);
+    EXPECT_EQ(window.seen, (std::vector<MessageKind>{MessageKind::MediaNotify, MessageKind::Quit}));
+    EXPECT_EQ(messages.pollCount(), 20);
+    EXPECT_EQ(engineInternals.runEvents, nullptr);
+
+    messages.post({MessageKind::Moved, 0});
+    pumpMessages();
+    EXPECT_EQ(window.seen.size(), 2u) << "a message after the run is not the window's";
 }
 
 TEST_F(RunTest, NoVideoRunGoesOnInvisiblyAndEscapeEndsIt) {
