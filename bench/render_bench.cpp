@@ -9,9 +9,9 @@
 #include <filesystem>
 #include <string>
 
+#include "app/program_reset.h"
 #include "audio/audio_files.h"
 #include "core/settings.h"
-#include "engine/reset.h"
 #include "engine/run.h"
 #include "platform/headless/headless_clock.h"
 #include "platform/headless/headless_display.h"

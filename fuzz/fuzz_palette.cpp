@@ -7,7 +7,6 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string path = lv::fuzz::writeInput("input.map", data, size);
-    const int32_t result = lv::readPaletteFile(path.c_str(), 12);
-    if (result != 0 && result != 1) __builtin_trap();
+    lv::readPaletteFile(path.c_str(), 12);
     return 0;
 }

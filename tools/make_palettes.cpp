@@ -76,7 +76,7 @@ bool writePalette(const std::filesystem::path& path, const std::vector<uint8_t>&
 // Reads the file back through the program's reader, into the last palette slot.
 bool readsBack(const std::filesystem::path& path, const std::vector<uint8_t>& palette) {
     constexpr int32_t kCheckSlot = lv::kPaletteSlots - 1;
-    if (lv::readPaletteFile(path.c_str(), kCheckSlot) != 0) return false;
+    if (!lv::readPaletteFile(path.c_str(), kCheckSlot)) return false;
     return std::equal(palette.begin(), palette.end(), lv::resources.paletteArray[kCheckSlot]);
 }
 

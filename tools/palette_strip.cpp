@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
         palettes.push_back(lv::resources.paletteArray[8]);
     } else {
         for (int i = 2; i < argc && i - 2 < lv::kPaletteSlots; ++i) {
-            if (lv::readPaletteFile(argv[i], i - 2) != 0) {
+            if (!lv::readPaletteFile(argv[i], i - 2)) {
                 std::fprintf(stderr, "palette_strip: cannot read the palette file '%s'\n", argv[i]);
                 return 1;
             }

@@ -15,13 +15,14 @@
 #include <functional>
 #include <string>
 
+#include "app/program_reset.h"
 #include "audio/capture.h"
 #include "cdaudio/cd_state.h"
 #include "core/particle_pool.h"
 #include "core/settings.h"
-#include "engine/reset.h"
 #include "engine/run.h"
 #include "output/screen.h"
+#include "platform/common/profile.h"
 #include "platform/headless/headless_clock.h"
 #include "platform/headless/headless_display.h"
 #include "platform/common/profile.h"
@@ -159,7 +160,6 @@ int main(int argc, char** argv) {
     p.device3d = &device3d;
     p.sound = &soundSource;
     p.system = &system;
-    messages.setWindowProcedure([](const lv::WindowMessage&) {});
     clock.set(1000);
 
     lv::settings.demoMode = 1;

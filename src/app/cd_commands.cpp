@@ -71,7 +71,7 @@ int listCdTracks(const AppOptions& options) {
     return 0;
 }
 
-std::optional<int> startCd(const AppOptions& options, WindowProcedure procedure) {
+std::optional<int> startCd(const AppOptions& options) {
     if (!wantsCd(options)) return std::nullopt;
     if (options.headless) {
         std::fprintf(
@@ -86,7 +86,6 @@ std::optional<int> startCd(const AppOptions& options, WindowProcedure procedure)
         makePlayer(options, *session->output, options.playCd ? &session->capture : nullptr);
     session->backendMessages = p.messages;
     session->window = std::make_unique<PostedMessages>(*p.messages);
-    session->window->setWindowProcedure(procedure);
     p.messages = session->window.get();
     p.cdDrive = session->player.get();
 

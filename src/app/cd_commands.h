@@ -15,8 +15,9 @@ int listCdTracks(const AppOptions& options);
 
 // With a CD option given, sets up the CD as the main window's construction does and, with
 // --play-cd, starts the disc and makes it the run's sound. Call once the platform is
-// installed; `procedure` is the main window's. Returns an exit code when the program must end.
-std::optional<int> startCd(const AppOptions& options, WindowProcedure procedure);
+// installed; the run hands the CD's end-of-play notices to onCdNotice. Returns an exit code
+// when the program must end.
+std::optional<int> startCd(const AppOptions& options);
 // The main window's handling of an end-of-play notice.
 void onCdNotice(const WindowMessage& message);
 // Stops, rewinds and closes the CD as the main window's destruction does.

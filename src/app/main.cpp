@@ -34,22 +34,15 @@
 
 namespace {
 
-// The main window's message handling while the engine pumps messages. The program ends
-// after its run either way, so a quit request only has to end the run: with its window gone
-// nobody could press Escape.
-void mainWindowProcedure(const lv::WindowMessage& message) {
-    switch (message.kind) {
-        case lv::MessageKind::Deactivate:
-        case lv::MessageKind::Quit:
-            lv::requestStop();
-            break;
-        case lv::MessageKind::MediaNotify:
-            lv::onCdNotice(message);
-            break;
-        default:
-            break;
+// The main window's part in a run started from the command line. The run's pump stops it on
+// deactivation and on a quit request (the program ends after its run either way); the CD's
+// end-of-play notice goes to the CD.
+class CommandLineWindow : public lv::RunEventHandler {
+public:
+    void onRunMessage(const lv::WindowMessage& message) override {
+        if (message.kind == lv::MessageKind::MediaNotify) lv::onCdNotice(message);
     }
-}
+};
 
 // FNV-1a, running over several pieces.
 struct FrameHash {
@@ -244,13 +237,13 @@ int main(int argc, char** argv) {
         if (auto exitCode = lv::runMenuWindow(options, *sdl)) return *exitCode;
     }
 
-    p.messages->setWindowProcedure(mainWindowProcedure);
     lv::HeadlessSoundSource headlessSound;
     std::unique_ptr<lv::SoundSource> desktopSound;
     if (!installSoundSource(options, headlessSound, desktopSound)) return 2;
-    if (auto exitCode = lv::startCd(options, mainWindowProcedure)) return *exitCode;
+    if (auto exitCode = lv::startCd(options)) return *exitCode;
 
-    lv::runVisualizer();
+    CommandLineWindow window;
+    lv::runVisualizer(&window);
     lv::closeSoundCapture();
     lv::finishCd();
     std::fflush(stdout);

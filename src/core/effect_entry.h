@@ -8,7 +8,7 @@ namespace lv {
 // One row of the flame, wave or display table. A row without a handler ends the table.
 struct EffectEntry {
     EffectHandler handler;
-    uint8_t enabled;  // 255: may be chosen, 0: never chosen
+    bool enabled;  // may be chosen (false: never chosen)
     char name[23];
 };
 

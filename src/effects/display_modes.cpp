@@ -238,15 +238,15 @@ const int32_t displayDivisors[8][2] = {{1, 1}, {1, 1}, {1, 2}, {1, 2},
                                        {2, 2}, {2, 1}, {2, 1}, {2, 2}};
 
 EffectEntry displayTable[] = {
-    {displayUpwards, 255, "Upwards"},
-    {displayDownwards, 255, "Downwards"},
-    {displaySplitOut, 255, "Hor. Split out"},
-    {displaySplitIn, 255, "Hor. Split in"},
-    {displayKaleidescope, 255, "Kaleidescope"},
-    {displayTurnedMirror, 0, "90deg rot. mirror"},
-    {displayTurnedMirror2, 0, "90deg rot. mirror 2"},
-    {displayTurnedKaleidescope, 0, "90deg Kaleidescope"},
-    {nullptr, 0, "<BAD>"},
+    {displayUpwards, true, "Upwards"},
+    {displayDownwards, true, "Downwards"},
+    {displaySplitOut, true, "Hor. Split out"},
+    {displaySplitIn, true, "Hor. Split in"},
+    {displayKaleidescope, true, "Kaleidescope"},
+    {displayTurnedMirror, false, "90deg rot. mirror"},
+    {displayTurnedMirror2, false, "90deg rot. mirror 2"},
+    {displayTurnedKaleidescope, false, "90deg Kaleidescope"},
+    {nullptr, false, "<BAD>"},
 };
 
 }  // namespace lv

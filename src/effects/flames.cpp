@@ -168,20 +168,20 @@ void flameRightSlow() {
 }  // namespace
 
 EffectEntry flameTable[] = {
-    {flameSlowLeft, 255, "Slow Left"},
-    {flameSlowLeft, 255, "Left Subtle"},
-    {flameLeftFast, 255, "Left Fast"},
-    {flameUpSlow, 255, "Up Slow"},
-    {flameUpSubtle, 255, "Up Subtle"},
-    {flameUpFast, 255, "Up Fast"},
-    {flameRightSlow, 255, "Right Slow"},
-    {flameRightSlow, 255, "Right Subtle"},
-    {flameRightFast, 255, "Right Fast"},
-    {flameWater, 255, "Water"},
-    {flameWater, 255, "Water Subtle"},
-    {flameSkyline, 255, "Skyline"},
-    {flameWeird, 255, "Weird"},
-    {nullptr, 0, "<BAD>"},
+    {flameSlowLeft, true, "Slow Left"},
+    {flameSlowLeft, true, "Left Subtle"},
+    {flameLeftFast, true, "Left Fast"},
+    {flameUpSlow, true, "Up Slow"},
+    {flameUpSubtle, true, "Up Subtle"},
+    {flameUpFast, true, "Up Fast"},
+    {flameRightSlow, true, "Right Slow"},
+    {flameRightSlow, true, "Right Subtle"},
+    {flameRightFast, true, "Right Fast"},
+    {flameWater, true, "Water"},
+    {flameWater, true, "Water Subtle"},
+    {flameSkyline, true, "Skyline"},
+    {flameWeird, true, "Weird"},
+    {nullptr, false, "<BAD>"},
 };
 
 }  // namespace lv

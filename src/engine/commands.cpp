@@ -5,9 +5,9 @@
 #include "effects/display_modes.h"
 #include "effects/flames.h"
 #include "effects/waves.h"
+#include "engine/engine_internals.h"
 #include "engine/images.h"
 #include "engine/palette_select.h"
-#include "engine/run_state.h"
 #include "resources/resource_state.h"
 #include "resources/translation.h"
 
@@ -28,13 +28,13 @@ int32_t wrap(int32_t value, int32_t count) { return count > 0 ? value % count : 
 
 // No command: the burst ended by itself.
 void automaticChanges() {
-    if (engine.changedThisTurn != 0) {
-        engine.changedThisTurn = 0;
-        engine.changePending = 0;
-    } else if (engine.lock == 0) {
-        engine.changePending = 1;
+    if (engineInternals.changedThisTurn) {
+        engineInternals.changedThisTurn = false;
+        engineInternals.changePending = false;
+    } else if (!engineInternals.lock) {
+        engineInternals.changePending = true;
     }
-    if (engine.imagePending != 0 && resources.imageCount > 0) flashImage();
+    if (engineInternals.imagePending && resources.imageCount > 0) flashImage();
 }
 
 }  // namespace
@@ -46,33 +46,33 @@ int32_t selectRow(const EffectEntry* table, int32_t& rowCount, int32_t number) {
     while (k < 0) k += count;
     k %= count;
     const int32_t start = k;
-    while (table[k].enabled == 0) {
+    while (!table[k].enabled) {
         k = (k + 1) % count;
         if (k == start) break;
     }
     return k;
 }
 
-int32_t flameCount() { return countRows(flameTable, runState.flameRows); }
-int32_t waveCount() { return countRows(waveTable, runState.waveRows); }
-int32_t displayCount() { return countRows(displayTable, runState.displayRows); }
+int32_t flameCount() { return countRows(flameTable, engineInternals.flameRows); }
+int32_t waveCount() { return countRows(waveTable, engineInternals.waveRows); }
+int32_t displayCount() { return countRows(displayTable, engineInternals.displayRows); }
 
 int32_t selectFlame(int32_t number) {
-    int32_t row = selectRow(flameTable, runState.flameRows, number);
-    engine.flameHandler = flameTable[row].handler;
+    int32_t row = selectRow(flameTable, engineInternals.flameRows, number);
+    engineInternals.flameHandler = flameTable[row].handler;
     return row;
 }
 
 int32_t selectWave(int32_t number) {
-    int32_t row = selectRow(waveTable, runState.waveRows, number);
-    engine.waveHandler = waveTable[row].handler;
-    engine.waveIndex = row;
+    int32_t row = selectRow(waveTable, engineInternals.waveRows, number);
+    engineInternals.waveHandler = waveTable[row].handler;
+    engineInternals.waveIndex = row;
     return row;
 }
 
 int32_t selectDisplay(int32_t number) {
-    int32_t row = selectRow(displayTable, runState.displayRows, number);
-    engine.displayHandler = displayTable[row].handler;
+    int32_t row = selectRow(displayTable, engineInternals.displayRows, number);
+    engineInternals.displayHandler = displayTable[row].handler;
     geometry.workWidth = geometry.bufferWidth / displayDivisors[row][0];
     geometry.workHeight = geometry.bufferHeight / displayDivisors[row][1];
     return row;
@@ -84,40 +84,40 @@ void dispatchCommand(Command command) {
             automaticChanges();
             break;
         case Command::Quit:
-            engine.quit = 1;
+            engineInternals.quit = true;
             break;
         case Command::NextWave:
-            selectWave(wrap(engine.waveIndex + 1, waveCount()));
-            engine.changedThisTurn = 1;
+            selectWave(wrap(engineInternals.waveIndex + 1, waveCount()));
+            engineInternals.changedThisTurn = true;
             break;
         case Command::NextFlame:
-            engine.flameIndex = selectFlame(engine.flameIndex + 1);
-            engine.changedThisTurn = 1;
+            engineInternals.flameIndex = selectFlame(engineInternals.flameIndex + 1);
+            engineInternals.changedThisTurn = true;
             break;
         case Command::NextPalette:
-            setPalette(wrap(engine.paletteIndex + 1, resources.paletteCount));
-            engine.changedThisTurn = 1;
+            setPalette(wrap(engineInternals.paletteIndex + 1, resources.paletteCount));
+            engineInternals.changedThisTurn = true;
             break;
         case Command::ChangeEverything:
-            engine.changePending = 1;
+            engineInternals.changePending = true;
             break;
         case Command::NextDisplay:
-            engine.displayIndex = selectDisplay(wrap(engine.displayIndex + 1, displayCount()));
-            engine.changedThisTurn = 1;
+            engineInternals.displayIndex = selectDisplay(wrap(engineInternals.displayIndex + 1, displayCount()));
+            engineInternals.changedThisTurn = true;
             break;
         case Command::ToggleLock:  // unlocking asks for a change at once, locking cancels one
-            engine.lock = engine.lock == 0 ? 1 : 0;
-            engine.changePending = engine.lock == 0 ? 1 : 0;
-            engine.changedThisTurn = 1;
+            engineInternals.lock = !engineInternals.lock;
+            engineInternals.changePending = !engineInternals.lock;
+            engineInternals.changedThisTurn = true;
             break;
         case Command::NextColourScheme:
             engine.colourScheme = (engine.colourScheme + 1) % kColourSchemes;
-            engine.changedThisTurn = 1;
+            engineInternals.changedThisTurn = true;
             break;
         case Command::NextTable: {
             const int32_t tables = translationTableCount();
             if (tables != 0) engine.translationIndex = (engine.translationIndex + 1) % tables;
-            engine.changedThisTurn = 1;
+            engineInternals.changedThisTurn = true;
             break;
         }
         case Command::NextImage:
@@ -129,21 +129,21 @@ void dispatchCommand(Command command) {
 void changeEverything() {
     engine.colourScheme = rnd() % kColourSchemes;
     setPalette(wrap(rnd(), resources.paletteCount));
-    engine.flameIndex = selectFlame(rnd());
+    engineInternals.flameIndex = selectFlame(rnd());
     selectWave(wrap(rnd(), waveCount()));
-    engine.displayIndex = selectDisplay(wrap(rnd(), displayCount()));
+    engineInternals.displayIndex = selectDisplay(wrap(rnd(), displayCount()));
     // No interlude five times in eight, each of the three kinds once in eight.
     engine.interludeKind = rnd() % 2 != 0 ? rnd() % 4 : 0;
     const int32_t tables = translationTableCount();
     engine.translationIndex = tables != 0 && rnd() % 5 == 0 ? rnd() % tables : 0;
-    engine.changedThisTurn = 1;
+    engineInternals.changedThisTurn = true;
 }
 
 void imageCountdownStep() {
-    --engine.imageCountdown;
-    if (engine.imageCountdown <= 0) {
-        if (resources.imageCount > 0 && engine.lock == 0) engine.imagePending = 1;
-        engine.imageCountdown = rnd() % 5;
+    --engineInternals.imageCountdown;
+    if (engineInternals.imageCountdown <= 0) {
+        if (resources.imageCount > 0 && !engineInternals.lock) engineInternals.imagePending = true;
+        engineInternals.imageCountdown = rnd() % 5;
     }
 }
 

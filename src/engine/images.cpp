@@ -5,6 +5,7 @@
 
 #include "core/engine_state.h"
 #include "core/random.h"
+#include "engine/engine_internals.h"
 #include "engine/palette_select.h"
 #include "resources/resource_state.h"
 
@@ -81,11 +82,11 @@ void flashWhole(const ImageSlot& image) {
 
 void flashImage() {
     if (resources.imageCount <= 0) return;
-    engine.flameHold = flameHoldFrames();
-    engine.changedThisTurn = 0;
-    engine.changePending = 0;
-    engine.imageIndex = rnd() % resources.imageCount;
-    const ImageSlot& image = resources.imageSlots[engine.imageIndex];
+    engineInternals.flameHold = flameHoldFrames();
+    engineInternals.changedThisTurn = false;
+    engineInternals.changePending = false;
+    engineInternals.imageIndex = rnd() % resources.imageCount;
+    const ImageSlot& image = resources.imageSlots[engineInternals.imageIndex];
     const int32_t mode = rnd() % 2;
     if (engine.workBuffer != nullptr && image.width != 0) {
         if (mode == 0) {
@@ -94,30 +95,30 @@ void flashImage() {
             flashWhole(image);
         }
     }
-    engine.imagePending = 1;
-    useImagePalette(engine.imageIndex);
+    engineInternals.imagePending = true;
+    useImagePalette(engineInternals.imageIndex);
     if (rnd() % 3 != 0) {
         setPalette(resources.imagePaletteSlot);
-        engine.imagePending = 0;
+        engineInternals.imagePending = false;
     }
     // Pending still: one flash in three keeps it for the next turn that ends without a key.
-    if (engine.imagePending != 0 && rnd() % 3 == 0) setPalette(resources.imagePaletteSlot);
-    if (engine.imagePending == 0 && rnd() % 3 == 0) setPalette(engine.savedPalette);
+    if (engineInternals.imagePending && rnd() % 3 == 0) setPalette(resources.imagePaletteSlot);
+    if (!engineInternals.imagePending && rnd() % 3 == 0) setPalette(engineInternals.savedPalette);
 }
 
 void showNextImage() {
     if (resources.imageCount <= 0) return;
-    engine.imageIndex = (engine.imageIndex + 1) % resources.imageCount;
-    const ImageSlot& image = resources.imageSlots[engine.imageIndex];
+    engineInternals.imageIndex = (engineInternals.imageIndex + 1) % resources.imageCount;
+    const ImageSlot& image = resources.imageSlots[engineInternals.imageIndex];
     if (engine.workBuffer != nullptr && image.width != 0) {
         const int32_t columns = static_cast<int32_t>(std::min<uint32_t>(geometry.workWidth, image.width));
         const int32_t rows = static_cast<int32_t>(std::min<uint32_t>(geometry.workHeight, image.height));
         copyRows(image, 0, 0, engine.workBuffer, geometry.workWidth, columns, rows);
     }
-    useImagePalette(engine.imageIndex);
+    useImagePalette(engineInternals.imageIndex);
     if (rnd() % 2 != 0) setPalette(resources.imagePaletteSlot);
-    engine.flameHold = flameHoldFrames();
-    engine.changedThisTurn = 1;
+    engineInternals.flameHold = flameHoldFrames();
+    engineInternals.changedThisTurn = true;
 }
 
 }  // namespace lv

@@ -5,6 +5,7 @@
 #include "audio/sound_frame.h"
 #include "core/engine_state.h"
 #include "core/random.h"
+#include "engine/engine_internals.h"
 #include "engine/keys.h"
 #include "engine/palette_select.h"
 #include "engine/run.h"
@@ -27,7 +28,7 @@ void drawBackground(int32_t number) {
     if (work == nullptr) return;
     switch (number) {
         case 0:
-            if (engine.flameHold == 0) std::memset(work, 0, workAreaBytes());
+            if (engineInternals.flameHold == 0) std::memset(work, 0, workAreaBytes());
             break;
         case 1:
             if (engine.translationIndex != 0) applyTranslationTable();
@@ -52,12 +53,12 @@ void runInterlude(int32_t number) {
     number = startInterlude(number, geometry.workWidth, geometry.workHeight);
 
     int32_t frame = 0;
-    while (pollKeys(true) == Command::None && budget > 0 && engine.stop == 0 && !frameLimitReached()) {
+    while (pollKeys() == Command::None && budget > 0 && !engineInternals.stop && !frameLimitReached()) {
         --budget;
         if (++frame % kPaletteChangeFrames == 0 && resources.paletteCount > 0) {
             setPalette(rnd() % resources.paletteCount);
         }
-        if (engine.flameHold > 0) --engine.flameHold;
+        if (engineInternals.flameHold > 0) --engineInternals.flameHold;
         drawBackground(number);
         updateSoundFrame();
         stepParticles();

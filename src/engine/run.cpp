@@ -9,11 +9,12 @@
 #include "core/settings.h"
 #include "effects/effects_state.h"
 #include "engine/commands.h"
+#include "engine/engine_internals.h"
 #include "engine/images.h"
 #include "engine/interlude.h"
 #include "engine/keys.h"
 #include "engine/palette_select.h"
-#include "engine/run_state.h"
+#include "engine/run_settings.h"
 #include "engine/startup.h"
 #include "engine/text.h"
 #include "output/screen.h"
@@ -30,37 +31,37 @@ void setCursorVisible(bool visible) {
 }
 
 void failRun(const char* message, int32_t exitCode) {
-    runState.runError = message;
-    runState.runExitCode = exitCode;
+    engineInternals.runError = message;
+    engineInternals.runExitCode = exitCode;
 }
 
 // The silence message, drawn in two passes at scale 2 once the input has stayed quiet.
 void drawSilenceMessage() {
     const int32_t* colours = effects.colourMaps[engine.colourScheme];
-    const char* text = silenceMessage(engine.messageIndex);
-    drawText(0, engine.messageRow, 2, colours[0] & 0xFF, text);
+    const char* text = silenceMessage(engineInternals.messageIndex);
+    drawText(0, engineInternals.messageRow, 2, colours[0] & 0xFF, text);
     // Counts 511 to 513 would read past the end of the row: they keep its last entry.
-    int32_t entry = engine.silenceCounter - kSilenceShowAfter;
+    int32_t entry = engineInternals.silenceCounter - kSilenceShowAfter;
     if (entry > 255) entry = 255;
-    drawText(1, engine.messageRow + 1, 2, colours[entry] & 0xFF, text);
+    drawText(1, engineInternals.messageRow + 1, 2, colours[entry] & 0xFF, text);
 }
 
 // A frame with sound: the wave draws it, and music returning after silence or a long loud
 // stretch ends the burst (budget set to 0).
 void countSoundFrame(int32_t& budget) {
-    if (engine.waveHandler != nullptr) engine.waveHandler();
+    if (engineInternals.waveHandler != nullptr) engineInternals.waveHandler();
     if (engineConstants.musicReturnSilence != 0) {
-        if (engine.silenceCounter > engineConstants.musicReturnSilence) {
-            engine.musicReturned = 1;
-            engine.silenceCounter = 0;
-        } else if (engine.musicReturned != 0) {
-            engine.musicReturned = 0;
+        if (engineInternals.silenceCounter > engineConstants.musicReturnSilence) {
+            engineInternals.musicReturned = true;
+            engineInternals.silenceCounter = 0;
+        } else if (engineInternals.musicReturned) {
+            engineInternals.musicReturned = false;
             budget = 0;
         }
     }
     if (engineConstants.loudFramesPerChange > 0 && sound.loudFlag != 0) {
-        if (++engine.loudCounter > engineConstants.loudFramesPerChange) {
-            engine.loudCounter = 0;
+        if (++engineInternals.loudCounter > engineConstants.loudFramesPerChange) {
+            engineInternals.loudCounter = 0;
             budget = 0;
         }
     }
@@ -68,55 +69,57 @@ void countSoundFrame(int32_t& budget) {
 
 // A quiet frame: count it, and once the quiet has lasted, write a message into the picture.
 void countQuietFrame() {
-    ++engine.silenceCounter;
-    if (engine.silenceCounter > kSilenceShowAfter) drawSilenceMessage();
-    if (engine.silenceCounter > kSilenceRestartAfter) {
-        engine.silenceCounter = 0;
-        engine.messageIndex = rnd() % kSilenceMessageCount;
-        engine.messageRow = rnd() % kSilenceRowRange;
+    ++engineInternals.silenceCounter;
+    if (engineInternals.silenceCounter > kSilenceShowAfter) drawSilenceMessage();
+    if (engineInternals.silenceCounter > kSilenceRestartAfter) {
+        engineInternals.silenceCounter = 0;
+        engineInternals.messageIndex = rnd() % kSilenceMessageCount;
+        engineInternals.messageRow = rnd() % kSilenceRowRange;
     }
 }
 
 }  // namespace
 
 void setFixedSeed(bool enabled, uint32_t seed) {
-    runState.fixedSeedEnabled = enabled;
-    runState.fixedSeed = seed;
+    runSettings.fixedSeedEnabled = enabled;
+    runSettings.fixedSeed = seed;
 }
 
 void setFrameLimit(int64_t frames) {
-    runState.frameLimit = frames;
-    runState.framesBeforeLimit = presentedFrameCount();
+    runSettings.frameLimit = frames;
+    runSettings.framesBeforeLimit = presentedFrameCount();
 }
 
 bool frameLimitReached() {
-    return runState.frameLimit >= 0 &&
-           presentedFrameCount() - runState.framesBeforeLimit >= runState.frameLimit;
+    return runSettings.frameLimit >= 0 &&
+           presentedFrameCount() - runSettings.framesBeforeLimit >= runSettings.frameLimit;
 }
 
-const std::string& lastRunError() { return runState.runError; }
-int32_t lastRunExitCode() { return runState.runExitCode; }
+const std::string& lastRunError() { return engineInternals.runError; }
+int32_t lastRunExitCode() { return engineInternals.runExitCode; }
 
-void requestStop() { engine.stop = 1; }
+void requestStop() { engineInternals.stop = true; }
 
-void runVisualizer() {
-    engine.stop = 0;
-    runState.runError.clear();
-    runState.runExitCode = 0;
+void runVisualizer(RunEventHandler* events) {
+    engineInternals.stop = false;
+    engineInternals.runEvents = events;
+    engineInternals.runError.clear();
+    engineInternals.runExitCode = 0;
     setCursorVisible(false);
     openScreen();
     if (startEngine()) {
-        while (engine.stop == 0 && !frameLimitReached()) {
+        while (!engineInternals.stop && !frameLimitReached()) {
             if (runKeyLoopTurn()) break;
         }
     }
     stopEngine();
     closeScreen();
     setCursorVisible(true);
+    engineInternals.runEvents = nullptr;
 }
 
 bool startEngine() {
-    seedRnd(runState.fixedSeedEnabled ? runState.fixedSeed : static_cast<uint32_t>(std::time(nullptr)));
+    seedRnd(runSettings.fixedSeedEnabled ? runSettings.fixedSeed : static_cast<uint32_t>(std::time(nullptr)));
     int32_t rawWave = rnd();
     int32_t rawFlame = rnd();
     int32_t rawDisplay = rnd() % 255;
@@ -131,16 +134,16 @@ bool startEngine() {
             failRun("not enough memory for the image palettes", kImagePaletteExitCode);
             return false;
     }
-    engine.changePending = 0;
-    engine.quit = 0;
-    if (resources.paletteCount > 0) engine.paletteIndex %= resources.paletteCount;
+    engineInternals.changePending = false;
+    engineInternals.quit = false;
+    if (resources.paletteCount > 0) engineInternals.paletteIndex %= resources.paletteCount;
     if (engine.translationIndex >= translationTableCount()) engine.translationIndex = 0;
 
-    engine.flameIndex = selectFlame(rawFlame);
+    engineInternals.flameIndex = selectFlame(rawFlame);
     selectWave(rawWave);
-    engine.displayIndex = selectDisplay(rawDisplay);
-    setPalette(engine.paletteIndex);
-    engine.imageCountdown = rnd() % 5;
+    engineInternals.displayIndex = selectDisplay(rawDisplay);
+    setPalette(engineInternals.paletteIndex);
+    engineInternals.imageCountdown = rnd() % 5;
     return true;
 }
 
@@ -151,14 +154,14 @@ void stopEngine() {
 }
 
 bool runKeyLoopTurn() {
-    engine.quit = 0;
-    engine.savedPalette = engine.paletteIndex;
-    engine.statusFlame = engine.flameIndex;
-    engine.statusWave = engine.waveIndex;
-    engine.statusDisplay = engine.displayIndex;
+    engineInternals.quit = false;
+    engineInternals.savedPalette = engineInternals.paletteIndex;
+    engine.statusFlame = engineInternals.flameIndex;
+    engine.statusWave = engineInternals.waveIndex;
+    engine.statusDisplay = engineInternals.displayIndex;
 
     Command command = Command::None;
-    if (engine.changePending == 0) {
+    if (!engineInternals.changePending) {
         if (engine.interludeKind != 0) {
             engine.statusWave = 100 + engine.interludeKind;
             runInterlude(engine.interludeKind - 1);
@@ -166,16 +169,16 @@ bool runKeyLoopTurn() {
             runFrameBurst();
         }
         imageCountdownStep();
-        engine.changedThisTurn = 0;
-        engine.changePending = 0;
-        command = pollKeys(false);
+        engineInternals.changedThisTurn = false;
+        engineInternals.changePending = false;
+        command = lastPolledCommand();
     } else {
-        engine.changePending = 0;
+        engineInternals.changePending = false;
         changeEverything();
-        command = pollKeys(true);
+        command = pollKeys();
     }
     dispatchCommand(command);
-    return engine.quit != 0;
+    return engineInternals.quit;
 }
 
 void runFrameBurst() {
@@ -187,14 +190,14 @@ void runFrameBurst() {
                     0, static_cast<size_t>(geometry.workWidth) * kBurstClearRows);
     }
 
-    while (pollKeys(true) == Command::None && budget > 0 && engine.stop == 0 && !frameLimitReached()) {
+    while (pollKeys() == Command::None && budget > 0 && !engineInternals.stop && !frameLimitReached()) {
         --budget;
         refreshPalette();
         if (engine.translationIndex != 0) applyTranslationTable();
-        if (engine.flameHold > 0) {
-            --engine.flameHold;
-        } else if (engine.flameHandler != nullptr) {
-            engine.flameHandler();
+        if (engineInternals.flameHold > 0) {
+            --engineInternals.flameHold;
+        } else if (engineInternals.flameHandler != nullptr) {
+            engineInternals.flameHandler();
         }
 
         if (updateSoundFrame() != 0) {
@@ -203,7 +206,7 @@ void runFrameBurst() {
             countQuietFrame();
         }
 
-        if (engine.displayHandler != nullptr) engine.displayHandler();
+        if (engineInternals.displayHandler != nullptr) engineInternals.displayHandler();
     }
 }
 

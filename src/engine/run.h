@@ -2,11 +2,15 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/run_events.h"
+
 namespace lv {
 
 // One whole visualizer run: open the screen, start the engine, run key-loop turns until
-// Escape, deactivation or the frame limit, stop the engine and close the screen.
-void runVisualizer();
+// Escape, deactivation or the frame limit, stop the engine and close the screen. `events`
+// (may be null) receives the window's messages while the run pumps them; it must outlive the
+// call.
+void runVisualizer(RunEventHandler* events = nullptr);
 // Returns false when the run cannot go on; lastRunError and lastRunExitCode say why.
 bool startEngine();
 void stopEngine();
@@ -14,7 +18,8 @@ void stopEngine();
 // Returns true when Escape ended the run.
 bool runKeyLoopTurn();
 void runFrameBurst();
-// Ends the run at its next frame. Called when the application is deactivated.
+// Ends the run at its next frame. Called by the pump when the application is deactivated or
+// asked to quit, and by a run's handler when its window cannot follow.
 void requestStop();
 
 // Seed used at every engine start instead of the clock, when set.

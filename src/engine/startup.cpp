@@ -10,8 +10,9 @@
 #include "core/engine_state.h"
 #include "core/notices.h"
 #include "effects/effects_state.h"
+#include "engine/engine_internals.h"
 #include "engine/images.h"
-#include "engine/run_state.h"
+#include "engine/run_settings.h"
 #include "platform/platform.h"
 #include "platform/system.h"
 #include "resources/palette.h"
@@ -25,17 +26,17 @@ namespace {
 constexpr int32_t kGeneratedPaletteSlot = 8;
 
 bool allocatePictureBuffers() {
-    if (runState.failPictureAllocation) return false;
+    if (engineTestHooks.failPictureAllocation) return false;
     const size_t bytes = static_cast<size_t>(geometry.bufferWidth) * static_cast<size_t>(geometry.bufferHeight);
-    for (auto& block : engine.pictureBlocks) {
+    for (auto& block : engineInternals.pictureBlocks) {
         block.reset(new (std::nothrow) uint8_t[bytes]());
         if (block == nullptr) {
             freePictureBuffers();
             return false;
         }
     }
-    engine.workBuffer = engine.pictureBlocks[0].get();
-    engine.secondBuffer = engine.pictureBlocks[1].get();
+    engine.workBuffer = engineInternals.pictureBlocks[0].get();
+    engine.secondBuffer = engineInternals.pictureBlocks[1].get();
     return true;
 }
 
@@ -85,7 +86,7 @@ void loadPaletteFiles() {
             continue;
         }
         std::string why;
-        if (readPaletteFile(name.c_str(), slot, &why) != 0) {
+        if (!readPaletteFile(name.c_str(), slot, &why)) {
             warnFile(name, why);
             continue;
         }
@@ -98,7 +99,7 @@ void loadPaletteFiles() {
 }  // namespace
 
 void freePictureBuffers() {
-    for (auto& block : engine.pictureBlocks) block.reset();
+    for (auto& block : engineInternals.pictureBlocks) block.reset();
     engine.workBuffer = nullptr;
     engine.secondBuffer = nullptr;
 }
@@ -116,7 +117,7 @@ bool loadPalettesAndImages() {
     resources.imagePaletteSlot = resources.paletteCount;
     std::memcpy(resources.paletteArray[resources.imagePaletteSlot], resources.paletteArray[kGeneratedPaletteSlot],
                 kPaletteBytes);
-    if (!runState.failImagePaletteAllocation) {
+    if (!engineTestHooks.failImagePaletteAllocation) {
         resources.imagePalettes.reset(new (std::nothrow) uint8_t[static_cast<size_t>(kImageSlots) * kPaletteBytes]());
     }
     if (resources.imagePalettes == nullptr) return false;

@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "core/engine_state.h"
+#include "engine/engine_internals.h"
 
 namespace lv {
 
@@ -64,7 +65,7 @@ void drawText(int32_t x, int32_t y, int32_t scale, int32_t colour, const char* t
     if (scale <= 0 || text == nullptr || engine.workBuffer == nullptr) return;
     const ptrdiff_t bufferBytes =
         static_cast<ptrdiff_t>(geometry.bufferWidth) * static_cast<ptrdiff_t>(geometry.bufferHeight);
-    const bool mirrored = engine.displayIndex != 0;
+    const bool mirrored = engineInternals.displayIndex != 0;
     const uint8_t value = static_cast<uint8_t>(colour & 0xFF);
 
     for (const char* c = text; *c != '\0'; ++c, x += kFontWidth * scale) {

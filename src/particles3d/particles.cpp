@@ -190,7 +190,7 @@ void keepInSwarmArea(const StepFrame& f, Particle& p) {
     const float w = f.width;
     const float h = f.height;
     if (p.x >= 0 && p.x < w && p.y >= 0 && p.y < h) return;
-    if (particles.bounce != 0) {
+    if (particles.bounce) {
         if (p.x < 0) {
             p.x = 0;
             p.vx = -p.vx;
@@ -335,11 +335,11 @@ int32_t startInterlude(int32_t number, int32_t width, int32_t height) {
         r.strengthMode = rnd() % 2;
     }
     particles.variant = rnd() % 2;
-    particles.bounce = rnd() % 2;
+    particles.bounce = rnd() % 2 != 0;
     if (particles.engine == ParticleEngine::Swarm) {
         if (rnd() % 5 == 0) {
             particles.gravity = 0.5f;
-            particles.bounce = 1;
+            particles.bounce = true;
         }
     } else {
         particles.gravity = 0.5f;

@@ -31,7 +31,7 @@ struct ParticleState {
     int32_t repellerCount = 0;
     float gravity = 0.0f;
     int32_t variant = 0;  // swarm: stronger pushes; fountain: stereo placement
-    int32_t bounce = 0;   // swarm: bounce off the edges instead of wrapping
+    bool bounce = false;  // swarm: bounce off the edges instead of wrapping
     float kick[kKickEntries]{};
     Repeller repellers[kMaxRepellers];
     int32_t width = 0;   // the work area the interlude runs on

@@ -1,22 +1,24 @@
 #pragma once
-// Window messages and live key state, as the engine's message pump sees them.
+// The main window's events and the keyboard, as the engine's message pump sees them.
 #include <cstdint>
 
 namespace lv {
 
-// Virtual-key codes of the keys the engine reads.
-enum VirtualKey : int32_t {
-    kKeyEscape = 0x1B,
-    kKeySpace = 0x20,
-    kKeyA = 0x41,
-    kKeyD = 0x44,
-    kKeyF = 0x46,
-    kKeyL = 0x4C,
-    kKeyP = 0x50,
-    kKeyT = 0x54,
-    kKeyW = 0x57,
-    kKeyX = 0x58,
+// The keys the program reads, under its own names. The backend decides which physical key is
+// which: letters follow the keyboard layout (on a French keyboard A is the key that types an A).
+enum class Key : uint8_t {
+    Escape,
+    Space,
+    A,
+    D,
+    F,
+    L,
+    P,
+    T,
+    W,
+    X,
 };
+constexpr int32_t kKeyCount = 10;
 
 enum class MessageKind : int32_t {
     Activate,    // the application became active
@@ -27,42 +29,34 @@ enum class MessageKind : int32_t {
     Resized,      // the main window changed size
     WindowActivation,  // the main window's activation changed; param 1: active and not
                        // minimised, 0: inactive or minimised
+    KeyPressed,   // `key` went down (auto-repeat is not reported); it may be up again already
     Other,
 };
 
 struct WindowMessage {
     MessageKind kind = MessageKind::Other;
     int32_t param = 0;
+    Key key = Key::Escape;  // for KeyPressed only
 };
 
-using WindowProcedure = void (*)(const WindowMessage&);
-
-// The main window's message queue and the keyboard, as the engine's message pump sees them.
-// Everything is called on the engine (user-interface) thread.
+// The main window's event queue and the keyboard. Everything is called on the engine
+// (user-interface) thread. A backend only reports: what a key press means, and how long it
+// counts, is the engine's business.
 class WindowMessages {
 public:
     virtual ~WindowMessages() = default;
 
-    // Removes the next waiting message and puts it in `out`. Called by the pump until it
-    // returns false, which means the queue is empty for now (never an error).
+    // Removes the next waiting message and puts it in `out`. Called by the engine's pump (and
+    // between runs by the toolkit's loop) until it returns false, which means the queue is
+    // empty for now (never an error).
     virtual bool peek(WindowMessage& out) = 0;
-    // Asks the application to end: queues a Quit message, as destroying the main window does.
+    // Asks the application to end: queues a Quit message, as closing the main window does.
     // Called when the display cannot be opened for a run.
     virtual void destroyMainWindow() = 0;
-    // True while the key with this virtual-key code is held down at this moment, and also once
-    // for a key that was pressed since it was last asked about, even if it is up again: a quick
-    // tap between two polls is not lost. Called after the queue ran dry. Unknown codes are
-    // never down.
-    virtual bool isKeyDown(int32_t virtualKey) = 0;
-
-    // Hands the message to the main window's procedure (none installed: dropped).
-    void dispatch(const WindowMessage& message) {
-        if (procedure_ != nullptr) procedure_(message);
-    }
-    void setWindowProcedure(WindowProcedure procedure) { procedure_ = procedure; }
-
-private:
-    WindowProcedure procedure_ = nullptr;
+    // True while `key` is held down at this moment. Called by the key poll after the queue
+    // ran dry, so the state includes every event taken so far. A backend without a keyboard
+    // answers false.
+    virtual bool isKeyHeld(Key key) = 0;
 };
 
 }  // namespace lv

@@ -11,22 +11,26 @@ namespace lv {
 
 class PostedMessages : public WindowMessages, public MediaNoticeTarget {
   public:
-    // Wraps `inner`, which must outlive this queue. Keys and the main window's destruction
-    // are the inner queue's.
+    // Wraps `inner`, which must outlive this queue. Keys and the quit request are the inner
+    // queue's.
     explicit PostedMessages(WindowMessages& inner) : inner_(inner) {}
 
     // Lets `drive` end its due plays before each peek, so that their notices come in order
     // with the rest. Null for none.
     void pollDevice(CdDrive* drive) { polled_ = drive; }
 
-    // Posted messages first, then the inner queue's. Called on the main thread only.
+    // Polls the device (see pollDevice), then gives the posted messages first, then the inner
+    // queue's; false when both are empty. Called on the main thread only.
     bool peek(WindowMessage& out) override;
+    // The inner queue's quit request. Main thread.
     void destroyMainWindow() override { inner_.destroyMainWindow(); }
-    bool isKeyDown(int32_t virtualKey) override { return inner_.isKeyDown(virtualKey); }
+    // The inner queue's keyboard. Main thread.
+    bool isKeyHeld(Key key) override { return inner_.isKeyHeld(key); }
 
-    // Queues a message; any thread.
+    // Queues a message, handed out by a later peek() in posting order; any thread.
     void post(const WindowMessage& message);
-    // Queues a MediaNotify message with the code; any thread.
+    // Queues a MediaNotify message with the code; any thread. This is the part the CD player
+    // sees (as a MediaNoticeTarget).
     void postMediaNotice(int32_t code) override { post({MessageKind::MediaNotify, code}); }
 
   private:

@@ -50,10 +50,10 @@ void buildGeneratedPalette(uint8_t* out768) {
     for (int32_t i = 0; i < 64; ++i) storeEntry(out768, entry++, 255 - 4 * i, 0, 255);  // to blue
 }
 
-int32_t readPaletteFile(const char* name, int32_t slot, std::string* why) {
+bool readPaletteFile(const char* name, int32_t slot, std::string* why) {
     auto fail = [why](const std::string& reason) {
         if (why != nullptr) *why = reason;
-        return 1;
+        return false;
     };
     if (name == nullptr || slot < 0 || slot >= kPaletteSlots) return fail("no palette slot for it");
     std::string path = name;
@@ -64,7 +64,7 @@ int32_t readPaletteFile(const char* name, int32_t slot, std::string* why) {
 
     uint8_t* palette = resources.paletteArray[slot];
     char line[kLinePiece + 1];
-    int32_t result = 0;
+    bool result = true;
     for (int32_t entry = 0; entry < 256; ++entry) {
         // A file that ends before its 256th line gives no palette, like a line that does
         // not hold three numbers.

@@ -15,7 +15,8 @@ constexpr int32_t kTranslationTableValues = 65536;
 // current directory. When the map cannot be allocated no table is loaded, so translation
 // stays off for the run.
 void loadTranslationTables();
-// Remaps the work buffer into the second buffer through the table in use and swaps the two.
+// Remaps the work buffer into the second buffer through the table in use and swaps the
+// engine's two buffer views (swapBuffers), so the result is the work buffer again.
 // Does nothing without tables or with index 0 or an index past the last table.
 void applyTranslationTable();
 // Releases the converted map and every loaded table.

@@ -20,18 +20,15 @@ namespace lv {
 
 namespace {
 
-// The frame whose procedure is installed on the message queue; null when none is. Written by
-// MainFrame's constructor and destructor.
-MainFrame* installedFrame = nullptr;
+// During a run the engine pumps the window's messages and hands them to the frame.
+class FrameRunEvents : public RunEventHandler {
+public:
+    explicit FrameRunEvents(MainFrame& frame) : frame_(frame) {}
+    void onRunMessage(const WindowMessage& message) override { frame_.onMessage(message); }
 
-// Runs hand the frame's messages to the procedure installed on the queue; it passes them on.
-void frameWindowProcedure(const WindowMessage& message) {
-    if (installedFrame != nullptr) installedFrame->onMessage(message);
-}
-
-void setWindowProcedure(WindowProcedure procedure) {
-    if (platform().messages != nullptr) platform().messages->setWindowProcedure(procedure);
-}
+private:
+    MainFrame& frame_;
+};
 
 bool hasTipItemFirst(const MenuPopup& popup) {
     return !popup.items.empty() && popup.items.front().text == kTipOfTheDayItem;
@@ -46,15 +43,11 @@ MainFrame::MainFrame(FrameWindow& window, ModalDialogs& dialogs, Profile& profil
       profile_(profile),
       noticeTarget_(noticeTarget),
       prepareRun_(std::move(prepareRun)) {
-    installedFrame = this;
     cdOnMainWindowCreated();
-    setWindowProcedure(&frameWindowProcedure);
 }
 
 MainFrame::~MainFrame() {
     cdOnMainWindowDestroyed();
-    setWindowProcedure(nullptr);
-    installedFrame = nullptr;
 }
 
 void MainFrame::onCreated() {
@@ -166,7 +159,8 @@ void MainFrame::followWindow(WindowChange change) {
 
 void MainFrame::run() {
     if (prepareRun_) prepareRun_();
-    runVisualizer();
+    FrameRunEvents events(*this);
+    runVisualizer(&events);
     reportRunOutcome();
 }
 

@@ -37,8 +37,8 @@ struct ShellState {
 
 extern ShellState shell;
 
-// Back to program start. The engine's resetProgramState() cannot reach the shell (it sits
-// below it), so tests of the shell call this too.
+// Back to program start. resetProgramState() (app/program_reset.h) leaves the shell alone,
+// so tests of the shell call this too.
 void resetShellState();
 
 }  // namespace lv

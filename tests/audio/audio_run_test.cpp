@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 
 #include "audio_files.h"
+#include "engine/engine_internals.h"
 #include "support/headless_fixture.h"
 #include "support/startup_temp_dir.h"
 
@@ -41,8 +42,8 @@ protected:
 TEST_F(AudioRunTest, SteadyMusicRunsTheWholeBurst) {
     ASSERT_TRUE(writeU8Wav("steady.wav", 20 * kRate, [](int f, int) { return tone(f, 100); }));
     EXPECT_GE(burstFrames("steady.wav"), engineConstants.minFramesPerBurst);
-    EXPECT_EQ(engine.loudCounter, 0);
-    EXPECT_EQ(engine.silenceCounter, 0);
+    EXPECT_EQ(engineInternals.loudCounter, 0);
+    EXPECT_EQ(engineInternals.silenceCounter, 0);
 }
 
 TEST_F(AudioRunTest, MusicReturningAfterSilenceEndsTheBurst) {
@@ -53,8 +54,8 @@ TEST_F(AudioRunTest, MusicReturningAfterSilenceEndsTheBurst) {
     const int64_t frames = burstFrames("return.wav");
     EXPECT_GT(frames, 2 * 1000 / 16);
     EXPECT_LT(frames, 2 * 1000 / 16 + 6) << "ends on the second sound frame after the silence";
-    EXPECT_EQ(engine.silenceCounter, 0);
-    EXPECT_EQ(engine.musicReturned, 0);
+    EXPECT_EQ(engineInternals.silenceCounter, 0);
+    EXPECT_FALSE(engineInternals.musicReturned);
 }
 
 TEST_F(AudioRunTest, MoreThanSixtyFourLoudFramesEndTheBurst) {
@@ -64,7 +65,7 @@ TEST_F(AudioRunTest, MoreThanSixtyFourLoudFramesEndTheBurst) {
     const int64_t frames = burstFrames("loud.wav");
     EXPECT_GT(frames, engineConstants.loudFramesPerChange);
     EXPECT_LT(frames, engineConstants.loudFramesPerChange + 6) << "the first frames have no sound yet";
-    EXPECT_EQ(engine.loudCounter, 0);
+    EXPECT_EQ(engineInternals.loudCounter, 0);
 }
 
 TEST_F(AudioRunTest, ProgramRunsAnAudioFileHeadlessAndTheSameWayTwice) {

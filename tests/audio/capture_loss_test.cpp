@@ -9,6 +9,7 @@
 #include "audio/sound_frame.h"
 #include "audio_files.h"
 #include "core/engine_state.h"
+#include "engine/engine_internals.h"
 #include "support/headless_fixture.h"
 #include "support/startup_temp_dir.h"
 
@@ -52,7 +53,7 @@ TEST_P(CaptureLossTest, RunGoesOnThroughTheLossAndHearsTheDeviceAgainWithinFiveS
             frame > c.loseAtFrame && (c.restoreAtFrame < 0 || frame <= c.restoreAtFrame);
         if (lost) {
             soundWhileLost += heard;
-            if (engine.silenceCounter > kSilenceShowAfter) ++quietAfterSilenceMessage;
+            if (engineInternals.silenceCounter > kSilenceShowAfter) ++quietAfterSilenceMessage;
         }
         if (frame == c.restoreAtFrame) {
             soundSource.restoreDevice();

@@ -23,7 +23,6 @@ class CdTest : public ::testing::Test {
         setCdErrorReporter([](const std::string& text) { shownErrors().push_back(text); });
         clock.set(1000);
         window.pollDevice(&disc);
-        window.setWindowProcedure(nullptr);
         Platform& p = platform();
         p.clock = &clock;
         p.messages = &window;

@@ -53,11 +53,11 @@ protected:
 TEST_F(DisplayModeTest, TableListsEightModesWithTheirDivisorsThenTheTerminator) {
     const struct {
         const char* name;
-        uint8_t enabled;
+        bool enabled;
         int32_t x, y;
-    } rows[8] = {{"Upwards", 255, 1, 1},          {"Downwards", 255, 1, 1},         {"Hor. Split out", 255, 1, 2},
-                 {"Hor. Split in", 255, 1, 2},    {"Kaleidescope", 255, 2, 2},      {"90deg rot. mirror", 0, 2, 1},
-                 {"90deg rot. mirror 2", 0, 2, 1}, {"90deg Kaleidescope", 0, 2, 2}};
+    } rows[8] = {{"Upwards", true, 1, 1},          {"Downwards", true, 1, 1},         {"Hor. Split out", true, 1, 2},
+                 {"Hor. Split in", true, 1, 2},    {"Kaleidescope", true, 2, 2},      {"90deg rot. mirror", false, 2, 1},
+                 {"90deg rot. mirror 2", false, 2, 1}, {"90deg Kaleidescope", false, 2, 2}};
     for (int32_t i = 0; i < 8; ++i) {
         EXPECT_STREQ(displayTable[i].name, rows[i].name);
         EXPECT_EQ(displayTable[i].enabled, rows[i].enabled) << rows[i].name;
@@ -66,7 +66,7 @@ TEST_F(DisplayModeTest, TableListsEightModesWithTheirDivisorsThenTheTerminator) 
         EXPECT_EQ(displayDivisors[i][1], rows[i].y) << rows[i].name;
     }
     EXPECT_EQ(displayTable[8].handler, nullptr);
-    EXPECT_EQ(displayTable[8].enabled, 0);
+    EXPECT_FALSE(displayTable[8].enabled);
     EXPECT_STREQ(displayTable[8].name, "<BAD>");
 }
 

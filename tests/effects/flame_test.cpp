@@ -42,11 +42,11 @@ TEST_F(FlameTest, TableListsThirteenEnabledFlamesThenTheTerminator) {
                                 "Water Subtle", "Skyline",    "Weird"};
     for (int32_t row = 0; row < kRows; ++row) {
         EXPECT_STREQ(flameTable[row].name, names[row]);
-        EXPECT_EQ(flameTable[row].enabled, 255) << names[row];
+        EXPECT_TRUE(flameTable[row].enabled) << names[row];
         EXPECT_NE(flameTable[row].handler, nullptr) << names[row];
     }
     EXPECT_EQ(flameTable[kRows].handler, nullptr);
-    EXPECT_EQ(flameTable[kRows].enabled, 0);
+    EXPECT_FALSE(flameTable[kRows].enabled);
     EXPECT_STREQ(flameTable[kRows].name, "<BAD>");
     // The "Subtle" twins run the same kernel as the row before them.
     EXPECT_EQ(flameTable[1].handler, flameTable[0].handler);

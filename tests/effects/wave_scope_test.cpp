@@ -22,10 +22,10 @@ TEST_F(WaveScopeTest, TableHas28NamedRowsAndAnEmptyTerminator) {
         SCOPED_TRACE(row);
         EXPECT_STREQ(waveTable[row].name, names[row]);
         EXPECT_NE(waveTable[row].handler, nullptr);
-        EXPECT_EQ(waveTable[row].enabled, row < 23 ? 255 : 0);
+        EXPECT_EQ(waveTable[row].enabled, row < 23);
     }
     EXPECT_EQ(waveTable[28].handler, nullptr);
-    EXPECT_EQ(waveTable[28].enabled, 0);
+    EXPECT_FALSE(waveTable[28].enabled);
     EXPECT_STREQ(waveTable[28].name, "<BAD>");
 }
 

@@ -8,13 +8,13 @@
 #include <utility>
 #include <vector>
 
+#include "app/program_reset.h"
 #include "audio/sound_frame.h"
 #include "core/engine_state.h"
 #include "core/random.h"
 #include "effects/effects_state.h"
 #include "effects/wave_state.h"
 #include "effects/waves.h"
-#include "engine/reset.h"
 
 namespace lv::test {
 

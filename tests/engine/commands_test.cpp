@@ -10,6 +10,7 @@
 #include "effects/display_modes.h"
 #include "effects/flames.h"
 #include "effects/waves.h"
+#include "engine/engine_internals.h"
 #include "engine/images.h"
 #include "core/random.h"
 #include "resources/palette.h"
@@ -28,8 +29,8 @@ int32_t selectRowOf(const EffectEntry* table, int32_t number) {
 }
 
 TEST(SelectRowTest, FirstEnabledRowAtOrAfterTheNumberCyclically) {
-    const EffectEntry table[] = {{anEffect, 255, "a"}, {anEffect, 0, "b"},     {anEffect, 0, "c"},
-                                 {anEffect, 255, "d"}, {nullptr, 0, "<BAD>"}};
+    const EffectEntry table[] = {{anEffect, true, "a"}, {anEffect, false, "b"},     {anEffect, false, "c"},
+                                 {anEffect, true, "d"}, {nullptr, false, "<BAD>"}};
     int32_t rows = -1;
     const struct {
         int32_t number;
@@ -41,7 +42,7 @@ TEST(SelectRowTest, FirstEnabledRowAtOrAfterTheNumberCyclically) {
 }
 
 TEST(SelectRowTest, AllRowsDisabledGiveTheStartRow) {
-    const EffectEntry table[] = {{anEffect, 0, "a"}, {anEffect, 0, "b"}, {anEffect, 0, "c"}, {nullptr, 0, "<BAD>"}};
+    const EffectEntry table[] = {{anEffect, false, "a"}, {anEffect, false, "b"}, {anEffect, false, "c"}, {nullptr, false, "<BAD>"}};
     int32_t rows = -1;
     for (int32_t number : {0, 1, 2, 5, -1}) {
         EXPECT_EQ(selectRow(table, rows, number), ((number % 3) + 3) % 3) << number;
@@ -64,16 +65,16 @@ TEST_F(CommandsTest, ShippedTablesWrapAndSkipDisabledRows) {
     ASSERT_EQ(flameCount(), 13);
     ASSERT_EQ(waveCount(), 28);
     ASSERT_EQ(displayCount(), 8);
-    engine.flameIndex = 12;
+    engineInternals.flameIndex = 12;
     dispatchCommand(Command::NextFlame);
-    EXPECT_EQ(engine.flameIndex, 0) << "F on the last flame wraps to the first";
-    engine.waveIndex = 22;
+    EXPECT_EQ(engineInternals.flameIndex, 0) << "F on the last flame wraps to the first";
+    engineInternals.waveIndex = 22;
     dispatchCommand(Command::NextWave);
-    EXPECT_EQ(engine.waveIndex, 0) << "W skips the five disabled waves";
-    engine.displayIndex = 4;
+    EXPECT_EQ(engineInternals.waveIndex, 0) << "W skips the five disabled waves";
+    engineInternals.displayIndex = 4;
     dispatchCommand(Command::NextDisplay);
-    EXPECT_EQ(engine.displayIndex, 0) << "D skips the three disabled display modes";
-    EXPECT_EQ(engine.displayHandler, displayTable[0].handler);
+    EXPECT_EQ(engineInternals.displayIndex, 0) << "D skips the three disabled display modes";
+    EXPECT_EQ(engineInternals.displayHandler, displayTable[0].handler);
     for (int32_t n = 0; n < 64; ++n) {
         EXPECT_LT(selectWave(n), 23) << n;
         EXPECT_LT(selectDisplay(n), 5) << n;
@@ -84,7 +85,7 @@ TEST_F(CommandsTest, DisplaySelectionSizesTheWorkArea) {
     geometry.bufferWidth = 640;
     geometry.bufferHeight = 480;
     for (int32_t row = 0; row < displayCount(); ++row) {
-        if (displayTable[row].enabled == 0) continue;
+        if (!displayTable[row].enabled) continue;
         EXPECT_EQ(selectDisplay(row), row);
         EXPECT_EQ(geometry.workWidth, 640 / displayDivisors[row][0]) << row;
         EXPECT_EQ(geometry.workHeight, 480 / displayDivisors[row][1]) << row;
@@ -102,57 +103,57 @@ TEST_F(CommandsTest, EachCommandAndWhetherItCountsAsAChange) {
                  {Command::ToggleLock, true},  {Command::NextColourScheme, true},
                  {Command::NextTable, true},   {Command::NextImage, false}};
     for (const auto& c : cases) {
-        engine.changedThisTurn = 0;
+        engineInternals.changedThisTurn = false;
         dispatchCommand(c.command);
-        EXPECT_EQ(engine.changedThisTurn, c.changes ? 1 : 0) << "command " << static_cast<int32_t>(c.command);
+        EXPECT_EQ(engineInternals.changedThisTurn, c.changes) << "command " << static_cast<int32_t>(c.command);
     }
 
     engine.colourScheme = 9;
     dispatchCommand(Command::NextColourScheme);
     EXPECT_EQ(engine.colourScheme, 0);
-    engine.paletteIndex = 8;
+    engineInternals.paletteIndex = 8;
     dispatchCommand(Command::NextPalette);
-    EXPECT_EQ(engine.paletteIndex, 0);
+    EXPECT_EQ(engineInternals.paletteIndex, 0);
     dispatchCommand(Command::NextTable);
     EXPECT_EQ(engine.translationIndex, 0) << "no tables loaded: index 0 stays";
-    engine.quit = 0;
+    engineInternals.quit = false;
     dispatchCommand(Command::Quit);
-    EXPECT_EQ(engine.quit, 1);
+    EXPECT_TRUE(engineInternals.quit);
 }
 
 TEST_F(CommandsTest, LockTogglesAndDecidesThePendingChange) {
     dispatchCommand(Command::ChangeEverything);
-    EXPECT_EQ(engine.changePending, 1);
+    EXPECT_TRUE(engineInternals.changePending);
     dispatchCommand(Command::ToggleLock);
-    EXPECT_EQ(engine.lock, 1);
-    EXPECT_EQ(engine.changePending, 0) << "locking cancels a pending change";
+    EXPECT_TRUE(engineInternals.lock);
+    EXPECT_FALSE(engineInternals.changePending) << "locking cancels a pending change";
     dispatchCommand(Command::ToggleLock);
-    EXPECT_EQ(engine.lock, 0);
-    EXPECT_EQ(engine.changePending, 1) << "unlocking asks for a change";
+    EXPECT_FALSE(engineInternals.lock);
+    EXPECT_TRUE(engineInternals.changePending) << "unlocking asks for a change";
 }
 
 TEST_F(CommandsTest, SpaceAndLockThroughTurns) {
     start();
-    messages.setKey(kKeySpace, true);
+    messages.setKey(Key::Space, true);
     EXPECT_EQ(turn(), 0);  // the burst ends at its first poll
-    EXPECT_EQ(engine.changePending, 1);
-    messages.setKey(kKeySpace, false);
+    EXPECT_TRUE(engineInternals.changePending);
+    messages.setKey(Key::Space, false);
     EXPECT_EQ(turn(), 0) << "a change of everything runs no frames";
-    EXPECT_EQ(engine.changePending, 0);
+    EXPECT_FALSE(engineInternals.changePending);
     engine.interludeKind = 0;  // keep the next turn a plain burst
 
     // L goes down at the 4th poll of the next burst, up at the 5th, down again at the 7th.
     const int64_t poll = messages.pollCount();
-    messages.scriptKey(poll + 4, kKeyL, true);
-    messages.scriptKey(poll + 5, kKeyL, false);
-    messages.scriptKey(poll + 7, kKeyL, true);
+    messages.scriptKey(poll + 4, Key::L, true);
+    messages.scriptKey(poll + 5, Key::L, false);
+    messages.scriptKey(poll + 7, Key::L, true);
     EXPECT_EQ(turn(), 3) << "the turn after the change runs frames";
-    EXPECT_EQ(engine.lock, 1);
-    EXPECT_EQ(engine.changePending, 0);
+    EXPECT_TRUE(engineInternals.lock);
+    EXPECT_FALSE(engineInternals.changePending);
     EXPECT_EQ(turn(), 2);
-    EXPECT_EQ(engine.lock, 0);
-    EXPECT_EQ(engine.changePending, 1) << "unlocking makes the next turn change everything";
-    messages.setKey(kKeyL, false);
+    EXPECT_FALSE(engineInternals.lock);
+    EXPECT_TRUE(engineInternals.changePending) << "unlocking makes the next turn change everything";
+    messages.setKey(Key::L, false);
     EXPECT_EQ(turn(), 0);
 }
 
@@ -161,17 +162,17 @@ TEST_F(CommandsTest, BurstEndingByItselfIsFollowedByAChangeOfEverythingUnlessLoc
     engineConstants.extraFramesPerBurst = 1;
     start();
     EXPECT_EQ(turn(), 5);
-    EXPECT_EQ(engine.changePending, 1);
+    EXPECT_TRUE(engineInternals.changePending);
     EXPECT_EQ(turn(), 0);
     engine.interludeKind = 0;
     EXPECT_EQ(turn(), 5);
-    EXPECT_EQ(engine.changePending, 1);
+    EXPECT_TRUE(engineInternals.changePending);
 
-    engine.lock = 1;
-    engine.changePending = 0;
+    engineInternals.lock = true;
+    engineInternals.changePending = false;
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(turn(), 5) << "locked: bursts follow each other";
-        EXPECT_EQ(engine.changePending, 0);
+        EXPECT_FALSE(engineInternals.changePending);
     }
 }
 
@@ -184,21 +185,21 @@ TEST_F(CommandsTest, ChangeEverythingDrawsInOrder) {
         std::vector<int32_t> draws;
         for (int i = 0; i < 10; ++i) draws.push_back(rnd());
         seedRnd(seed);
-        engine.changedThisTurn = 0;
+        engineInternals.changedThisTurn = false;
         changeEverything();
 
         EXPECT_EQ(engine.colourScheme, draws[0] % 10);
-        EXPECT_EQ(engine.paletteIndex, draws[1] % 9);
-        EXPECT_EQ(engine.flameIndex, selectRowOf(flameTable, draws[2]));
-        EXPECT_EQ(engine.waveIndex, selectRowOf(waveTable, draws[3] % waveCount()));
-        EXPECT_EQ(engine.displayIndex, selectRowOf(displayTable, draws[4] % displayCount()));
+        EXPECT_EQ(engineInternals.paletteIndex, draws[1] % 9);
+        EXPECT_EQ(engineInternals.flameIndex, selectRowOf(flameTable, draws[2]));
+        EXPECT_EQ(engineInternals.waveIndex, selectRowOf(waveTable, draws[3] % waveCount()));
+        EXPECT_EQ(engineInternals.displayIndex, selectRowOf(displayTable, draws[4] % displayCount()));
         size_t next = 5;
         int32_t interlude = draws[next++] % 2 != 0 ? draws[next++] % 4 : 0;
         EXPECT_EQ(engine.interludeKind, interlude) << seed;
         // With no tables loaded the count is 1: a fifth of the time rnd() % 1 is drawn too.
         if (draws[next++] % 5 == 0) ++next;
         EXPECT_EQ(engine.translationIndex, 0);
-        EXPECT_EQ(engine.changedThisTurn, 1);
+        EXPECT_TRUE(engineInternals.changedThisTurn);
         seedRnd(seed);
         for (size_t i = 0; i < next; ++i) rnd();
         EXPECT_EQ(rnd(), draws[next]) << "changeEverything made " << next << " draws, seed " << seed;
@@ -299,12 +300,12 @@ TEST_F(ImageCommandsTest, WholeFlashIsShearedInAHalvedWorkAreaAndXLandsUpright) 
     }
 
     fillSentinel();
-    engine.imageIndex = 0;
+    engineInternals.imageIndex = 0;
     dispatchCommand(Command::NextImage);  // the next image: image 1
-    EXPECT_EQ(engine.imageIndex, 1);
-    EXPECT_EQ(engine.changedThisTurn, 1);
-    EXPECT_GE(engine.flameHold, 30);
-    EXPECT_LT(engine.flameHold, 120);
+    EXPECT_EQ(engineInternals.imageIndex, 1);
+    EXPECT_TRUE(engineInternals.changedThisTurn);
+    EXPECT_GE(engineInternals.flameHold, 30);
+    EXPECT_LT(engineInternals.flameHold, 120);
     for (int32_t r = 0; r < 60; ++r) {
         EXPECT_EQ(work(0, r), r) << "upright";
         EXPECT_EQ(work(99, r), r);
@@ -315,7 +316,7 @@ TEST_F(ImageCommandsTest, WholeFlashIsShearedInAHalvedWorkAreaAndXLandsUpright) 
     EXPECT_EQ(std::memcmp(resources.paletteArray[resources.imagePaletteSlot], palette.data(), kPaletteBytes), 0);
 
     dispatchCommand(Command::NextImage);
-    EXPECT_EQ(engine.imageIndex, 0) << "wraps";
+    EXPECT_EQ(engineInternals.imageIndex, 0) << "wraps";
 }
 
 TEST_F(ImageCommandsTest, WholeFlashIsClippedToTheBuffer) {
@@ -331,20 +332,20 @@ TEST_F(ImageCommandsTest, FlashChoosesAPaletteAndKeepsImagePendingOneTimeInThree
     startWithImages(100, 60, 100, 60);
     int pending = 0;
     for (int trial = 0; trial < 300; ++trial) {
-        engine.savedPalette = 3;
-        engine.paletteIndex = 3;
-        engine.changedThisTurn = 1;
-        engine.changePending = 1;
-        engine.imagePending = 1;
+        engineInternals.savedPalette = 3;
+        engineInternals.paletteIndex = 3;
+        engineInternals.changedThisTurn = true;
+        engineInternals.changePending = true;
+        engineInternals.imagePending = true;
         dispatchCommand(Command::None);
-        EXPECT_EQ(engine.changedThisTurn, 0);
-        EXPECT_EQ(engine.changePending, 0) << "the flash replaces the change of everything";
-        EXPECT_GE(engine.flameHold, 30);
-        EXPECT_LT(engine.flameHold, 120);
-        EXPECT_TRUE(engine.paletteIndex == 3 || engine.paletteIndex == resources.imagePaletteSlot);
-        std::vector<uint8_t> palette = pcxPalette(static_cast<uint8_t>(engine.imageIndex + 1));
+        EXPECT_FALSE(engineInternals.changedThisTurn);
+        EXPECT_FALSE(engineInternals.changePending) << "the flash replaces the change of everything";
+        EXPECT_GE(engineInternals.flameHold, 30);
+        EXPECT_LT(engineInternals.flameHold, 120);
+        EXPECT_TRUE(engineInternals.paletteIndex == 3 || engineInternals.paletteIndex == resources.imagePaletteSlot);
+        std::vector<uint8_t> palette = pcxPalette(static_cast<uint8_t>(engineInternals.imageIndex + 1));
         EXPECT_EQ(std::memcmp(resources.paletteArray[resources.imagePaletteSlot], palette.data(), kPaletteBytes), 0);
-        if (engine.imagePending != 0) ++pending;
+        if (engineInternals.imagePending) ++pending;
     }
     EXPECT_GT(pending, 60);
     EXPECT_LT(pending, 140);
@@ -353,18 +354,18 @@ TEST_F(ImageCommandsTest, FlashChoosesAPaletteAndKeepsImagePendingOneTimeInThree
 TEST_F(ImageCommandsTest, NoImagesMeansNoFlashNoScheduleAndXDoesNothing) {
     start();
     ASSERT_EQ(resources.imageCount, 0);
-    engine.imagePending = 1;
+    engineInternals.imagePending = true;
     const uint32_t state = rndState();
     dispatchCommand(Command::NextImage);
-    EXPECT_EQ(engine.changedThisTurn, 0);
-    engine.changedThisTurn = 1;
+    EXPECT_FALSE(engineInternals.changedThisTurn);
+    engineInternals.changedThisTurn = true;
     dispatchCommand(Command::None);
-    EXPECT_EQ(engine.flameHold, 0);
+    EXPECT_EQ(engineInternals.flameHold, 0);
     EXPECT_EQ(rndState(), state) << "nothing drew a random number";
     for (int i = 0; i < 10; ++i) {
-        engine.imagePending = 0;
+        engineInternals.imagePending = false;
         imageCountdownStep();
-        EXPECT_EQ(engine.imagePending, 0);
+        EXPECT_FALSE(engineInternals.imagePending);
     }
 }
 
@@ -376,16 +377,16 @@ TEST_F(ImageCommandsTest, CountdownSchedulesAnImageWhileUnlocked) {
         int32_t pending;
     } cases[] = {{3, 0, 0}, {2, 0, 0}, {1, 0, 1}, {0, 0, 1}, {1, 1, 0}, {-4, 0, 1}};
     for (const auto& c : cases) {
-        engine.imageCountdown = c.countdown;
-        engine.lock = c.lock;
-        engine.imagePending = 0;
+        engineInternals.imageCountdown = c.countdown;
+        engineInternals.lock = c.lock;
+        engineInternals.imagePending = false;
         imageCountdownStep();
-        EXPECT_EQ(engine.imagePending, c.pending) << c.countdown << " lock " << c.lock;
+        EXPECT_EQ(engineInternals.imagePending, c.pending) << c.countdown << " lock " << c.lock;
         if (c.countdown > 1) {
-            EXPECT_EQ(engine.imageCountdown, c.countdown - 1);
+            EXPECT_EQ(engineInternals.imageCountdown, c.countdown - 1);
         } else {
-            EXPECT_GE(engine.imageCountdown, 0);
-            EXPECT_LT(engine.imageCountdown, 5);
+            EXPECT_GE(engineInternals.imageCountdown, 0);
+            EXPECT_LT(engineInternals.imageCountdown, 5);
         }
     }
 }

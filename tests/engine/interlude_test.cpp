@@ -1,3 +1,4 @@
+#include "engine/engine_internals.h"
 #include "engine/interlude.h"
 
 #include <gtest/gtest.h>
@@ -49,7 +50,7 @@ TEST_F(InterludeTest, NumberZeroClearsThePictureOneKeepsTrailsTwoLetsThemFade) {
     } cases[] = {{0, 77, false}, {1, 77, true}, {2, 74, true}};
     for (const auto& c : cases) {
         engine.translationIndex = 0;
-        engine.flameHold = 0;
+        engineInternals.flameHold = 0;
         std::memset(engine.workBuffer, 77, static_cast<size_t>(geometry.bufferWidth) * geometry.bufferHeight);
         seedForSwarm();
         const int64_t before = presentedFrameCount();
@@ -69,7 +70,7 @@ TEST_F(InterludeTest, NumberZeroClearsThePictureOneKeepsTrailsTwoLetsThemFade) {
 
 TEST_F(InterludeTest, AKeyEndsItAsItEndsABurst) {
     engineConstants.minFramesPerBurst = 500;
-    messages.scriptKey(messages.pollCount() + 4, kKeyF, true);
+    messages.scriptKey(messages.pollCount() + 4, Key::F, true);
     const int64_t before = presentedFrameCount();
     runInterlude(1);
     EXPECT_EQ(presentedFrameCount() - before, 3);

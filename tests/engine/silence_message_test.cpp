@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "effects/effects_state.h"
+#include "engine/engine_internals.h"
 #include "engine/startup.h"
 #include "engine/text.h"
 #include "support/headless_fixture.h"
@@ -64,10 +65,10 @@ protected:
         engine.secondBuffer = second.data();
         buildWaveColourMaps();
         engine.colourScheme = kScheme;
-        engine.displayIndex = 0;
-        engine.flameHandler = nullptr;
-        engine.waveHandler = nullptr;
-        engine.displayHandler = &SilenceMessageTest::recordFrame;
+        engineInternals.displayIndex = 0;
+        engineInternals.flameHandler = nullptr;
+        engineInternals.waveHandler = nullptr;
+        engineInternals.displayHandler = &SilenceMessageTest::recordFrame;
         // One frame per burst, so the test sees every frame.
         engineConstants.minFramesPerBurst = 1;
         engineConstants.extraFramesPerBurst = 1;
@@ -84,7 +85,7 @@ protected:
     static void recordFrame() { current->checkFrame(); }
 
     void checkFrame() {
-        const int32_t counter = engine.silenceCounter;
+        const int32_t counter = engineInternals.silenceCounter;
         // A quiet frame moves the counter on by one; the 513th draws and then restarts it.
         const bool quiet = counter == lastCounter + 1 || (counter == 0 && lastCounter == kSilenceRestartAfter);
         if (quiet) ++quietFrame;
@@ -95,10 +96,10 @@ protected:
         const int32_t ordinal = (quietFrame - 1) % kCycle + 1;
         FrameRecord record;
         record.quietFrame = quietFrame;
-        record.messageIndex = ordinal == kCycle ? shownIndex : engine.messageIndex;
-        record.messageRow = ordinal == kCycle ? shownRow : engine.messageRow;
-        shownIndex = engine.messageIndex;
-        shownRow = engine.messageRow;
+        record.messageIndex = ordinal == kCycle ? shownIndex : engineInternals.messageIndex;
+        record.messageRow = ordinal == kCycle ? shownRow : engineInternals.messageRow;
+        shownIndex = engineInternals.messageIndex;
+        shownRow = engineInternals.messageRow;
 
         std::vector<uint8_t> expected(work.size(), 0);
         record.message = quiet && ordinal > kSilenceShowAfter;
@@ -155,8 +156,8 @@ TEST_F(SilenceMessageTest, WheresTheMusicShowsAtRow42FromQuietFrame256To513) {
             EXPECT_EQ(f.message, f.quietFrame >= 513 + 256) << f.quietFrame;
         }
     }
-    EXPECT_GE(engine.messageRow, 0);
-    EXPECT_LT(engine.messageRow, kSilenceRowRange);
+    EXPECT_GE(engineInternals.messageRow, 0);
+    EXPECT_LT(engineInternals.messageRow, kSilenceRowRange);
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include "effects/effects_state.h"
 #include "effects/waves.h"
 #include "engine/images.h"
-#include "engine/run_state.h"
+#include "engine/run_settings.h"
 #include "resources/palette.h"
 #include "resources/pcx.h"
 #include "support/headless_fixture.h"
@@ -203,7 +203,7 @@ TEST_F(StartupTest, WaveColourMaps) {
 }
 
 TEST_F(StartupTest, WorkBufferFailureEndsTheRunWithAMessage) {
-    runState.failPictureAllocation = true;
+    engineTestHooks.failPictureAllocation = true;
     EXPECT_EQ(loadStartupResources(), StartupResult::NoPictureMemory);
     EXPECT_EQ(engine.workBuffer, nullptr);
     EXPECT_EQ(engine.secondBuffer, nullptr);
@@ -216,7 +216,7 @@ TEST_F(StartupTest, WorkBufferFailureEndsTheRunWithAMessage) {
     EXPECT_EQ(display.presentedFrames(), 0);
     EXPECT_TRUE(display.pointerVisible());
 
-    runState.failPictureAllocation = false;
+    engineTestHooks.failPictureAllocation = false;
     setFrameLimit(3);
     runVisualizer();
     EXPECT_TRUE(lastRunError().empty());
@@ -224,7 +224,7 @@ TEST_F(StartupTest, WorkBufferFailureEndsTheRunWithAMessage) {
 }
 
 TEST_F(StartupTest, ImagePaletteBlockFailureEndsTheRunWith111AfterCleanUp) {
-    runState.failImagePaletteAllocation = true;
+    engineTestHooks.failImagePaletteAllocation = true;
     EXPECT_FALSE(loadPalettesAndImages());
 
     settings.videoMode = 320;

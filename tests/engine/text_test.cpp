@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/engine_internals.h"
 #include "engine/text.h"
 #include "support/headless_fixture.h"
 
@@ -92,7 +93,7 @@ TEST_F(TextTest, OtherDisplayModesMirrorAroundRow199MinusY) {
     for (int32_t modeIndex : {1, 3, 7}) {
         SCOPED_TRACE(modeIndex);
         useBuffer(kWidth, kHeight);
-        engine.displayIndex = modeIndex;
+        engineInternals.displayIndex = modeIndex;
         drawText(3, 30, 2, 9, text);
         for (int32_t y = 0; y < kHeight; ++y) {
             ASSERT_EQ(0, std::memcmp(&pixels[static_cast<size_t>(y) * kWidth],
@@ -134,7 +135,7 @@ TEST_F(TextTest, TextPastTheRightEdgeRunsOnIntoTheNextRowButNeverPastTheBuffer) 
     // buffer (or above it, mirrored) and is dropped. The sanitizer build checks the bounds.
     for (int32_t modeIndex : {0, 2}) {
         useBuffer(kWidth, kHeight);
-        engine.displayIndex = modeIndex;
+        engineInternals.displayIndex = modeIndex;
         drawText(0, kHeight - 10, 2, 6, "AAAA");
         const int32_t top = modeIndex == 0 ? kHeight - 6 : 5;  // glyph row 2, first of its two rows
         EXPECT_EQ(at(2, top), 6) << modeIndex;

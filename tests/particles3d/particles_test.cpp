@@ -7,11 +7,11 @@
 #include <random>
 #include <vector>
 
+#include "app/program_reset.h"
 #include "audio/sound_frame.h"
 #include "core/engine_state.h"
 #include "core/random.h"
 #include "effects/effects_state.h"
-#include "engine/reset.h"
 
 namespace lv::test {
 namespace {
@@ -39,7 +39,7 @@ protected:
     }
 
     // Settings dealt by hand: the engine, no repellers, no gravity, damping 1.
-    void deal(ParticleEngine kind, int32_t variant = 0, int32_t bounce = 0) {
+    void deal(ParticleEngine kind, int32_t variant = 0, bool bounce = false) {
         seedRnd(1);
         startInterlude(1, kW, kH);
         particles.engine = kind;
@@ -213,11 +213,11 @@ TEST_F(ParticlesTest, LongRunsStayFiniteAndPlotInsideTheWorkArea) {
 #endif
     const struct {
         ParticleEngine kind;
-        int32_t bounce;
+        bool bounce;
         int32_t steps;
-    } cases[] = {{ParticleEngine::Swarm, 0, kLongSteps},
-                 {ParticleEngine::Swarm, 1, kLongSteps / 10},
-                 {ParticleEngine::Fountain, 0, kLongSteps / 10}};
+    } cases[] = {{ParticleEngine::Swarm, false, kLongSteps},
+                 {ParticleEngine::Swarm, true, kLongSteps / 10},
+                 {ParticleEngine::Fountain, false, kLongSteps / 10}};
     std::mt19937 random(11);
     for (const auto& c : cases) {
         resetParticlePool();

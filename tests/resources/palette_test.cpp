@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/engine_internals.h"
 #include "engine/palette_select.h"
 #include "resources/palette.h"
 #include "support/headless_fixture.h"
@@ -139,32 +140,32 @@ TEST(PaletteFiles, ReadLinesIntoTheSlot) {
     const struct {
         const char* what;
         std::string text;
-        int32_t result;
+        bool read;
         Rgb line5;  // entry 5 after a successful read
     } cases[] = {
-        {"plain", paletteText(), 0, {5, 250, 35}},
-        {"numbers taken modulo 256", paletteText({{5, "300 20 10"}}), 0, {44, 20, 10}},
-        {"a trailing word is ignored", paletteText({{5, "255 0 0 bright red"}}), 0, {255, 0, 0}},
-        {"tabs and extra blanks", paletteText({{5, "  7\t8   9"}}), 0, {7, 8, 9}},
-        {"last line without a newline", paletteText().substr(0, paletteText().size() - 1), 0, {5, 250, 35}},
-        {"lines after the 256th are not read", paletteText() + "oops\n", 0, {5, 250, 35}},
-        {"a negative number wraps as unsigned", paletteText({{5, "-1 -256 +7"}}), 0, {255, 0, 7}},
-        {"the largest 32-bit number", paletteText({{5, "4294967295 0 0"}}), 0, {255, 0, 0}},
-        {"a number past 32 bits", paletteText({{5, "4294967296 0 0"}}), 1, {}},
-        {"a number far past 64 bits", paletteText({{5, "1 99999999999999999999999 3"}}), 1, {}},
-        {"too few numbers", paletteText({{5, "1 2"}}), 1, {}},
-        {"not a number", paletteText({{0, "red green blue"}}), 1, {}},
-        {"fewer than 256 lines", paletteText({}, 255), 1, {}},
-        {"empty file", "", 1, {}},
+        {"plain", paletteText(), true, {5, 250, 35}},
+        {"numbers taken modulo 256", paletteText({{5, "300 20 10"}}), true, {44, 20, 10}},
+        {"a trailing word is ignored", paletteText({{5, "255 0 0 bright red"}}), true, {255, 0, 0}},
+        {"tabs and extra blanks", paletteText({{5, "  7\t8   9"}}), true, {7, 8, 9}},
+        {"last line without a newline", paletteText().substr(0, paletteText().size() - 1), true, {5, 250, 35}},
+        {"lines after the 256th are not read", paletteText() + "oops\n", true, {5, 250, 35}},
+        {"a negative number wraps as unsigned", paletteText({{5, "-1 -256 +7"}}), true, {255, 0, 7}},
+        {"the largest 32-bit number", paletteText({{5, "4294967295 0 0"}}), true, {255, 0, 0}},
+        {"a number past 32 bits", paletteText({{5, "4294967296 0 0"}}), false, {}},
+        {"a number far past 64 bits", paletteText({{5, "1 99999999999999999999999 3"}}), false, {}},
+        {"too few numbers", paletteText({{5, "1 2"}}), false, {}},
+        {"not a number", paletteText({{0, "red green blue"}}), false, {}},
+        {"fewer than 256 lines", paletteText({}, 255), false, {}},
+        {"empty file", "", false, {}},
         // A line longer than 99 characters comes in pieces, each a line: the rest of this
         // one is blanks and holds no numbers.
-        {"long line", paletteText({{5, "1 2 3" + std::string(120, ' ')}}), 1, {}},
+        {"long line", paletteText({{5, "1 2 3" + std::string(120, ' ')}}), false, {}},
     };
     for (const auto& c : cases) {
         writeText("test.map", c.text);
         std::memset(resources.paletteArray[kSlot], 0xAA, kPaletteBytes);
-        EXPECT_EQ(readPaletteFile("test.map", kSlot), c.result) << c.what;
-        if (c.result == 0) {
+        EXPECT_EQ(readPaletteFile("test.map", kSlot), c.read) << c.what;
+        if (c.read) {
             EXPECT_EQ(entry(resources.paletteArray[kSlot], 5)[0], c.line5.r) << c.what;
             EXPECT_EQ(entry(resources.paletteArray[kSlot], 5)[1], c.line5.g) << c.what;
             EXPECT_EQ(entry(resources.paletteArray[kSlot], 5)[2], c.line5.b) << c.what;
@@ -176,9 +177,9 @@ TEST(PaletteFiles, ReadLinesIntoTheSlot) {
 TEST(PaletteFiles, NameWithoutDotGetsMapAndMissingFileFails) {
     ScopedTempDir dir;
     writeText("warm.map", paletteText());
-    EXPECT_EQ(readPaletteFile("warm", kSlot), 0);
-    EXPECT_EQ(readPaletteFile("cold", kSlot), 1);
-    EXPECT_EQ(readPaletteFile("warm.txt", kSlot), 1);
+    EXPECT_TRUE(readPaletteFile("warm", kSlot));
+    EXPECT_FALSE(readPaletteFile("cold", kSlot));
+    EXPECT_FALSE(readPaletteFile("warm.txt", kSlot));
 }
 
 TEST(PaletteFiles, AFailedFileLeavesItsSlotToTheNextFile) {
@@ -187,7 +188,7 @@ TEST(PaletteFiles, AFailedFileLeavesItsSlotToTheNextFile) {
     writeText("b.map", paletteText({{0, "9 9 9"}}));
     int32_t count = 9;
     for (const char* name : {"a.map", "b.map"}) {
-        if (readPaletteFile(name, count) == 0) ++count;
+        if (readPaletteFile(name, count)) ++count;
     }
     EXPECT_EQ(count, 10);
     EXPECT_EQ(entry(resources.paletteArray[9], 0)[0], 9) << "b.map went into the slot a.map failed to fill";
@@ -213,7 +214,7 @@ TEST_F(SetPaletteTest, IndexIsTakenModuloTheCountAndNegativeKeepsTheCurrentOne) 
     } cases[] = {{2, 2}, {-1, 2}, {7, 0}, {10, 3}, {6, 6}, {-5, 6}, {7 * 300 + 4, 4}};
     for (const auto& c : cases) {
         setPalette(c.argument);
-        EXPECT_EQ(engine.paletteIndex, c.selected) << "setPalette(" << c.argument << ")";
+        EXPECT_EQ(engineInternals.paletteIndex, c.selected) << "setPalette(" << c.argument << ")";
         EXPECT_EQ(shownSlot(), c.selected) << "setPalette(" << c.argument << ")";
     }
 }
@@ -222,7 +223,7 @@ TEST_F(SetPaletteTest, MinusOneResendsTheCurrentPaletteWithItsChanges) {
     setPalette(3);
     resources.paletteArray[3][0] = 99;
     setPalette(-1);
-    EXPECT_EQ(engine.paletteIndex, 3);
+    EXPECT_EQ(engineInternals.paletteIndex, 3);
     EXPECT_EQ(resources.outputPalette[0], 99);
 }
 

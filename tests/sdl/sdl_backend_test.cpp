@@ -304,22 +304,28 @@ TEST_F(SdlBackendTest, EventsBecomeWindowMessages) {
     EXPECT_FALSE(backends->messages().peek(message));
 }
 
-// A key pressed and released between two pumps is seen once; a key never pressed is not.
-TEST_F(SdlBackendTest, AQuickTapIsSeenOnceAfterThePump) {
+// A key pressed and released between two pumps is reported as one press under its own name,
+// and is not held any more; a key never pressed is neither.
+TEST_F(SdlBackendTest, AQuickTapIsReportedAsAPress) {
     SDL_Event press{};
     press.type = SDL_KEYDOWN;
     press.key.keysym.scancode = SDL_GetScancodeFromKey(SDLK_d);
     press.key.keysym.sym = SDLK_d;
     SDL_Event release = press;
     release.type = SDL_KEYUP;
+    SDL_Event repeat = press;
+    repeat.key.repeat = 1;
     ASSERT_EQ(SDL_PushEvent(&press), 1);
+    ASSERT_EQ(SDL_PushEvent(&repeat), 1);
     ASSERT_EQ(SDL_PushEvent(&release), 1);
+    std::vector<Key> pressed;
     WindowMessage message;
     while (backends->messages().peek(message)) {
+        if (message.kind == MessageKind::KeyPressed) pressed.push_back(message.key);
     }
-    EXPECT_TRUE(backends->messages().isKeyDown(kKeyD));
-    EXPECT_FALSE(backends->messages().isKeyDown(kKeyD)) << "seen once";
-    EXPECT_FALSE(backends->messages().isKeyDown(kKeyW));
+    EXPECT_EQ(pressed, std::vector<Key>{Key::D}) << "the auto-repeat is not a press";
+    EXPECT_FALSE(backends->messages().isKeyHeld(Key::D));
+    EXPECT_FALSE(backends->messages().isKeyHeld(Key::W));
 }
 
 // With the display driver named but unusable, the backends are not made and say why.

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "engine/run_state.h"
+#include "engine/run_settings.h"
 #include "shell/commands.h"
 #include "shell_fixture.h"
 
@@ -45,9 +45,9 @@ TEST_F(FrameTest, RunThatFailsSaysWhy) {
         int32_t exitCode;
     };
     const Case cases[] = {
-        {[](bool on) { runState.failPictureAllocation = on; },
+        {[](bool on) { engineTestHooks.failPictureAllocation = on; },
          "Not enough memory for the picture buffers: the run was ended.", true, 0},
-        {[](bool on) { runState.failImagePaletteAllocation = on; },
+        {[](bool on) { engineTestHooks.failImagePaletteAllocation = on; },
          "not enough memory for the image palettes", false, 111},
         {[this](bool on) { display.failOpen(on); },
          "The display cannot be opened in 320x200 with 256 colours.", false, 0},
@@ -74,7 +74,7 @@ TEST_F(FrameTest, RunThatFailsSaysWhy) {
 TEST_F(ShellTest, RunWithoutImagePalettesEndsTheProgramWithItsStatus) {
     shortRuns(30);
     profile.setInt("Tip", "StartUp", 1);
-    runState.failImagePaletteAllocation = true;
+    engineTestHooks.failImagePaletteAllocation = true;
     toolkit.queueCommand(kCmdRun);
     EXPECT_EQ(start(), 111);
 }

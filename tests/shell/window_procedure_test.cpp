@@ -4,6 +4,7 @@
 
 #include "cdaudio/cd_audio.h"
 #include "core/engine_state.h"
+#include "engine/engine_internals.h"
 #include "shell/commands.h"
 #include "platform/soft3d/raster_device3d.h"
 #include "shell_fixture.h"
@@ -75,12 +76,12 @@ TEST_F(FrameTest, QuitStopsAndCloses) {
     messages.post({MessageKind::Quit, 0});
     toolkit.queueCommand(kCmdTextOnScreen);
     toolkit.runMessageLoop();
-    EXPECT_EQ(engine.stop, 1);
+    EXPECT_TRUE(engineInternals.stop);
     EXPECT_EQ(settings.textOnScreen, 0);
 }
 
-// During a run the engine pumps the messages: they reach the frame through the procedure it
-// installed on the queue.
+// During a run the engine pumps the messages: the frame hands itself to the run, which passes
+// them on.
 TEST_F(FrameTest, SwitchingAwayEndsARun) {
     shortRuns(500);
     messages.scriptMessage(messages.pollCount() + 20, {MessageKind::Deactivate, 0});

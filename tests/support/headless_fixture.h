@@ -2,9 +2,9 @@
 // Installs the headless platform and puts the engine back to program-start state.
 #include <gtest/gtest.h>
 
+#include "app/program_reset.h"
 #include "core/engine_state.h"
 #include "core/settings.h"
-#include "engine/reset.h"
 #include "engine/run.h"
 #include "output/screen.h"
 #include "platform/headless/headless_clock.h"
@@ -31,16 +31,11 @@ protected:
         p.system = &system;
         p.sound = &soundSource;
         p.device3d = &device3d;
-        messages.setWindowProcedure(&HeadlessTest::procedure);
         clock.set(1000);
     }
     void TearDown() override {
         resetProgramState();  // closes the screen and capture while their devices still exist
         platform() = Platform{};
-    }
-
-    static void procedure(const WindowMessage& message) {
-        if (message.kind == MessageKind::Deactivate || message.kind == MessageKind::Quit) requestStop();
     }
 
     HeadlessDisplay display;

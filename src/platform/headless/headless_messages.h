@@ -12,19 +12,20 @@ namespace lv {
 class HeadlessMessages : public WindowMessages {
 public:
     bool peek(WindowMessage& out) override;
-    bool isKeyDown(int32_t virtualKey) override;
+    bool isKeyHeld(Key key) override { return keys_[static_cast<size_t>(key)]; }
     void destroyMainWindow() override { post({MessageKind::Quit, 0}); }
 
     void post(const WindowMessage& message) { queue_.push_back(message); }
-    void setKey(int32_t virtualKey, bool down);
+    // Holds a key down or lets it go; no press is reported (scriptTap() reports one).
+    void setKey(Key key, bool down);
 
     // Script: at the start of poll `pollNumber`, set a key's state or queue a message.
-    void scriptKey(int64_t pollNumber, int32_t virtualKey, bool down);
+    void scriptKey(int64_t pollNumber, Key key, bool down);
     void scriptMessage(int64_t pollNumber, const WindowMessage& message);
     // Holds a key down for polls first..last inclusive.
-    void scriptKeyHeld(int64_t first, int64_t last, int32_t virtualKey);
+    void scriptKeyHeld(int64_t first, int64_t last, Key key);
     // A key pressed and released again before poll `pollNumber` looks at the keys.
-    void scriptTap(int64_t pollNumber, int32_t virtualKey);
+    void scriptTap(int64_t pollNumber, Key key);
 
     int64_t pollCount() const { return polls_; }
     void reset();
@@ -33,7 +34,7 @@ private:
     struct ScriptEvent {
         int64_t poll;
         bool isKey;
-        int32_t key;
+        Key key;
         bool down;  // for a key: held down, or released; a tap is down and released at once
         bool tap;
         WindowMessage message;
@@ -43,8 +44,7 @@ private:
     std::vector<WindowMessage> queue_;
     size_t queueHead_ = 0;
     std::vector<ScriptEvent> script_;
-    std::array<bool, 256> keys_{};
-    std::array<bool, 256> tapped_{};  // pressed since last asked about
+    std::array<bool, kKeyCount> keys_{};
     int64_t polls_ = 0;
     bool inPump_ = false;
 };

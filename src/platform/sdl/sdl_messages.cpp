@@ -6,32 +6,18 @@ namespace lv {
 
 namespace {
 
-// The SDL key behind a virtual-key code, for the keys that have one here: letters, digits,
-// Escape, Space, Return, Tab and Backspace.
-SDL_Keycode keycodeFor(int32_t virtualKey) {
-    if (virtualKey >= 'A' && virtualKey <= 'Z') return SDLK_a + (virtualKey - 'A');
-    if (virtualKey >= '0' && virtualKey <= '9') return SDLK_0 + (virtualKey - '0');
-    switch (virtualKey) {
-        case 0x08: return SDLK_BACKSPACE;
-        case 0x09: return SDLK_TAB;
-        case 0x0D: return SDLK_RETURN;
-        case kKeyEscape: return SDLK_ESCAPE;
-        case kKeySpace: return SDLK_SPACE;
-        default: return SDLK_UNKNOWN;
-    }
-}
-
-// Where a key sits on a US keyboard: used for letters the current layout does not have.
-SDL_Scancode positionFor(int32_t virtualKey) {
-    if (virtualKey >= 'A' && virtualKey <= 'Z') {
-        return static_cast<SDL_Scancode>(SDL_SCANCODE_A + (virtualKey - 'A'));
-    }
-    if (virtualKey == '0') return SDL_SCANCODE_0;
-    if (virtualKey >= '1' && virtualKey <= '9') {
-        return static_cast<SDL_Scancode>(SDL_SCANCODE_1 + (virtualKey - '1'));
-    }
-    return SDL_SCANCODE_UNKNOWN;
-}
+// The SDL key that types each of the program's keys, and where it sits on a US keyboard (used
+// for letters the current layout does not have). In Key order.
+struct KeyPlace {
+    SDL_Keycode keycode;
+    SDL_Scancode position;
+};
+constexpr KeyPlace kKeyPlaces[kKeyCount] = {
+    {SDLK_ESCAPE, SDL_SCANCODE_ESCAPE}, {SDLK_SPACE, SDL_SCANCODE_SPACE}, {SDLK_a, SDL_SCANCODE_A},
+    {SDLK_d, SDL_SCANCODE_D},           {SDLK_f, SDL_SCANCODE_F},         {SDLK_l, SDL_SCANCODE_L},
+    {SDLK_p, SDL_SCANCODE_P},           {SDLK_t, SDL_SCANCODE_T},         {SDLK_w, SDL_SCANCODE_W},
+    {SDLK_x, SDL_SCANCODE_X},
+};
 
 }  // namespace
 
@@ -40,14 +26,12 @@ SdlMessages::SdlMessages(SdlDisplay* display, SDL_Window* window) : display_(dis
     mapKeys();
 }
 
-// Letter keys follow the keyboard layout, as virtual-key codes do: on a French keyboard
-// "A" is the key that types an A.
+// Letter keys follow the keyboard layout: on a French keyboard "A" is the key that types an A.
 void SdlMessages::mapKeys() {
-    for (int32_t key = 0; key < 256; ++key) {
-        SDL_Keycode keycode = keycodeFor(key);
-        SDL_Scancode scancode = keycode == SDLK_UNKNOWN ? SDL_SCANCODE_UNKNOWN : SDL_GetScancodeFromKey(keycode);
-        if (scancode == SDL_SCANCODE_UNKNOWN) scancode = positionFor(key);
-        scancodes_[static_cast<size_t>(key)] = scancode;
+    for (size_t key = 0; key < scancodes_.size(); ++key) {
+        SDL_Scancode scancode = SDL_GetScancodeFromKey(kKeyPlaces[key].keycode);
+        if (scancode == SDL_SCANCODE_UNKNOWN) scancode = kKeyPlaces[key].position;
+        scancodes_[key] = scancode;
     }
 }
 
@@ -92,10 +76,11 @@ bool SdlMessages::translate(const SDL_Event& event, WindowMessage& out) {
             mapKeys();
             return false;
         case SDL_KEYDOWN:
-            // Remembered until asked about, so that a key released before the next poll counts.
-            if (event.key.repeat == 0) {
-                for (size_t key = 0; key < scancodes_.size(); ++key) {
-                    if (scancodes_[key] == event.key.keysym.scancode) pressed_[key] = true;
+            if (event.key.repeat != 0) return false;
+            for (size_t key = 0; key < scancodes_.size(); ++key) {
+                if (scancodes_[key] == event.key.keysym.scancode) {
+                    out = {MessageKind::KeyPressed, 0, static_cast<Key>(key)};
+                    return true;
                 }
             }
             return false;
@@ -105,15 +90,12 @@ bool SdlMessages::translate(const SDL_Event& event, WindowMessage& out) {
 }
 
 // SDL updates the keyboard state while it pumps events, so after a pump this is the state
-// of the keys now; a press seen in the events since the key was last asked about counts once.
-bool SdlMessages::isKeyDown(int32_t virtualKey) {
-    if (virtualKey < 0 || virtualKey >= 256 || keyboard_ == nullptr) return false;
-    const size_t key = static_cast<size_t>(virtualKey);
-    const bool wasPressed = pressed_[key];
-    pressed_[key] = false;
-    const SDL_Scancode scancode = scancodes_[key];
-    const bool held = scancode != SDL_SCANCODE_UNKNOWN && scancode < keyboardSize_ && keyboard_[scancode] != 0;
-    return held || wasPressed;
+// of the keys now.
+bool SdlMessages::isKeyHeld(Key key) {
+    const size_t index = static_cast<size_t>(key);
+    if (index >= scancodes_.size() || keyboard_ == nullptr) return false;
+    const SDL_Scancode scancode = scancodes_[index];
+    return scancode != SDL_SCANCODE_UNKNOWN && scancode < keyboardSize_ && keyboard_[scancode] != 0;
 }
 
 }  // namespace lv

@@ -11,8 +11,8 @@ namespace lv {
 
 class SdlDisplay;
 
-// SDL's events as the program's window messages, and SDL's keyboard state under the
-// virtual-key codes the program reads.
+// SDL's events as the program's window messages, and SDL's keyboard state under the program's
+// key names.
 class SdlMessages : public WindowMessages {
 public:
     // `window` is the main window whose events count; null: every window's.
@@ -20,8 +20,9 @@ public:
 
     // Pumps SDL's events and returns the next one that means something to the program.
     // While the menu window holds the events, gives only a quit request made here.
+    // A key going down becomes a KeyPressed message.
     bool peek(WindowMessage& out) override;
-    bool isKeyDown(int32_t virtualKey) override;
+    bool isKeyHeld(Key key) override;
     void destroyMainWindow() override { quitQueued_ = true; }
 
     // Called by the menu window's loop: while it holds SDL's events (true) it reads them
@@ -42,8 +43,7 @@ private:
     int32_t waitingNext_ = 0;
     const Uint8* keyboard_ = nullptr;
     int keyboardSize_ = 0;
-    std::array<SDL_Scancode, 256> scancodes_{};  // by virtual-key code
-    std::array<bool, 256> pressed_{};            // by virtual-key code: pressed since last asked
+    std::array<SDL_Scancode, kKeyCount> scancodes_{};  // by Key; written by mapKeys()
 };
 
 }  // namespace lv

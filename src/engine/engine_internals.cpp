@@ -1,0 +1,9 @@
+#include "engine/engine_internals.h"
+
+namespace lv {
+
+EngineInternals engineInternals;
+
+void resetEngineInternals() { engineInternals = EngineInternals{}; }
+
+}  // namespace lv
