@@ -82,7 +82,7 @@ void displayBench(benchmark::State& state, int32_t row) {
     HeadlessMessages messages;
     resetScreenState();
     settings = VisualizerSettings{};
-    settings.use3dRenderer = 0;
+    settings.use3dRenderer = false;
     settings.videoMode = kWidth;
     settings.frameRateLimit = 0;
     platform() = {&headlessDisplay, &messages, &benchClock, nullptr, nullptr};

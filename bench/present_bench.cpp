@@ -23,7 +23,7 @@ void presentHeadless(benchmark::State& state, int32_t pitchPadding, bool flip) {
     lv::resetScreenState();
     lv::screenSurfaces().setPitchPadding(pitchPadding);
     lv::settings = lv::VisualizerSettings{};
-    lv::settings.use3dRenderer = 0;
+    lv::settings.use3dRenderer = false;
     lv::settings.videoMode = 800;
     lv::settings.frameRateLimit = 0;
     lv::openScreen();

@@ -73,7 +73,7 @@ void engineRun(benchmark::State& state, bool use3d) {
                                   [&](const lv::PresentedRgbFrame&) { clock.advanceTicks(period); }});
         lv::settings.videoMode = 640;
         lv::settings.frameRateLimit = 0;
-        lv::settings.use3dRenderer = use3d ? 1 : 0;
+        lv::settings.use3dRenderer = use3d;
         lv::setFixedSeed(true, 1);
         lv::setFrameLimit(kFrames);
         lv::runVisualizer();

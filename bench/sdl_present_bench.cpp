@@ -31,7 +31,7 @@ void BM_PresentSdl800x600(benchmark::State& state) {
     lv::resetScreenState();
     lv::setFrameLimit(-1);
     lv::settings = lv::VisualizerSettings{};
-    lv::settings.use3dRenderer = 0;
+    lv::settings.use3dRenderer = false;
     lv::settings.videoMode = 800;
     lv::settings.frameRateLimit = 0;
     for (int32_t i = 0; i < lv::kPaletteBytes; ++i) lv::resources.outputPalette[i] = static_cast<uint8_t>(i * 5);
@@ -42,7 +42,7 @@ void BM_PresentSdl800x600(benchmark::State& state) {
         for (size_t i = 0; i < image.size(); ++i) image[i] = static_cast<uint8_t>(i * 7 + i / 800);
         for (auto _ : state) {
             lv::setPaletteRange(0, 255);
-            lv::presentFrame(image.data(), 0);
+            lv::presentFrame(image.data(), false);
             benchmark::ClobberMemory();
         }
         lv::bench::reportNsPerPixel(state, 800 * 600);

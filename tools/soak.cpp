@@ -162,8 +162,8 @@ int main(int argc, char** argv) {
     p.system = &system;
     clock.set(1000);
 
-    lv::settings.demoMode = 1;
-    lv::settings.use3dRenderer = 1;
+    lv::settings.demoMode = true;
+    lv::settings.use3dRenderer = true;
     lv::settings.frameRateLimit = 0;
     lv::setFixedSeed(true, 1998);
     soak.clock = &clock;

@@ -95,13 +95,13 @@ void applySettings(const lv::AppOptions& o) {
     lv::VisualizerSettings& s = lv::settings;
     s.videoMode = o.videoMode;
     if (o.bufferSize) s.bufferSize = *o.bufferSize;
-    s.lockBufferToScreen = (o.unlocked || o.bufferSize) ? 0 : 1;
-    s.noVideo = o.noVideo ? 1 : 0;
-    s.textOnScreen = o.text ? 1 : 0;
-    s.demoMode = o.demo ? 1 : 0;
+    s.lockBufferToScreen = !(o.unlocked || o.bufferSize);
+    s.noVideo = o.noVideo;
+    s.textOnScreen = o.text;
+    s.demoMode = o.demo;
     // A frame-stepped run keeps time by stepping the clock after each frame instead of sleeping.
     s.frameRateLimit = o.exactFps ? 0 : (o.fps == 30 ? 33 : 16);
-    s.use3dRenderer = o.no3d ? 0 : 1;
+    s.use3dRenderer = !o.no3d;
     lv::setFixedSeed(o.seed.has_value(), o.seed.value_or(0));
     lv::setFrameLimit(o.frames);
 }
@@ -256,7 +256,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "lumivex98: %s\n", frameExporter.error().c_str());
         return 1;
     }
-    if (lv::settings.noVideo == 0 && lv::outputUnavailable()) {
+    if (!lv::settings.noVideo && lv::outputUnavailable()) {
         const lv::ModeSize mode = lv::modeSize(lv::settings.videoMode);
         std::fprintf(stderr, "lumivex98: cannot open the display in %dx%d with 256 colours\n", mode.width,
                      mode.height);

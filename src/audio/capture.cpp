@@ -20,7 +20,9 @@ struct CaptureSlot {
 };
 
 // Blocks and capture state live for the process. The source's thread runs onSoundBlock; the
-// engine thread runs everything else. Each field names its writer.
+// engine thread runs everything else. Each field names its writer; the engine also puts the
+// callback's fields back while no source runs (openSoundCapture before the source starts,
+// closeSoundCapture after it stopped).
 struct CaptureState {
     CaptureSlot slots[kCaptureBlocks];  // the data: source thread while queued, else engine
     // True once the queue filled the block and the callback took it, until the engine queues

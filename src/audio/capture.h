@@ -27,7 +27,8 @@ void onSoundBlock(CaptureBlock* block);
 // Hands completed blocks back to the queue, oldest first (a block the queue refuses stays
 // completed, is tried again at the next step and is counted), takes the newest captured
 // frame into `sound.frame`, and returns the size of the last completed block (0 before the
-// first one, and always when capture could not be opened). Engine thread.
+// first one, and always when capture could not be opened). While the source is lost it
+// silences the sound frame instead and returns a whole frame's size. Engine thread.
 int32_t requeueSoundBlocks();
 
 // Where the trigger search puts pair 0 of the sound frame: twice the first pair i (0 to 39)

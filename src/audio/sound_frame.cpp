@@ -108,28 +108,28 @@ void soundFrameRanges(const uint8_t* frame, int32_t& left, int32_t& right) {
     right = highest[1] - lowest[1];
 }
 
-int32_t updateSoundFrame() {
-    if (settings.demoMode != 0) {
+SoundFrameResult updateSoundFrame() {
+    if (settings.demoMode) {
         writeDemoSignal();
         // Blocks that complete meanwhile would replace the demo signal; the sound frame
         // keeps it until a block completes after demo mode ends.
         discardCapturedFrames();
-        return 1;
+        return SoundFrameResult::Sound;
     }
-    if (sound.capturePending != 0) {
-        sound.capturePending = 0;
+    if (sound.capturePending) {
+        sound.capturePending = false;
         openSoundCapture();
     }
-    if (requeueSoundBlocks() == 0) return -1;
+    if (requeueSoundBlocks() == 0) return SoundFrameResult::NoSoundYet;
 
-    sound.loudFlag = 0;
-    int32_t result = 0;
+    sound.loud = false;
+    SoundFrameResult result = SoundFrameResult::Quiet;
     int32_t ranges[2];
     soundFrameRanges(sound.frame, ranges[0], ranges[1]);
     for (int32_t range : ranges) {
-        if (range > engineConstants.quietLevel) result = 1;
-        if (sound.loudFlag == 0 && engineConstants.loudFramesPerChange > 0 && range > engineConstants.loudLevel) {
-            sound.loudFlag = 1;
+        if (range > engineConstants.quietLevel) result = SoundFrameResult::Sound;
+        if (!sound.loud && engineConstants.loudFramesPerChange > 0 && range > engineConstants.loudLevel) {
+            sound.loud = true;
         }
     }
     return result;

@@ -9,18 +9,27 @@ constexpr int32_t kSoundFrameBytes = 2048;
 // capture thread hands its sound over through capture.cpp's own record.
 struct SoundState {
     // The newest 2048 bytes of 8-bit stereo sound: byte 2i is the left and 2i+1 the right
-    // sample of pair i; 128 is silence. Written by updateSoundFrame: the demo signal, or the
-    // captured frame that requeueSoundBlocks takes over.
+    // sample of pair i; 128 is silence. Written by updateSoundFrame: the demo signal
+    // (writeDemoSignal), or the captured frame that requeueSoundBlocks takes over (silence
+    // while the source is lost).
     uint8_t frame[kSoundFrameBytes]{};
-    int32_t loudFlag = 0;        // updateSoundFrame: 1 when the last analysed frame was loud
-    int32_t capturePending = 1;  // updateSoundFrame: capture opens at the first step outside demo mode
+    bool loud = false;           // updateSoundFrame: the last analysed frame was loud
+    bool capturePending = true;  // updateSoundFrame: capture opens at the first step outside demo mode
     float demoVelocities[2]{};   // writeDemoSignal: the demo signal's slopes, left and right
 };
 
 extern SoundState sound;
 
-// 1: the sound frame holds sound (or demo mode is on); 0: quiet; -1: no sound yet.
-int32_t updateSoundFrame();
+// What one step found in the sound frame.
+enum class SoundFrameResult {
+    Sound,       // the frame holds sound, or demo mode is on
+    Quiet,       // both channels stayed within the quiet level
+    NoSoundYet,  // no captured block has completed (or capture could not be opened)
+};
+
+// Brings the sound frame up to date for one frame: the demo signal, or the newest captured
+// frame (capture opens at the first step outside demo mode). Engine thread.
+SoundFrameResult updateSoundFrame();
 
 // Writes the made-up demo signal over the whole sound frame.
 void writeDemoSignal();

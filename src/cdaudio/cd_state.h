@@ -8,8 +8,8 @@ namespace lv {
 using CdErrorReporter = void (*)(const std::string& text);
 
 struct CdState {
-    // Where the failure of the device opening goes. Written by setCdErrorReporter() (the
-    // program at start, tests); read by cdOpenDevice().
+    // Where the failure of the device opening goes. Written by setCdErrorReporter() (the menu
+    // window's session in runApplication, while it runs; tests); read by cdOpenDevice().
     CdErrorReporter reportOpenError = nullptr;
     // "command: device text" of the last command that failed, for diagnostics. Written by
     // cdSendCommand() and cdSendCommandNotify().

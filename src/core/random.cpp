@@ -3,8 +3,8 @@
 namespace lv {
 
 namespace {
-// The generator's state: written only by seedRnd (at engine start) and rnd, on the
-// engine thread.
+// The generator's state: written only by seedRnd (at engine start, and back to 1 by
+// resetProgramState) and rnd, on the engine thread.
 uint32_t state = 1;
 }
 

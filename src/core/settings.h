@@ -17,17 +17,18 @@ constexpr ModeSize modeSize(int32_t setting) {
 }
 
 // The user's settings. Written between runs by whoever drives the program (the command line
-// in app/, later the menu); read by the engine and the outputs. The one write during a run:
-// openScreen clears use3dRenderer when the 3D renderer cannot be opened.
+// in app/, then the menu window in shell/: its setting commands and the audio input choice);
+// read by the engine and the outputs. The one write during a run: openScreen clears
+// use3dRenderer when the 3D renderer cannot be opened.
 struct VisualizerSettings {
     int32_t videoMode = 640;         // 320: 320x200, 800: 800x600, otherwise 640x480
     int32_t bufferSize = 640;        // same sizes for the work buffer
-    int32_t lockBufferToScreen = 1;  // the buffer takes the screen size
-    int32_t noVideo = 0;             // run without setting a mode or presenting
-    int32_t textOnScreen = 0;        // draw the status line
-    int32_t demoMode = 0;            // make up a signal instead of capturing sound
+    bool lockBufferToScreen = true;  // the buffer takes the screen size
+    bool noVideo = false;            // run without setting a mode or presenting
+    bool textOnScreen = false;       // draw the status line
+    bool demoMode = false;           // make up a signal instead of capturing sound
     int32_t frameRateLimit = 16;     // frame period in ms; 0 turns pacing off
-    int32_t use3dRenderer = 1;       // draw the picture as a 3D landscape
+    bool use3dRenderer = true;       // draw the picture as a 3D landscape
 };
 
 extern VisualizerSettings settings;

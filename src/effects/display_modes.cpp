@@ -97,11 +97,11 @@ void copyRows(const Frame& f, int32_t to, int32_t count, bool upsideDown) {
 }
 
 void displayUpwards() {
-    if (engine.workBuffer != nullptr) presentFrame(engine.workBuffer, 0);
+    if (engine.workBuffer != nullptr) presentFrame(engine.workBuffer, false);
 }
 
 void displayDownwards() {
-    if (engine.workBuffer != nullptr) presentFrame(engine.workBuffer, 1);
+    if (engine.workBuffer != nullptr) presentFrame(engine.workBuffer, true);
 }
 
 // The work area flipped above, upright below: its top row meets itself at the centre.
@@ -110,7 +110,7 @@ void displaySplitOut() {
     if (!frameFor(f, 1, 2)) return;
     copyRows(f, 0, f.h, true);
     copyRows(f, f.h, f.h, false);
-    presentFrame(f.out, 0);
+    presentFrame(f.out, false);
 }
 
 // The work area upright above, flipped below: its bottom row meets itself at the centre.
@@ -119,7 +119,7 @@ void displaySplitIn() {
     if (!frameFor(f, 1, 2)) return;
     copyRows(f, 0, f.h, false);
     copyRows(f, f.h, f.h, true);
-    presentFrame(f.out, 0);
+    presentFrame(f.out, false);
 }
 
 // The work area in the top-left quarter, mirrored into the other three.
@@ -127,7 +127,7 @@ void displayKaleidescope() {
     Frame f;
     if (!frameFor(f, 2, 2)) return;
     for (int32_t r = 0; r < f.h; ++r) mirrorRowTwice(outRow(f, r), outRow(f, f.fh - 1 - r), workRow(f, r), f.w);
-    presentFrame(f.out, 0);
+    presentFrame(f.out, false);
 }
 
 // The 90-degree modes. Screen row y shows work column colOf(y), screen column x shows work
@@ -222,7 +222,7 @@ void displayTurned(Turn turn) {
     for (int32_t y = rows; y < f.fh; ++y) {
         std::memcpy(outRow(f, y), outRow(f, f.fh - 1 - y), static_cast<size_t>(f.fw));
     }
-    presentFrame(f.out, 0);
+    presentFrame(f.out, false);
 }
 
 // Work row 0, where rising flames go, at the left and right edges.

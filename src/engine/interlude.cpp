@@ -63,7 +63,7 @@ void runInterlude(int32_t number) {
         updateSoundFrame();
         stepParticles();
         refreshPalette();
-        if (engine.workBuffer != nullptr) presentFrame(engine.workBuffer, 0);
+        if (engine.workBuffer != nullptr) presentFrame(engine.workBuffer, false);
     }
 }
 

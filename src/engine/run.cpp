@@ -59,7 +59,7 @@ void countSoundFrame(int32_t& budget) {
             budget = 0;
         }
     }
-    if (engineConstants.loudFramesPerChange > 0 && sound.loudFlag != 0) {
+    if (engineConstants.loudFramesPerChange > 0 && sound.loud) {
         if (++engineInternals.loudCounter > engineConstants.loudFramesPerChange) {
             engineInternals.loudCounter = 0;
             budget = 0;
@@ -200,7 +200,8 @@ void runFrameBurst() {
             engineInternals.flameHandler();
         }
 
-        if (updateSoundFrame() != 0) {
+        // Until capture delivers its first block the frame counts as sound, not as silence.
+        if (updateSoundFrame() != SoundFrameResult::Quiet) {
             countSoundFrame(budget);
         } else {
             countQuietFrame();

@@ -13,7 +13,7 @@ namespace lv {
 Renderer3dState renderer3d;
 
 bool open3dRenderer() {
-    if (settings.noVideo != 0) return true;
+    if (settings.noVideo) return true;
     Device3d* device = platform().device3d;
     if (device == nullptr || !device->open()) return false;
     renderer3d.open = true;
@@ -29,7 +29,7 @@ void close3dRenderer() {
 }
 
 void present3dFrame(const uint8_t* image, bool flipVertical) {
-    if (settings.noVideo != 0 || !renderer3d.open || platform().device3d == nullptr) return;
+    if (settings.noVideo || !renderer3d.open || platform().device3d == nullptr) return;
     Device3d& device = *platform().device3d;
     device.clear(0, 0, 0);
     if (engine.interludeKind != 0) {

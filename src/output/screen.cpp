@@ -35,7 +35,7 @@ void computeSizes() {
     const ModeSize screenSize = modeSize(settings.videoMode);
     geometry.screenWidth = screenSize.width;
     geometry.screenHeight = screenSize.height;
-    if (settings.lockBufferToScreen != 0) {
+    if (settings.lockBufferToScreen) {
         geometry.bufferWidth = geometry.screenWidth;
         geometry.bufferHeight = geometry.screenHeight;
         return;
@@ -142,16 +142,16 @@ void flipFrame(bool announce) {
 }  // namespace
 
 bool openScreen() {
-    if (settings.use3dRenderer != 0) {
+    if (settings.use3dRenderer) {
         // The 3D view takes over every operation of the output while it is open.
         if (open3dRenderer()) {
             screen.unavailable = false;
             return true;
         }
-        settings.use3dRenderer = 0;
+        settings.use3dRenderer = false;
     }
     screen.unavailable = false;
-    if (settings.noVideo != 0) return true;
+    if (settings.noVideo) return true;
     computeSizes();
 
     ScreenSurfaces& v = surfaces;
@@ -175,7 +175,7 @@ bool openScreen() {
 }
 
 void closeScreen() {
-    if (settings.use3dRenderer != 0) {
+    if (settings.use3dRenderer) {
         close3dRenderer();
         return;
     }
@@ -187,7 +187,7 @@ void closeScreen() {
 
 void presentFrame(const uint8_t* image, bool flipVertical) {
     ++screen.framesPresented;
-    if (settings.use3dRenderer != 0) {
+    if (settings.use3dRenderer) {
         present3dFrame(image, flipVertical);
         return;
     }
@@ -197,7 +197,7 @@ void presentFrame(const uint8_t* image, bool flipVertical) {
         screen.statusText = kStatusStart;
     }
     ++screen.statusFrameCount;
-    if (settings.noVideo != 0 || screen.unavailable) return;
+    if (settings.noVideo || screen.unavailable) return;
 
     LockedSurface surface;
     if (!surfaces.lock(surface)) return;
@@ -208,14 +208,14 @@ void presentFrame(const uint8_t* image, bool flipVertical) {
     copyImage(surface, image, flipVertical);
     surfaces.unlock();
 
-    if (settings.textOnScreen != 0) drawStatusLine();
+    if (settings.textOnScreen) drawStatusLine();
     uploadPendingPalette();
     paceFrame(screen.pacingTarget);
     flipFrame(true);
 }
 
 void setPaletteRange(int32_t first, int32_t last) {
-    if (settings.use3dRenderer != 0) {
+    if (settings.use3dRenderer) {
         set3dPaletteRange(first, last);
         return;
     }

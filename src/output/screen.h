@@ -32,15 +32,15 @@ struct ScreenStats {
 struct ScreenState {
     bool acquired = false;  // openScreen: the display is ours until closeScreen
     bool palette = false;   // openScreen: the display took our palette
-    PaletteEntry entries[256]{};  // setPaletteRange: the colours queued for upload
-    PaletteEntry shown[256]{};    // uploadPendingPalette: what the display's palette holds
+    PaletteEntry entries[256]{};  // setPaletteRange, openScreen (all 256): the colours queued for upload
+    PaletteEntry shown[256]{};    // openScreen, uploadPendingPalette: what the display's palette holds
     int32_t pendingFirst = 0;     // setPaletteRange: the range queued for upload
     int32_t pendingLast = -1;     // setPaletteRange, uploadPendingPalette (-1: nothing queued)
     bool unavailable = true;      // openScreen: no display for this run
     std::string statusText;       // presentFrame: the status line
     int32_t statusFrameCount = -1;  // presentFrame: frames in this status period (-1: first frame to come)
     uint32_t statusPeriodStart = 0;  // presentFrame
-    uint32_t pacingTarget = 0;       // paceFrame: the time the next frame is due
+    uint32_t pacingTarget = 0;       // presentFrame (first frame), paceFrame: the time the next frame is due
     int64_t framesPresented = 0;     // presentFrame
     ScreenStats stats;               // presentFrame
 };

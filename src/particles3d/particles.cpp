@@ -112,17 +112,17 @@ void moveRepellers(float sL, float sR) {
     const int32_t halfH = particles.height / 2;
     for (int32_t i = 0; i < particles.repellerCount; ++i) {
         Repeller& r = particles.repellers[i];
-        if (r.xMode == 0) {
+        if (!r.driftsRight) {
             r.ax = static_cast<float>(halfW + 2 * sineAt(r.ay, 10 * i));
         } else {
             r.ax += 0.5f;
         }
-        if (r.yMode == 0) {
+        if (!r.driftsDown) {
             r.ay = static_cast<float>(halfH + 2 * sineAt(r.ax, 10 * i));
         } else {
             r.ay += 0.5f;
         }
-        r.strength = r.baseStrength * (r.strengthMode == 0 ? sR : sL);
+        r.strength = r.baseStrength * (r.followsLeft ? sL : sR);
         if (r.ax < 0) {
             r.ax += w;
         } else if (r.ax >= w) {
@@ -248,7 +248,7 @@ void kick(int32_t k, Particle& p, float s, float sL, float sR) {
     const int32_t rp = rightSampleOf(idx);
     int32_t a = 0;
     int32_t c = 0;
-    if (particles.variant == 0) {
+    if (!particles.variant) {
         if (k < kParticleCount / 2) {
             a = lp - 127;
             p.life = static_cast<uint8_t>(static_cast<int32_t>(255 - sL));
@@ -330,11 +330,11 @@ int32_t startInterlude(int32_t number, int32_t width, int32_t height) {
         r.ay = static_cast<float>(rnd() % height);
         r.baseStrength = static_cast<float>(rnd() % 100 + 150);
         r.strength = 0;
-        r.xMode = rnd() % 2;
-        r.yMode = rnd() % 2;
-        r.strengthMode = rnd() % 2;
+        r.driftsRight = rnd() % 2 != 0;
+        r.driftsDown = rnd() % 2 != 0;
+        r.followsLeft = rnd() % 2 != 0;
     }
-    particles.variant = rnd() % 2;
+    particles.variant = rnd() % 2 != 0;
     particles.bounce = rnd() % 2 != 0;
     if (particles.engine == ParticleEngine::Swarm) {
         if (rnd() % 5 == 0) {
@@ -358,7 +358,7 @@ void stepSwarm() {
     moveRepellers(sL, sR);
     advanceRespawnCounter();
     const StepFrame f = stepFrame(sL, sR);
-    const float divisor = particles.variant == 1 ? 33.0f : 100.0f;
+    const float divisor = particles.variant ? 33.0f : 100.0f;
     const float damping = particles.damping;
     const float gravity = particles.gravity;
     const int32_t respawnAt = particles.respawnCounter;

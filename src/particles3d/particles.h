@@ -18,9 +18,9 @@ struct Repeller {
     float ax = 0, ay = 0;
     float baseStrength = 0;
     float strength = 0;
-    int32_t xMode = 0;  // 0: follows the sine table, 1: drifts right
-    int32_t yMode = 0;  // 0: follows the sine table, 1: drifts down
-    int32_t strengthMode = 0;  // 0: scaled by the right channel's activity, 1: by the left's
+    bool driftsRight = false;    // x drifts right; otherwise it follows the sine table
+    bool driftsDown = false;     // y drifts down; otherwise it follows the sine table
+    bool followsLeft = false;    // strength scaled by the left channel's activity, else the right's
 };
 
 // What an interlude was dealt at its start (startInterlude), and the respawn counter, which
@@ -30,7 +30,7 @@ struct ParticleState {
     float damping = 1.0f;
     int32_t repellerCount = 0;
     float gravity = 0.0f;
-    int32_t variant = 0;  // swarm: stronger pushes; fountain: stereo placement
+    bool variant = false;  // set: the swarm pushes harder; the fountain places by stereo
     bool bounce = false;  // swarm: bounce off the edges instead of wrapping
     float kick[kKickEntries]{};
     Repeller repellers[kMaxRepellers];

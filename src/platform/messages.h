@@ -24,7 +24,7 @@ enum class MessageKind : int32_t {
     Activate,    // the application became active
     Deactivate,  // the application became inactive: a run in progress must stop
     Quit,        // the application was asked to end (main window destroyed or closed)
-    MediaNotify,  // a media play ended; param is its MediaNotice code (media_control.h)
+    MediaNotify,  // a media play ended; param is its CdNotice code (cdaudio/cd_device.h)
     Moved,        // the main window moved
     Resized,      // the main window changed size
     WindowActivation,  // the main window's activation changed; param 1: active and not

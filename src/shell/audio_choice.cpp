@@ -16,24 +16,24 @@ void applySavedAudioChoice(const Profile& profile, const std::string& deviceOpti
                            bool demoOption) {
     if (!deviceOption.empty()) {
         shell.audioDevice = deviceOption;
-        if (!demoOption) settings.demoMode = 0;
+        if (!demoOption) settings.demoMode = false;
         return;
     }
     shell.audioDevice = profile.getString(kSection, "Device");
     if (demoOption) {
-        settings.demoMode = 1;
+        settings.demoMode = true;
     } else if (profile.has(kSection, "Demo")) {
-        settings.demoMode = profile.getInt(kSection, "Demo", 0) != 0 ? 1 : 0;
+        settings.demoMode = profile.getInt(kSection, "Demo", 0) != 0;
     }
 }
 
 void chooseDemoSignal(Profile& profile) {
-    settings.demoMode = 1;
+    settings.demoMode = true;
     profile.setInt(kSection, "Demo", 1);
 }
 
 void chooseCaptureDevice(Profile& profile, const std::string& name) {
-    settings.demoMode = 0;
+    settings.demoMode = false;
     shell.audioDevice = name;
     profile.setString(kSection, "Device", name);
     profile.setInt(kSection, "Demo", 0);

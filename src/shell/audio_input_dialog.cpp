@@ -76,7 +76,7 @@ class AudioInputDialog : public DialogHandler {
   private:
     // The entry of the current choice: the demo signal, the device chosen, or the default.
     int32_t currentIndex() const {
-        if (settings.demoMode != 0) return kDemoIndex;
+        if (settings.demoMode) return kDemoIndex;
         for (size_t i = 0; i < devices_.size(); ++i) {
             if (devices_[i] == shell.audioDevice) return kFirstDevice + static_cast<int32_t>(i);
         }

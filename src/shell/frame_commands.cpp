@@ -14,34 +14,45 @@ namespace lv {
 
 namespace {
 
-using Member = int32_t VisualizerSettings::*;
+using Flag = bool VisualizerSettings::*;
+using Number = int32_t VisualizerSettings::*;
 
-constexpr int32_t kToggle = -1;
-
-// A setting command: stores `value` in `member` (or toggles it between 0 and 1), is checked
-// while the member holds that value (or is set), and is enabled unless `disabledWhenSet`
-// is set.
+// A setting command either toggles a flag, and is checked while the flag is set, or stores
+// `value` in a number, and is checked while the number holds that value. It is enabled unless
+// its `disabledWhenSet` flag is set.
 struct SettingRule {
     CommandId id;
-    Member member;
+    Flag flag;
+    Number number;
     int32_t value;
-    Member disabledWhenSet;
+    Flag disabledWhenSet;
 };
 
+constexpr SettingRule toggles(CommandId id, Flag flag) {
+    return {id, flag, nullptr, 0, nullptr};
+}
+
+constexpr SettingRule stores(CommandId id, Number number, int32_t value,
+                             Flag disabledWhenSet = nullptr) {
+    return {id, nullptr, number, value, disabledWhenSet};
+}
+
+using S = VisualizerSettings;
+
 constexpr SettingRule kSettingRules[] = {
-    {kCmdTextOnScreen, &VisualizerSettings::textOnScreen, kToggle, nullptr},
-    {kCmdDemoMode, &VisualizerSettings::demoMode, kToggle, nullptr},
-    {kCmd30fps, &VisualizerSettings::frameRateLimit, 33, nullptr},
-    {kCmd60fps, &VisualizerSettings::frameRateLimit, 16, nullptr},
-    {kCmdNoVideo, &VisualizerSettings::noVideo, kToggle, nullptr},
-    {kCmdVideo320, &VisualizerSettings::videoMode, 320, &VisualizerSettings::noVideo},
-    {kCmdVideo640, &VisualizerSettings::videoMode, 640, &VisualizerSettings::noVideo},
-    {kCmdVideo800, &VisualizerSettings::videoMode, 800, &VisualizerSettings::noVideo},
-    {kCmdLocked, &VisualizerSettings::lockBufferToScreen, kToggle, nullptr},
-    {kCmdSize320, &VisualizerSettings::bufferSize, 320, &VisualizerSettings::lockBufferToScreen},
-    {kCmdSize640, &VisualizerSettings::bufferSize, 640, &VisualizerSettings::lockBufferToScreen},
-    {kCmdSize800, &VisualizerSettings::bufferSize, 800, &VisualizerSettings::lockBufferToScreen},
-    {kCmdUse3d, &VisualizerSettings::use3dRenderer, kToggle, nullptr},
+    toggles(kCmdTextOnScreen, &S::textOnScreen),
+    toggles(kCmdDemoMode, &S::demoMode),
+    stores(kCmd30fps, &S::frameRateLimit, 33),
+    stores(kCmd60fps, &S::frameRateLimit, 16),
+    toggles(kCmdNoVideo, &S::noVideo),
+    stores(kCmdVideo320, &S::videoMode, 320, &S::noVideo),
+    stores(kCmdVideo640, &S::videoMode, 640, &S::noVideo),
+    stores(kCmdVideo800, &S::videoMode, 800, &S::noVideo),
+    toggles(kCmdLocked, &S::lockBufferToScreen),
+    stores(kCmdSize320, &S::bufferSize, 320, &S::lockBufferToScreen),
+    stores(kCmdSize640, &S::bufferSize, 640, &S::lockBufferToScreen),
+    stores(kCmdSize800, &S::bufferSize, 800, &S::lockBufferToScreen),
+    toggles(kCmdUse3d, &S::use3dRenderer),
 };
 
 // Commands with a handler of their own and no update rule: always enabled.
@@ -66,16 +77,19 @@ const SettingRule* settingRule(CommandId id) {
 }
 
 CommandState settingState(const SettingRule& rule) {
-    const int32_t current = settings.*rule.member;
     CommandState state;
-    state.checked = rule.value == kToggle ? current != 0 : current == rule.value;
-    state.enabled = rule.disabledWhenSet == nullptr || settings.*rule.disabledWhenSet == 0;
+    state.checked = rule.flag != nullptr ? settings.*rule.flag
+                                         : settings.*rule.number == rule.value;
+    state.enabled = rule.disabledWhenSet == nullptr || !(settings.*rule.disabledWhenSet);
     return state;
 }
 
 void applySetting(const SettingRule& rule) {
-    int32_t& current = settings.*rule.member;
-    current = rule.value == kToggle ? (current == 0 ? 1 : 0) : rule.value;
+    if (rule.flag != nullptr) {
+        settings.*rule.flag = !(settings.*rule.flag);
+    } else {
+        settings.*rule.number = rule.value;
+    }
 }
 
 }  // namespace

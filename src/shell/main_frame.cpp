@@ -175,7 +175,7 @@ void MainFrame::reportRunOutcome() {
         }
         return;
     }
-    if (settings.noVideo == 0 && outputUnavailable()) {
+    if (!settings.noVideo && outputUnavailable()) {
         const ModeSize mode = modeSize(settings.videoMode);
         char text[96];
         std::snprintf(text, sizeof text, "The display cannot be opened in %dx%d with 256 colours.",

@@ -25,6 +25,10 @@ std::vector<uint8_t> blockWithRanges(int left, int right) {
     return block;
 }
 
+constexpr SoundFrameResult kSound = SoundFrameResult::Sound;
+constexpr SoundFrameResult kQuiet = SoundFrameResult::Quiet;
+constexpr SoundFrameResult kNoSoundYet = SoundFrameResult::NoSoundYet;
+
 class SoundFrameTest : public HeadlessTest {
 protected:
     void SetUp() override {
@@ -34,7 +38,7 @@ protected:
     // Runs the step once so capture opens, then completes one block with these ranges.
     void openAndFeed(int left, int right) {
         if (!captureIsOpen()) {
-            ASSERT_EQ(updateSoundFrame(), -1);
+            ASSERT_EQ(updateSoundFrame(), kNoSoundYet);
         }
         const std::vector<uint8_t> block = blockWithRanges(left, right);
         ASSERT_TRUE(captureRing().completeBlock(block.data(), kCaptureBlockBytes));
@@ -44,16 +48,18 @@ protected:
 TEST_F(SoundFrameTest, QuietAndLoudFollowTheChannelRanges) {
     const struct {
         int left, right;
-        int32_t result;
-        int32_t loud;
+        SoundFrameResult result;
+        bool loud;
     } cases[] = {
-        {0, 0, 0, 0},     {4, 4, 0, 0},     {5, 0, 1, 0},     {0, 5, 1, 0},   {4, 5, 1, 0},
-        {220, 0, 1, 0},   {221, 0, 1, 1},   {0, 221, 1, 1},   {220, 220, 1, 0}, {235, 225, 1, 1},
+        {0, 0, kQuiet, false},     {4, 4, kQuiet, false},     {5, 0, kSound, false},
+        {0, 5, kSound, false},     {4, 5, kSound, false},     {220, 0, kSound, false},
+        {221, 0, kSound, true},    {0, 221, kSound, true},    {220, 220, kSound, false},
+        {235, 225, kSound, true},
     };
     for (const auto& c : cases) {
         openAndFeed(c.left, c.right);
         EXPECT_EQ(updateSoundFrame(), c.result) << "ranges " << c.left << ", " << c.right;
-        EXPECT_EQ(sound.loudFlag, c.loud) << "ranges " << c.left << ", " << c.right;
+        EXPECT_EQ(sound.loud, c.loud) << "ranges " << c.left << ", " << c.right;
     }
 }
 
@@ -70,42 +76,42 @@ TEST_F(SoundFrameTest, RangesOfEachChannel) {
     EXPECT_EQ(right, 250 - 100);
 }
 
-TEST_F(SoundFrameTest, NoSoundYetGivesMinusOneAndKeepsTheLoudFlag) {
-    sound.loudFlag = 1;
-    EXPECT_EQ(updateSoundFrame(), -1) << "capture just opened";
-    EXPECT_EQ(updateSoundFrame(), -1);
-    EXPECT_EQ(sound.loudFlag, 1);
+TEST_F(SoundFrameTest, NoSoundYetKeepsTheLoudFlag) {
+    sound.loud = true;
+    EXPECT_EQ(updateSoundFrame(), kNoSoundYet) << "capture just opened";
+    EXPECT_EQ(updateSoundFrame(), kNoSoundYet);
+    EXPECT_TRUE(sound.loud);
     EXPECT_TRUE(captureIsOpen());
 }
 
-TEST_F(SoundFrameTest, FailedOpenGivesMinusOneForeverAndIsNotRetried) {
+TEST_F(SoundFrameTest, FailedOpenGivesNoSoundForeverAndIsNotRetried) {
     HeadlessSoundSource silent;
     platform().sound = &silent;
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(updateSoundFrame(), -1);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(updateSoundFrame(), kNoSoundYet);
     platform().sound = &soundSource;
-    EXPECT_EQ(updateSoundFrame(), -1);
+    EXPECT_EQ(updateSoundFrame(), kNoSoundYet);
     EXPECT_FALSE(captureIsOpen());
 }
 
 TEST_F(SoundFrameTest, LoudFlagNeverRisesWhenLoudCountingIsOff) {
     openAndFeed(235, 235);
-    EXPECT_EQ(updateSoundFrame(), 1);
-    EXPECT_EQ(sound.loudFlag, 1);
+    EXPECT_EQ(updateSoundFrame(), kSound);
+    EXPECT_TRUE(sound.loud);
     engineConstants.loudFramesPerChange = 0;
-    EXPECT_EQ(updateSoundFrame(), 1);
-    EXPECT_EQ(sound.loudFlag, 0) << "cleared on every analysed frame";
+    EXPECT_EQ(updateSoundFrame(), kSound);
+    EXPECT_FALSE(sound.loud) << "cleared on every analysed frame";
 }
 
 TEST_F(SoundFrameTest, DemoModeWritesTheDemoSignalWithoutOpeningCapture) {
-    settings.demoMode = 1;
-    sound.loudFlag = 1;
+    settings.demoMode = true;
+    sound.loud = true;
     for (int frame = 0; frame < 20; ++frame) {
-        EXPECT_EQ(updateSoundFrame(), 1);
+        EXPECT_EQ(updateSoundFrame(), kSound);
         EXPECT_EQ(sound.frame[0], 144);
         EXPECT_EQ(sound.frame[1], 112);
     }
     EXPECT_FALSE(captureIsOpen());
-    EXPECT_EQ(sound.loudFlag, 1);
+    EXPECT_TRUE(sound.loud);
 }
 
 TEST_F(SoundFrameTest, DemoSignalMovesSmoothlyAndBouncesWithinTheByteRange) {
@@ -166,8 +172,8 @@ TEST_F(SoundFrameTest, DemoSignalPairOneByHandAndFourDrawsPerPair) {
 
 TEST_F(SoundFrameTest, LeavingDemoModeKeepsTheDemoSignalUntilABlockCompletes) {
     openAndFeed(50, 50);
-    EXPECT_EQ(updateSoundFrame(), 1);
-    settings.demoMode = 1;
+    EXPECT_EQ(updateSoundFrame(), kSound);
+    settings.demoMode = true;
     updateSoundFrame();
     const std::vector<uint8_t> demo(sound.frame, sound.frame + kSoundFrameBytes);
     // A block completes while the demo signal is shown; it never reaches the sound frame.
@@ -177,12 +183,12 @@ TEST_F(SoundFrameTest, LeavingDemoModeKeepsTheDemoSignalUntilABlockCompletes) {
     const std::vector<uint8_t> lastDemo(sound.frame, sound.frame + kSoundFrameBytes);
     EXPECT_NE(lastDemo, demo);
 
-    settings.demoMode = 0;
-    EXPECT_EQ(updateSoundFrame(), 1);
+    settings.demoMode = false;
+    EXPECT_EQ(updateSoundFrame(), kSound);
     EXPECT_EQ(std::vector<uint8_t>(sound.frame, sound.frame + kSoundFrameBytes), lastDemo);
     const std::vector<uint8_t> fresh = blockWithRanges(3, 3);
     ASSERT_TRUE(captureRing().completeBlock(fresh.data(), kCaptureBlockBytes));
-    EXPECT_EQ(updateSoundFrame(), 0);
+    EXPECT_EQ(updateSoundFrame(), kQuiet);
     EXPECT_EQ(std::vector<uint8_t>(sound.frame, sound.frame + kSoundFrameBytes),
               std::vector<uint8_t>(fresh.begin(), fresh.begin() + kSoundFrameBytes));
 }

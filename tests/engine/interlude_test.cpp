@@ -18,7 +18,7 @@ class InterludeTest : public EngineRunTest {
 protected:
     void SetUp() override {
         EngineRunTest::SetUp();
-        settings.demoMode = 1;
+        settings.demoMode = true;
         start();
         engineConstants.minFramesPerBurst = 3;
         engineConstants.extraFramesPerBurst = 1;

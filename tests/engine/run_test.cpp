@@ -97,7 +97,7 @@ TEST_F(RunTest, RunHandsItsWindowTheMessagesUntilItEnds) {
 }
 
 TEST_F(RunTest, NoVideoRunGoesOnInvisiblyAndEscapeEndsIt) {
-    settings.noVideo = 1;
+    settings.noVideo = true;
     messages.scriptKey(25, Key::Escape, true);
     runVisualizer();
     EXPECT_EQ(display.presentedFrames(), 0);

@@ -11,7 +11,7 @@ namespace {
 
 class ScreenTest : public HeadlessTest {
 protected:
-    void useSizes(int32_t videoMode, int32_t bufferSize, int32_t locked) {
+    void useSizes(int32_t videoMode, int32_t bufferSize, bool locked) {
         settings.videoMode = videoMode;
         settings.bufferSize = bufferSize;
         settings.lockBufferToScreen = locked;
@@ -32,13 +32,14 @@ protected:
 
 TEST_F(ScreenTest, GeometryFollowsModeBufferAndLock) {
     const struct {
-        int32_t mode, buffer, locked;
+        int32_t mode, buffer;
+        bool locked;
         int32_t sw, sh, bw, bh;
     } cases[] = {
-        {320, 800, 1, 320, 200, 320, 200}, {640, 320, 1, 640, 480, 640, 480},
-        {800, 320, 0, 800, 600, 320, 200}, {640, 800, 0, 640, 480, 640, 480},
-        {320, 640, 0, 320, 200, 320, 200}, {800, 640, 0, 800, 600, 640, 480},
-        {123, 456, 0, 640, 480, 640, 480},
+        {320, 800, true, 320, 200, 320, 200},   {640, 320, true, 640, 480, 640, 480},
+        {800, 320, false, 800, 600, 320, 200},  {640, 800, false, 640, 480, 640, 480},
+        {320, 640, false, 320, 200, 320, 200},  {800, 640, false, 800, 600, 640, 480},
+        {123, 456, false, 640, 480, 640, 480},
     };
     for (const auto& c : cases) {
         useSizes(c.mode, c.buffer, c.locked);
@@ -52,17 +53,17 @@ TEST_F(ScreenTest, GeometryFollowsModeBufferAndLock) {
 }
 
 TEST_F(ScreenTest, NoVideoKeepsThePreviousSizesAndSetsNoMode) {
-    useSizes(320, 320, 1);
+    useSizes(320, 320, true);
     ASSERT_TRUE(openScreen());
     closeScreen();
-    settings.noVideo = 1;
-    useSizes(800, 800, 1);
+    settings.noVideo = true;
+    useSizes(800, 800, true);
     EXPECT_TRUE(openScreen());
     EXPECT_EQ(geometry.screenWidth, 320);
     EXPECT_EQ(geometry.bufferHeight, 200);
     EXPECT_EQ(screenSurfaces().calls(SurfaceStep::SetMode), 1);
     std::vector<uint8_t> pixels = image(5);
-    presentFrame(pixels.data(), 0);
+    presentFrame(pixels.data(), false);
     EXPECT_EQ(display.presentedFrames(), 0);
 }
 
@@ -72,10 +73,10 @@ TEST_F(ScreenTest, SmallBufferIsCentredOnLargerScreens) {
     } cases[] = {{800, 240, 200}, {640, 160, 140}};
     for (const auto& c : cases) {
         screenSurfaces().setPitchPadding(24);
-        useSizes(c.mode, 320, 0);
+        useSizes(c.mode, 320, false);
         ASSERT_TRUE(openScreen());
         std::vector<uint8_t> pixels = image(7);
-        presentFrame(pixels.data(), 0);
+        presentFrame(pixels.data(), false);
         EXPECT_EQ(shown(c.column, c.row), 7);
         EXPECT_EQ(shown(c.column + 319, c.row + 199), 7);
         EXPECT_EQ(shown(c.column - 1, c.row), 0);
@@ -90,10 +91,10 @@ TEST_F(ScreenTest, SmallBufferIsCentredOnLargerScreens) {
 }
 
 TEST_F(ScreenTest, EqualSizesWithPlainPitchCopyOneBlockWithoutClearing) {
-    useSizes(320, 320, 1);
+    useSizes(320, 320, true);
     ASSERT_TRUE(openScreen());
     std::vector<uint8_t> pixels = image(3);
-    presentFrame(pixels.data(), 0);
+    presentFrame(pixels.data(), false);
     EXPECT_EQ(screenStats().blockCopies, 1);
     EXPECT_EQ(screenStats().rowCopies, 0);
     EXPECT_EQ(screenStats().surfaceClears, 0);
@@ -103,15 +104,15 @@ TEST_F(ScreenTest, EqualSizesWithPlainPitchCopyOneBlockWithoutClearing) {
 TEST_F(ScreenTest, PaddedPitchAndFlippedFramesCopyRowByRow) {
     for (int32_t padding : {0, 16}) {
         screenSurfaces().setPitchPadding(padding);
-        useSizes(320, 320, 1);
+        useSizes(320, 320, true);
         ASSERT_TRUE(openScreen());
         std::vector<uint8_t> pixels = image(0);
         for (int32_t y = 0; y < 200; ++y) pixels[static_cast<size_t>(y) * 320] = static_cast<uint8_t>(y);
-        presentFrame(pixels.data(), 1);
+        presentFrame(pixels.data(), true);
         EXPECT_EQ(shown(0, 0), 199) << "the last row is shown at the top";
         EXPECT_EQ(shown(0, 199), 0);
         EXPECT_EQ(shown(0, 1), 198);
-        presentFrame(pixels.data(), 0);
+        presentFrame(pixels.data(), false);
         EXPECT_EQ(shown(0, 0), 0);
         EXPECT_EQ(shown(0, 199), 199);
         EXPECT_EQ(screenStats().blockCopies, padding == 0 ? 1 : 0);
@@ -120,9 +121,9 @@ TEST_F(ScreenTest, PaddedPitchAndFlippedFramesCopyRowByRow) {
 }
 
 TEST_F(ScreenTest, StatusLineShowsStartTextThenRateOncePerSecond) {
-    settings.textOnScreen = 1;
+    settings.textOnScreen = true;
     settings.frameRateLimit = 0;
-    useSizes(320, 320, 1);
+    useSizes(320, 320, true);
     ASSERT_TRUE(openScreen());
     engine.statusFlame = 3;
     engine.statusWave = 12;
@@ -132,7 +133,7 @@ TEST_F(ScreenTest, StatusLineShowsStartTextThenRateOncePerSecond) {
     for (int32_t k = 0; k < 60; ++k) {
         clock.set(start + static_cast<uint32_t>(k * 1000 / 59));
         setPaletteRange(0, 255);
-        presentFrame(pixels.data(), 0);
+        presentFrame(pixels.data(), false);
         if (k < 59) {
             EXPECT_EQ(statusText(), "Lumivex98 0.6a - *** fps") << k;
         }
@@ -143,33 +144,33 @@ TEST_F(ScreenTest, StatusLineShowsStartTextThenRateOncePerSecond) {
     // The text stays until another second has passed.
     engine.statusFlame = 4;
     clock.set(start + 1500);
-    presentFrame(pixels.data(), 0);
+    presentFrame(pixels.data(), false);
     EXPECT_EQ(statusText(), "Lumivex98 0.6a -  60 fps: F 3 W 12 D 0 PE255");
     clock.set(start + 2000);
-    presentFrame(pixels.data(), 0);
+    presentFrame(pixels.data(), false);
     EXPECT_EQ(statusText(), "Lumivex98 0.6a -   2 fps: F 4 W 12 D 0 PE-1");
 }
 
 TEST_F(ScreenTest, StatusLineIsSkippedWithoutTextContext) {
-    settings.textOnScreen = 1;
-    useSizes(320, 320, 1);
+    settings.textOnScreen = true;
+    useSizes(320, 320, true);
     screenSurfaces().failOn(SurfaceStep::TextContext);
     ASSERT_TRUE(openScreen());
     std::vector<uint8_t> pixels = image(9);
-    presentFrame(pixels.data(), 0);
+    presentFrame(pixels.data(), false);
     EXPECT_EQ(display.presentedFrames(), 1);
     EXPECT_EQ(shown(0, 0), 9);
 }
 
 TEST_F(ScreenTest, PacingKeepsAFixedScheduleAndForgivesLongDelays) {
     settings.frameRateLimit = 16;
-    useSizes(320, 320, 1);
+    useSizes(320, 320, true);
     ASSERT_TRUE(openScreen());
     std::vector<uint8_t> pixels = image(2);
     auto presentAfter = [&](uint32_t workMs) {
         clock.advance(workMs);
         uint64_t before = clock.totalSlept();
-        presentFrame(pixels.data(), 0);
+        presentFrame(pixels.data(), false);
         return clock.totalSlept() - before;
     };
     EXPECT_EQ(presentAfter(0), 16u) << "an early frame sleeps to its slot";
@@ -185,17 +186,17 @@ TEST_F(ScreenTest, PacingKeepsAFixedScheduleAndForgivesLongDelays) {
 }
 
 TEST_F(ScreenTest, PaletteQueuedRangeIsUploadedOnceAtTheNextPresent) {
-    useSizes(320, 320, 1);
+    useSizes(320, 320, true);
     ASSERT_TRUE(openScreen());
     resources.outputPalette[3 * 255] = 200;
     resources.outputPalette[3 * 255 + 2] = 100;
     setPaletteRange(250, 255);
     std::vector<uint8_t> pixels = image(0);
-    presentFrame(pixels.data(), 0);
+    presentFrame(pixels.data(), false);
     EXPECT_EQ(screenSurfaces().calls(SurfaceStep::SetEntries), 1);
     EXPECT_EQ(screenSurfaces().shownPalette()[3 * 255], 200);
     EXPECT_EQ(screenSurfaces().shownPalette()[3 * 255 + 2], 100);
-    presentFrame(pixels.data(), 0);
+    presentFrame(pixels.data(), false);
     EXPECT_EQ(screenSurfaces().calls(SurfaceStep::SetEntries), 1) << "nothing pending: no upload";
 }
 
@@ -210,14 +211,14 @@ class ScreenOpenFailureTest : public ScreenTest, public ::testing::WithParamInte
 
 TEST_P(ScreenOpenFailureTest, FailsTheWayTheOutputHandlesIt) {
     const OpenFailure& f = GetParam();
-    useSizes(320, 320, 1);
+    useSizes(320, 320, true);
     screenSurfaces().failOn(f.op);
     EXPECT_EQ(openScreen(), f.result);
     EXPECT_EQ(outputUnavailable(), f.unavailable);
     EXPECT_EQ(quitPosted(), f.quitRequested);
     screenSurfaces().failOn(f.op, false);
     std::vector<uint8_t> pixels = image(4);
-    presentFrame(pixels.data(), 0);
+    presentFrame(pixels.data(), false);
     EXPECT_EQ(display.presentedFrames(), f.unavailable ? 0 : 1);
     closeScreen();
     closeScreen();
@@ -247,7 +248,7 @@ TEST_F(ScreenTest, SurfacesFallBackInThreeSteps) {
     for (const auto& c : cases) {
         ScreenSurfaces& fresh = screenSurfaces();
         for (SurfaceStep op : c.failing) fresh.failOn(op);
-        useSizes(320, 320, 1);
+        useSizes(320, 320, true);
         EXPECT_EQ(openScreen(), c.opens);
         EXPECT_EQ(fresh.calls(SurfaceStep::SurfacesOneBack), c.failing.size() >= 2 ? 1 : 0);
         if (c.opens) {
@@ -265,12 +266,12 @@ TEST_F(ScreenTest, SurfacesFallBackInThreeSteps) {
 TEST_F(ScreenTest, PaletteFailureKeepsPresentingWithoutUploads) {
     ScreenSurfaces& surfaces = screenSurfaces();
     surfaces.failOn(SurfaceStep::Palette);
-    useSizes(320, 320, 1);
+    useSizes(320, 320, true);
     resources.outputPalette[3 * 6] = 250;
     EXPECT_FALSE(openScreen());
     std::vector<uint8_t> pixels = image(6);
     setPaletteRange(0, 255);
-    presentFrame(pixels.data(), 0);
+    presentFrame(pixels.data(), false);
     EXPECT_EQ(display.presentedFrames(), 1);
     EXPECT_EQ(surfaces.calls(SurfaceStep::SetEntries), 0);
     EXPECT_EQ(surfaces.shownPalette()[3 * 6], 0) << "without a palette the frame shows black";
@@ -280,30 +281,30 @@ TEST_F(ScreenTest, PaletteFailureKeepsPresentingWithoutUploads) {
 
 TEST_F(ScreenTest, LockFailureSkipsTheWholeFrame) {
     settings.frameRateLimit = 16;
-    useSizes(320, 320, 1);
+    useSizes(320, 320, true);
     ASSERT_TRUE(openScreen());
     screenSurfaces().failOn(SurfaceStep::Lock);
     setPaletteRange(0, 255);
     std::vector<uint8_t> pixels = image(6);
-    presentFrame(pixels.data(), 0);
+    presentFrame(pixels.data(), false);
     EXPECT_EQ(display.presentedFrames(), 0);
     EXPECT_EQ(clock.totalSlept(), 0u);
     EXPECT_EQ(screenSurfaces().calls(SurfaceStep::SetEntries), 0);
 }
 
 TEST_F(ScreenTest, LostSurfaceIsRestoredAndItsFrameSkipped) {
-    useSizes(320, 320, 1);
+    useSizes(320, 320, true);
     ASSERT_TRUE(openScreen());
     std::vector<uint8_t> pixels = image(8);
     screenSurfaces().queueFlipResult(FlipResult::SurfaceLost);
-    presentFrame(pixels.data(), 0);
+    presentFrame(pixels.data(), false);
     EXPECT_EQ(screenSurfaces().calls(SurfaceStep::Restore), 1);
     EXPECT_EQ(display.presentedFrames(), 0);
 
     screenSurfaces().queueFlipResult(FlipResult::StillDrawing);
     screenSurfaces().queueFlipResult(FlipResult::StillDrawing);
     int32_t flipsBefore = screenSurfaces().calls(SurfaceStep::Flip);
-    presentFrame(pixels.data(), 0);
+    presentFrame(pixels.data(), false);
     EXPECT_EQ(screenSurfaces().calls(SurfaceStep::Flip) - flipsBefore, 3) << "a surface still drawing is flipped again";
     EXPECT_EQ(display.presentedFrames(), 1);
     EXPECT_EQ(shown(5, 5), 8);
@@ -317,7 +318,7 @@ TEST_F(ScreenTest, FramesTheDisplayCannotShowAreLost) {
         int32_t restores;
     } cases[] = {{DisplayState::Lost, 1}, {DisplayState::Closed, 0}};
     for (const auto& c : cases) {
-        useSizes(320, 320, 1);
+        useSizes(320, 320, true);
         ASSERT_TRUE(openScreen());
         std::vector<uint8_t> first = image(8), second = image(9);
         presentFrame(first.data(), false);
@@ -336,7 +337,7 @@ TEST_F(ScreenTest, FramesTheDisplayCannotShowAreLost) {
 }
 
 TEST_F(ScreenTest, ClosingTwiceReleasesTheDisplayOnce) {
-    useSizes(320, 320, 1);
+    useSizes(320, 320, true);
     ASSERT_TRUE(openScreen());
     closeScreen();
     closeScreen();
@@ -346,7 +347,7 @@ TEST_F(ScreenTest, ClosingTwiceReleasesTheDisplayOnce) {
 
 TEST_F(ScreenTest, OpenClearsTheSurfaceAndShowsIt) {
     screenSurfaces().setPitchPadding(8);
-    useSizes(640, 640, 1);
+    useSizes(640, 640, true);
     ASSERT_TRUE(openScreen());
     EXPECT_EQ(shown(0, 0), 0);
     EXPECT_EQ(shown(639, 479), 0);
@@ -354,26 +355,26 @@ TEST_F(ScreenTest, OpenClearsTheSurfaceAndShowsIt) {
 }
 
 TEST_F(ScreenTest, The3dViewTakesOverTheOutputAndFallsBackWhenItCannotOpen) {
-    settings.use3dRenderer = 1;
-    useSizes(320, 320, 1);
+    settings.use3dRenderer = true;
+    useSizes(320, 320, true);
     ASSERT_TRUE(openScreen());
-    EXPECT_EQ(settings.use3dRenderer, 1);
+    EXPECT_TRUE(settings.use3dRenderer);
     EXPECT_EQ(geometry.bufferWidth, 256);
     EXPECT_EQ(geometry.bufferHeight, 256);
     EXPECT_EQ(geometry.screenWidth, 640);
     EXPECT_FALSE(screenSurfaces().modeSet()) << "the 8-bit display is left alone";
     EXPECT_FALSE(outputUnavailable());
     std::vector<uint8_t> picture(256 * 256, 0);
-    presentFrame(picture.data(), 0);
+    presentFrame(picture.data(), false);
     EXPECT_EQ(device3d.swappedFrames(), 1);
     EXPECT_EQ(display.presentedFrames(), 0);
     closeScreen();
     EXPECT_FALSE(device3d.isOpen());
 
     display.failNextOpen();
-    useSizes(320, 320, 1);
+    useSizes(320, 320, true);
     EXPECT_TRUE(openScreen());
-    EXPECT_EQ(settings.use3dRenderer, 0) << "the setting is cleared";
+    EXPECT_FALSE(settings.use3dRenderer) << "the setting is cleared";
     EXPECT_TRUE(screenSurfaces().modeSet()) << "and the 8-bit output is used";
     EXPECT_EQ(geometry.bufferWidth, 320);
 }

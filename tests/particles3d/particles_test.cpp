@@ -39,7 +39,7 @@ protected:
     }
 
     // Settings dealt by hand: the engine, no repellers, no gravity, damping 1.
-    void deal(ParticleEngine kind, int32_t variant = 0, bool bounce = false) {
+    void deal(ParticleEngine kind, bool variant = false, bool bounce = false) {
         seedRnd(1);
         startInterlude(1, kW, kH);
         particles.engine = kind;
@@ -96,8 +96,8 @@ TEST_F(ParticlesTest, WithoutRepellersParticlesMoveBySamplesDampingAndGravityAlo
     const struct {
         float damping;
         float gravity;
-        int32_t variant;
-    } cases[] = {{1.0f, 0.0f, 0}, {0.96f, 0.0f, 1}, {1.01f, 0.5f, 0}, {0.98f, 0.5f, 1}};
+        bool variant;
+    } cases[] = {{1.0f, 0.0f, false}, {0.96f, 0.0f, true}, {1.01f, 0.5f, false}, {0.98f, 0.5f, true}};
     for (const auto& c : cases) {
         deal(ParticleEngine::Swarm, c.variant);
         particles.damping = c.damping;
@@ -108,7 +108,7 @@ TEST_F(ParticlesTest, WithoutRepellersParticlesMoveBySamplesDampingAndGravityAlo
         const int32_t k = ordinaryParticle();
         stepSwarm();
         const Particle& p = particlePool.particles[k];
-        const float divisor = c.variant == 1 ? 33.0f : 100.0f;
+        const float divisor = c.variant ? 33.0f : 100.0f;
         EXPECT_FLOAT_EQ(p.x, 53);
         EXPECT_FLOAT_EQ(p.y, 58);
         EXPECT_FLOAT_EQ(p.vx, 3 * c.damping + 36.5f / divisor) << c.damping;
@@ -126,7 +126,7 @@ TEST_F(ParticlesTest, ARepellerOnAParticlePushesItNotAtAllAndOneNearbyPushesItAw
         placeAll(100, 100, 200);
         particles.repellerCount = 1;
         // Drifting repellers move half a pixel right and down before they push.
-        particles.repellers[0] = Repeller{100 + c.offset - 0.5f, 100 + c.offset - 0.5f, 200, 0, 1, 1, 0};
+        particles.repellers[0] = Repeller{100 + c.offset - 0.5f, 100 + c.offset - 0.5f, 200, 0, true, true, false};
         setSound(128, 128);
         sound.frame[1] = 0;  // some right-channel activity, so the repeller has strength
         const int32_t k = ordinaryParticle();
@@ -146,7 +146,7 @@ TEST_F(ParticlesTest, ARepellerOnAParticlePushesItNotAtAllAndOneNearbyPushesItAw
 }
 
 TEST_F(ParticlesTest, FountainWithVariantZeroKicksTheFirstHalfByTheLeftAndTheRestByTheRight) {
-    deal(ParticleEngine::Fountain, 0);
+    deal(ParticleEngine::Fountain, false);
     placeAll(0, kH - 1, 200);
     for (int32_t k = 0; k < kParticleCount; ++k) particlePool.particles[k].z = 0;
     setSound(255, 127);  // left loud, right at rest
@@ -221,10 +221,10 @@ TEST_F(ParticlesTest, LongRunsStayFiniteAndPlotInsideTheWorkArea) {
     std::mt19937 random(11);
     for (const auto& c : cases) {
         resetParticlePool();
-        deal(c.kind, 1, c.bounce);
+        deal(c.kind, true, c.bounce);
         particles.damping = 1.01f;
         particles.repellerCount = 3;
-        for (int32_t i = 0; i < 3; ++i) particles.repellers[i] = Repeller{50.0f * i, 40.0f * i, 249, 0, i % 2, 1 - i % 2, i % 2};
+        for (int32_t i = 0; i < 3; ++i) particles.repellers[i] = Repeller{50.0f * i, 40.0f * i, 249, 0, i % 2 != 0, i % 2 == 0, i % 2 != 0};
         float fastest = 0;
         for (int32_t step = 0; step < c.steps; ++step) {
             setNoise(random);

@@ -236,7 +236,7 @@ TEST_F(SetPaletteTest, AllEntriesReachTheDisplayAtTheNextPresent) {
     }
     setPalette(5);
     std::vector<uint8_t> image(static_cast<size_t>(geometry.bufferWidth) * geometry.bufferHeight, 0);
-    presentFrame(image.data(), 0);
+    presentFrame(image.data(), false);
     const auto& shown = screenSurfaces().shownPalette();
     for (int i = 0; i < 256; ++i) {
         ASSERT_EQ(shown[3 * i], i) << "entry " << i;

@@ -57,7 +57,7 @@ protected:
         p.messages = &backends->messages();
         p.clock = &backends->clock();
         settings = VisualizerSettings{};
-        settings.use3dRenderer = 0;
+        settings.use3dRenderer = false;
         settings.frameRateLimit = 0;
         setFrameLimit(-1);
         resetScreenState();
@@ -171,7 +171,7 @@ TEST_F(SdlBackendTest, RunsShowTheFrameInItsPaletteAtFourToThree) {
 
         const std::vector<uint8_t> image = quadrantImage(mode.width, mode.height);
         setPaletteRange(0, 255);
-        presentFrame(image.data(), 0);
+        presentFrame(image.data(), false);
         ASSERT_EQ(flips, 1);
         EXPECT_EQ(lastPixels, image);
         EXPECT_EQ(lastPalette[3], kQuadrantColours[0].r);
@@ -208,7 +208,7 @@ TEST_F(SdlBackendTest, RunsShowTheFrameInItsPaletteAtFourToThree) {
         const Rgb changed{17, 99, 201};
         setOutputColour(2, changed);
         setPaletteRange(2, 2);
-        presentFrame(image.data(), 0);
+        presentFrame(image.data(), false);
         const Readback after = readWindow();
         EXPECT_EQ(after.at(left + boxW * 3 / 4, top + boxH / 4), changed);
         EXPECT_EQ(after.at(left + boxW / 4, top + boxH / 4), kQuadrantColours[0]);
@@ -233,7 +233,7 @@ TEST_F(SdlBackendTest, LostRendererTexturesAreRestoredAfterOneMissedFrame) {
     ASSERT_TRUE(openScreen());
     const std::vector<uint8_t> image = quadrantImage(320, 200);
     setPaletteRange(0, 255);
-    presentFrame(image.data(), 0);
+    presentFrame(image.data(), false);
     ASSERT_EQ(flips, 1);
 
     for (SDL_EventType reset : {SDL_RENDER_DEVICE_RESET, SDL_RENDER_TARGETS_RESET}) {
@@ -249,9 +249,9 @@ TEST_F(SdlBackendTest, LostRendererTexturesAreRestoredAfterOneMissedFrame) {
         }
 
         const int64_t before = flips;
-        presentFrame(image.data(), 0);
+        presentFrame(image.data(), false);
         EXPECT_EQ(flips, before) << "the frame of the lost surface is not shown";
-        presentFrame(image.data(), 0);
+        presentFrame(image.data(), false);
         EXPECT_EQ(flips, before + 1);
         const Readback shot = readWindow();
         EXPECT_EQ(shot.at(shot.width / 2 - shot.width / 8, shot.height / 2 - shot.height / 8), kQuadrantColours[0]);

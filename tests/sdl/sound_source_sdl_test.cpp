@@ -221,12 +221,14 @@ TEST_F(SdlSoundFrameTest, CaptureOpensAndTheStepSeesQuietSound) {
     auto device = createSdlSoundSource({}, error);
     ASSERT_TRUE(device) << error;
     platform().sound = device.get();
-    EXPECT_EQ(updateSoundFrame(), -1);
+    EXPECT_EQ(updateSoundFrame(), SoundFrameResult::NoSoundYet);
     ASSERT_TRUE(captureIsOpen()) << captureErrorText();
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    int32_t result = -1;
-    while (result == -1 && std::chrono::steady_clock::now() < limit) result = updateSoundFrame();
-    EXPECT_EQ(result, 0) << "the dummy driver records silence";
+    SoundFrameResult result = SoundFrameResult::NoSoundYet;
+    while (result == SoundFrameResult::NoSoundYet && std::chrono::steady_clock::now() < limit) {
+        result = updateSoundFrame();
+    }
+    EXPECT_EQ(result, SoundFrameResult::Quiet) << "the dummy driver records silence";
     resetSoundState();
 }
 
@@ -238,7 +240,7 @@ TEST_F(SdlSoundFrameTest, WithoutACaptureDeviceEveryStepHasNoSoundAndNothingIsSa
     chooseCaptureDevice("no such device");
     ::testing::internal::CaptureStderr();
     ::testing::internal::CaptureStdout();
-    for (int i = 0; i < 50; ++i) EXPECT_EQ(updateSoundFrame(), -1);
+    for (int i = 0; i < 50; ++i) EXPECT_EQ(updateSoundFrame(), SoundFrameResult::NoSoundYet);
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
     EXPECT_FALSE(captureIsOpen());

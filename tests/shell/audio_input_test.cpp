@@ -29,18 +29,18 @@ TEST_F(FrameTest, PickingSetsTheInputAndTheProfileKeepsIt) {
     struct Case {
         int32_t entry;
         bool ok;
-        int32_t demoMode;
+        bool demoMode;
         const char* device;
         const char* savedDevice;  // null: not saved
         int32_t savedDemo;        // -1: not saved
     };
     const Case cases[] = {
-        {2, false, 0, "", nullptr, -1},
-        {3, true, 0, "Line In", "Line In", 0},
-        {0, true, 1, "Line In", "Line In", 1},
-        {4, true, 0, "Monitor of Built-in Audio Analog Stereo",
+        {2, false, false, "", nullptr, -1},
+        {3, true, false, "Line In", "Line In", 0},
+        {0, true, true, "Line In", "Line In", 1},
+        {4, true, false, "Monitor of Built-in Audio Analog Stereo",
          "Monitor of Built-in Audio Analog Stereo", 0},
-        {1, true, 0, "", "", 0},
+        {1, true, false, "", "", 0},
     };
     for (const Case& c : cases) {
         std::vector<DialogAction> actions{DialogAction::pick(kList, c.entry)};
@@ -77,7 +77,7 @@ TEST_F(FrameTest, MeterShowsTheHighlightedDevicesLevel) {
     EXPECT_FLOAT_EQ(controlOf(shots[5], kMeter)->level, 0.0F);
     EXPECT_FLOAT_EQ(controlOf(shots[6], kMeter)->level, 0.0F);
     EXPECT_TRUE(inputs.startedDevice().empty());
-    EXPECT_EQ(settings.demoMode, 0) << "closed by Escape: nothing chosen";
+    EXPECT_FALSE(settings.demoMode) << "closed by Escape: nothing chosen";
 }
 
 TEST_F(FrameTest, InputsThatCannotBeListedLeaveTheDemoAndTheDefault) {
@@ -99,14 +99,14 @@ TEST_F(ShellTest, StartUpTakesTheSavedChoiceUnlessTheCommandLineMadeOne) {
         const char* deviceOption;
         bool demoOption;
         const char* device;
-        int32_t demoMode;
+        bool demoMode;
     };
     const Case cases[] = {
-        {"", "", false, "", 0},
-        {"[Audio]\nDevice=Line In\nDemo=0\n", "", false, "Line In", 0},
-        {"[Audio]\nDevice=Line In\nDemo=1\n", "", false, "Line In", 1},
-        {"[Audio]\nDevice=Line In\nDemo=1\n", "monitor", false, "monitor", 0},
-        {"[Audio]\nDevice=Line In\nDemo=0\n", "", true, "Line In", 1},
+        {"", "", false, "", false},
+        {"[Audio]\nDevice=Line In\nDemo=0\n", "", false, "Line In", false},
+        {"[Audio]\nDevice=Line In\nDemo=1\n", "", false, "Line In", true},
+        {"[Audio]\nDevice=Line In\nDemo=1\n", "monitor", false, "monitor", false},
+        {"[Audio]\nDevice=Line In\nDemo=0\n", "", true, "Line In", true},
     };
     for (const Case& c : cases) {
         resetSettings();
@@ -116,7 +116,7 @@ TEST_F(ShellTest, StartUpTakesTheSavedChoiceUnlessTheCommandLineMadeOne) {
         ShellOptions options;
         options.audioDevice = c.deviceOption;
         options.demo = c.demoOption;
-        settings.demoMode = c.demoOption ? 1 : 0;  // as the app's options set it
+        settings.demoMode = c.demoOption;  // as the app's options set it
         runApplication(partsOf(caseToolkit, saved), options);
         EXPECT_EQ(shell.audioDevice, c.device) << c.profileText << c.deviceOption;
         EXPECT_EQ(settings.demoMode, c.demoMode) << c.profileText << c.deviceOption;

@@ -113,7 +113,7 @@ TEST_F(FrameTest, SettingCommandsStoreTheSettingsValues) {
     EXPECT_EQ(settings.videoMode, 320);
     frame->onCommand(kCmdLocked);
     frame->onCommand(kCmdSize800);
-    EXPECT_EQ(settings.lockBufferToScreen, 0);
+    EXPECT_FALSE(settings.lockBufferToScreen);
     EXPECT_EQ(settings.bufferSize, 800);
     frame->onCommand(kCmdOldFlames);  // no handler: nothing changes
     EXPECT_EQ(frameCommandState(kCmdOldFlames).enabled, false);

@@ -54,7 +54,7 @@ TEST_F(FrameTest, RunThatFailsSaysWhy) {
     };
     for (const Case& c : cases) {
         shortRuns(30);
-        settings.textOnScreen = 0;
+        settings.textOnScreen = false;
         shell.exitCode = 0;
         c.fail(true);
         ASSERT_TRUE(toolkit.createFrame(frameDescription(shell.links, ""), *frame));
@@ -65,7 +65,7 @@ TEST_F(FrameTest, RunThatFailsSaysWhy) {
         const MessageBoxRecord& box = toolkit.messageBoxes().back();
         EXPECT_EQ(box.text, c.text);
         EXPECT_EQ(box.buttons, MessageBoxButtons::Ok);
-        EXPECT_EQ(settings.textOnScreen, c.menuGoesOn ? 1 : 0) << c.text;
+        EXPECT_EQ(settings.textOnScreen, c.menuGoesOn) << c.text;
         EXPECT_EQ(shell.exitCode, c.exitCode) << c.text;
     }
     EXPECT_EQ(toolkit.messageBoxes().size(), 3u);

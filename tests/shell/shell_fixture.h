@@ -60,7 +60,7 @@ class ShellTest : public HeadlessTest {
     void SetUp() override {
         HeadlessTest::SetUp();
         resetShellState();
-        settings.use3dRenderer = 1;  // the program starts with the 3D view on
+        settings.use3dRenderer = true;  // the program starts with the 3D view on
         const char* prefix = std::getenv("WINEPREFIX");
         if (prefix != nullptr) savedWinePrefix = prefix;
         setenv("WINEPREFIX", (dir.path() / "wine").c_str(), 1);
@@ -88,7 +88,7 @@ class ShellTest : public HeadlessTest {
     void shortRuns(int64_t frames) {
         settings.videoMode = 320;
         settings.frameRateLimit = 0;
-        settings.use3dRenderer = 0;
+        settings.use3dRenderer = false;
         setFrameLimit(frames);
     }
 

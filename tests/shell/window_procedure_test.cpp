@@ -68,7 +68,7 @@ TEST_F(WindowProcedureTest, ThreeDScreenThatCannotFollowClosesTheProgram) {
     toolkit.queueCommand(kCmdTextOnScreen);  // never reached
     toolkit.runMessageLoop();
     EXPECT_EQ(toolkit.events(), (std::vector<std::string>{"frame", "close"}));
-    EXPECT_EQ(settings.textOnScreen, 0);
+    EXPECT_FALSE(settings.textOnScreen);
     following.close();
 }
 
@@ -77,7 +77,7 @@ TEST_F(FrameTest, QuitStopsAndCloses) {
     toolkit.queueCommand(kCmdTextOnScreen);
     toolkit.runMessageLoop();
     EXPECT_TRUE(engineInternals.stop);
-    EXPECT_EQ(settings.textOnScreen, 0);
+    EXPECT_FALSE(settings.textOnScreen);
 }
 
 // During a run the engine pumps the messages: the frame hands itself to the run, which passes
@@ -93,7 +93,7 @@ TEST_F(FrameTest, SwitchingAwayEndsARun) {
 
 TEST_F(WindowProcedureTest, ThreeDRunEndsWhenItsScreenCannotFollowTheWindow) {
     shortRuns(500);
-    settings.use3dRenderer = 1;
+    settings.use3dRenderer = true;
     display.report(DisplayState::Closed);
     messages.scriptMessage(messages.pollCount() + 10, {MessageKind::Resized, 0});
     toolkit.queueCommand(kCmdRun);
@@ -101,7 +101,7 @@ TEST_F(WindowProcedureTest, ThreeDRunEndsWhenItsScreenCannotFollowTheWindow) {
     toolkit.runMessageLoop();
     EXPECT_EQ(following.last, WindowChange::Resize);
     EXPECT_LT(presentedFrameCount(), 500);
-    EXPECT_EQ(settings.textOnScreen, 0) << "the frame closed after the run";
+    EXPECT_FALSE(settings.textOnScreen) << "the frame closed after the run";
 }
 
 // The end-of-play notice reaches the frame through the start-up's message queue; a play that

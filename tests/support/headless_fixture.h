@@ -23,7 +23,7 @@ protected:
     void SetUp() override {
         resetProgramState();
         setFixedSeed(true, 1);
-        settings.use3dRenderer = 0;
+        settings.use3dRenderer = false;
         Platform& p = platform();
         p.display = &display;
         p.messages = &messages;

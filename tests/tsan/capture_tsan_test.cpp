@@ -35,7 +35,7 @@ protected:
     template <typename Check>
     void runEngine(const std::atomic<bool>& done, Check check) {
         while (!done.load()) {
-            if (updateSoundFrame() >= 0) check();
+            if (updateSoundFrame() != SoundFrameResult::NoSoundYet) check();
             std::this_thread::yield();
         }
     }
@@ -91,7 +91,7 @@ TEST_F(CaptureThreadsTest, StreamedSoundIsCutIntoBlocksWhileTheEngineRequeues) {
     });
     int64_t sum = 0;
     runEngine(done, [&] {
-        for (int i = 0; i < kSoundFrameBytes; i += 64) sum += sound.frame[i] + sound.loudFlag;
+        for (int i = 0; i < kSoundFrameBytes; i += 64) sum += sound.frame[i] + (sound.loud ? 1 : 0);
     });
     recorder.join();
     EXPECT_GE(sum, 0);
