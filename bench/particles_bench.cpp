@@ -30,7 +30,7 @@ void particleBench(benchmark::State& state, ParticleEngine kind) {
     particles.engine = kind;
     particles.repellerCount = kind == ParticleEngine::Swarm ? 3 : 0;
     for (int32_t i = 0; i < particles.repellerCount; ++i) {
-        particles.repellers[i] = Repeller{100.0f * (i + 1), 80.0f * (i + 1), 200, 0, i % 2, 1 - i % 2, i % 2};
+        particles.repellers[i] = Repeller{100.0f * (i + 1), 80.0f * (i + 1), 200, 0, i % 2 == 1, i % 2 == 0, i % 2 == 1};
     }
     std::mt19937 random(9);
     for (uint8_t& b : sound.frame) b = static_cast<uint8_t>(random());
