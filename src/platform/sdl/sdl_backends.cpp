@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <utility>
 
 #include "platform/sdl/sdl_clock.h"
@@ -61,6 +63,22 @@ bool isSoftwareRasterizer(const std::string& glName) {
     return false;
 }
 
+// False when the machine shows no graphics processor to render with (Linux lists one render
+// node per GPU under /dev/dri). OpenGL could then only run on the processor, which the software
+// renderer beats, so it is not even loaded: loading and unloading a GL driver just to find that
+// out costs start-up time and leaves the driver's own leaks behind.
+bool mayHaveGraphicsProcessor() {
+#if defined(__linux__)
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
+        if (entry.path().filename().string().rfind("renderD", 0) == 0) return true;
+    }
+    return false;
+#else
+    return true;
+#endif
+}
+
 std::string nameOf(SDL_Renderer* renderer) {
     SDL_RendererInfo info{};
     return SDL_GetRendererInfo(renderer, &info) == 0 && info.name != nullptr ? info.name : "unknown";
@@ -73,6 +91,10 @@ SDL_Renderer* createRenderer(SDL_Window* window, const char* driver, const SdlOp
                                 sameName(SDL_GetHint(SDL_HINT_RENDER_DRIVER), "software"));
     if (softwareAsked || isInvisibleDriver(driver)) {
         description = "software (as asked)";
+        return createSoftwareRenderer(window);
+    }
+    if (options.renderer == RendererChoice::Auto && !mayHaveGraphicsProcessor()) {
+        description = "software (no graphics processor)";
         return createSoftwareRenderer(window);
     }
     if (options.renderer == RendererChoice::OpenGl) SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");

@@ -33,7 +33,8 @@ struct SdlBackends {
 
 // How the window is drawn. Auto takes the accelerated renderer unless it runs on a software
 // OpenGL rasterizer (such as Mesa's llvmpipe without a GPU), which costs several times what
-// SDL's own software renderer does; then it takes the software renderer.
+// SDL's own software renderer does; then it takes the software renderer. On a machine that
+// shows no GPU at all, Auto takes the software renderer without loading OpenGL.
 enum class RendererChoice { Auto, Software, OpenGl };
 
 struct SdlOptions {
