@@ -151,7 +151,7 @@ bool installSoundSource(const lv::AppOptions& options, lv::HeadlessSoundSource& 
     const bool listed = options.audioFile.empty() && lv::listSdlCaptureDevices(names, error);
     if (options.audioFile.empty() && !options.demo && !options.playCd && (!listed || names.empty())) {
         std::fprintf(stderr, "lumivex98: no capture device: try --demo, --audio-file FILE or --audio-device monitor\n");
-    } else if (listed && !options.audioDevice.empty() && !lv::sdlCaptureDeviceMatches(names, options.audioDevice)) {
+    } else if (listed && !options.audioDevice.empty() && lv::chooseSoundDevice(names, options.audioDevice) < 0) {
         std::fprintf(stderr, "lumivex98: no capture device matches '%s' (see --list-audio-devices)\n",
                      options.audioDevice.c_str());
     }

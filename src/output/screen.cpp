@@ -120,7 +120,7 @@ void drawStatusLine() {
 
 void uploadPendingPalette() {
     if (screen.pendingLast < 0) return;
-    if (screen.palette) {
+    if (surfaces.hasPalette()) {
         int32_t count = screen.pendingLast - screen.pendingFirst + 1;
         surfaces.setPaletteEntries(screen.pendingFirst, count, screen.entries + screen.pendingFirst);
         std::memcpy(screen.shown + screen.pendingFirst, screen.entries + screen.pendingFirst,
@@ -156,13 +156,11 @@ bool openScreen() {
 
     ScreenSurfaces& v = surfaces;
     if (!v.acquire(platform().display)) return failOpen();
-    screen.acquired = true;
     if (!v.setMode(geometry.screenWidth, geometry.screenHeight) || !createSurfaces()) return failOpen();
 
     // Without a palette the surfaces still show frames, in whatever colours the display has.
     copyOutputPalette(0, 255);
     if (!v.createPalette(screen.entries)) return false;
-    screen.palette = true;
     std::memcpy(screen.shown, screen.entries, sizeof screen.shown);
 
     LockedSurface surface;
@@ -179,10 +177,7 @@ void closeScreen() {
         close3dRenderer();
         return;
     }
-    if (!screen.acquired) return;
     surfaces.release();
-    screen.acquired = false;
-    screen.palette = false;
 }
 
 void presentFrame(const uint8_t* image, bool flipVertical) {

@@ -30,8 +30,6 @@ struct ScreenStats {
 
 // The screen output's state. Engine-thread state, written only by screen.cpp.
 struct ScreenState {
-    bool acquired = false;  // openScreen: the display is ours until closeScreen
-    bool palette = false;   // openScreen: the display took our palette
     PaletteEntry entries[256]{};  // setPaletteRange, openScreen (all 256): the colours queued for upload
     PaletteEntry shown[256]{};    // openScreen, uploadPendingPalette: what the display's palette holds
     int32_t pendingFirst = 0;     // setPaletteRange: the range queued for upload

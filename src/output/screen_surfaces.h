@@ -98,6 +98,8 @@ class ScreenSurfaces {
     int32_t backBufferCount() const { return backBuffers_; }
     bool acquired() const { return display_ != nullptr; }
     bool modeSet() const { return modeSet_; }
+    // True from a palette made until release: palette changes reach the display.
+    bool hasPalette() const { return palette_; }
     // The colours of the frame shown last: red, green, blue per entry.
     const std::array<uint8_t, 768>& shownPalette() const { return shownPalette_; }
 

@@ -93,8 +93,8 @@ TEST_F(SdlSoundSourceTest, DeviceIsChosenByAnyPartOfItsNameInAnyCase) {
     std::string error;
     ASSERT_TRUE(listSdlCaptureDevices(names, error)) << error;
     ASSERT_FALSE(names.empty());
-    EXPECT_TRUE(sdlCaptureDeviceMatches(names, "AUDIO CAPTURE"));
-    EXPECT_FALSE(sdlCaptureDeviceMatches(names, "no such device"));
+    EXPECT_GE(chooseSoundDevice(names, "AUDIO CAPTURE"), 0);
+    EXPECT_LT(chooseSoundDevice(names, "no such device"), 0);
 
     std::vector<std::string> listed;
     ASSERT_TRUE(createSdlSoundSource({}, error)->listDevices(listed, error)) << error;

@@ -22,7 +22,6 @@ bool HeadlessDisplay::open(int32_t width, int32_t height) {
 }
 
 void HeadlessDisplay::close() {
-    ++closeCalls_;
     open_ = false;
 }
 

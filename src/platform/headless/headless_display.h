@@ -28,7 +28,6 @@ class HeadlessDisplay : public Display {
     int32_t width() const { return width_; }
     int32_t height() const { return height_; }
     int32_t openCalls() const { return openCalls_; }
-    int32_t closeCalls() const { return closeCalls_; }
     bool pointerVisible() const { return pointerVisible_; }
     // Pictures shown since the display was made, of each kind.
     int64_t presentedFrames() const { return presented_; }
@@ -46,7 +45,6 @@ class HeadlessDisplay : public Display {
     int32_t width_ = 0;
     int32_t height_ = 0;
     int32_t openCalls_ = 0;
-    int32_t closeCalls_ = 0;
     int64_t presented_ = 0;
     int64_t presentedRgb_ = 0;
     std::vector<uint8_t> lastRgb_;

@@ -39,7 +39,6 @@ public:
     void deliver(const uint8_t* bytes, uint32_t count);
 
     // --- The devices ---
-    void setDevices(std::vector<std::string> names) { names_ = std::move(names); }
     // Makes listDevices() fail with this text; empty to list again.
     void failList(const std::string& error) { listError_ = error; }
     // The levels (0 to 1) the device records, one a poll; the last one stays.

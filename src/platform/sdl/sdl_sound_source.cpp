@@ -157,8 +157,4 @@ bool listSdlCaptureDevices(std::vector<std::string>& names, std::string& error) 
     return true;
 }
 
-bool sdlCaptureDeviceMatches(const std::vector<std::string>& names, const std::string& part) {
-    return chooseSoundDevice(names, part) >= 0;
-}
-
 }  // namespace lv

@@ -43,7 +43,4 @@ std::unique_ptr<SoundSource> createSdlSoundSource(const SdlSoundOptions& options
 // audio cannot be started.
 bool listSdlCaptureDevices(std::vector<std::string>& names, std::string& error);
 
-// True when `part` picks one of the capture devices `names` (see chooseSoundDevice).
-bool sdlCaptureDeviceMatches(const std::vector<std::string>& names, const std::string& part);
-
 }  // namespace lv
