@@ -4,6 +4,7 @@ ASAN_BUILD ?= build-asan
 TSAN_BUILD ?= build-tsan
 BENCH_BUILD ?= build-bench
 FUZZ_BUILD ?= build-fuzz
+WIN_BUILD  ?= build-windows
 FUZZ_SECONDS ?= 60
 FUZZ_SMOKE_SECONDS ?= 10
 SOAK_SECONDS ?= 3600
@@ -13,6 +14,7 @@ RUN_ARGS   ?=
 PREFIX     ?= /usr/local
 
 .PHONY: all deps build build-program run install test test-normal test-asan test-tsan bench clean format fuzz fuzz-build fuzz-smoke soak
+.PHONY: deps-windows build-windows windows test-windows
 
 all: build
 
@@ -78,8 +80,28 @@ bench: deps
 	cmake --build $(BENCH_BUILD) -j$(JOBS) --target lumibench
 	$(BENCH_BUILD)/lumibench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true $(BENCH_ARGS)
 
+# Windows, cross-built with mingw-w64 (the libraries from Debian's sources, cached; see
+# scripts/build-windows-deps). `make windows`: the installer and the portable zip in
+# $(WIN_BUILD)/dist. `make test-windows`: the tests under Wine, the frame hashes against the
+# Linux build's, the window test and the installer test.
+deps-windows:
+	@scripts/install-deps windows
+
+build-windows: deps-windows
+	scripts/build-windows-deps
+	cmake -S . -B $(WIN_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+	  -DLUMI_WINDOWS_DEPS="$$(scripts/build-windows-deps --prefix)" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DLUMI_WERROR=ON $(CMAKE_FLAGS)
+	cmake --build $(WIN_BUILD) -j$(JOBS) --target lumivex98 lumitests screen_check
+
+windows: build-windows
+	scripts/package-windows $(WIN_BUILD)
+
+test-windows: deps build-program windows
+	scripts/test-windows $(BUILD) $(WIN_BUILD)
+
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) $(WIN_BUILD)

@@ -6,6 +6,10 @@
 #include <system_error>
 #include <vector>
 
+#ifdef _WIN32
+#include "platform/win/program_folder.h"
+#endif
+
 namespace lv {
 
 namespace {
@@ -26,17 +30,32 @@ bool holdsData(const fs::path& folder) {
 }
 
 fs::path programFolder() {
+#ifdef _WIN32
+    return fs::u8path(lv::programFolder());
+#else
     std::error_code ec;
     const fs::path self = fs::read_symlink("/proc/self/exe", ec);
     return ec ? fs::path() : self.parent_path();
+#endif
 }
 
 constexpr const char* kUserGuide = "user-guide.html";
+
+// A path as the UTF-8 the rest of the program holds (on Windows, string() would give the
+// system's code page).
+std::string utf8(const fs::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
 
 }  // namespace
 
 std::string findUserGuide() {
     std::vector<fs::path> candidates;
+#ifdef _WIN32
+    // Windows installs keep the documents in "docs" beside the .exe.
+    if (!programFolder().empty()) candidates.push_back(programFolder() / "docs" / kUserGuide);
+#endif
 #ifdef LUMI_INSTALL_DOC_DIR
     const fs::path installed(LUMI_INSTALL_DOC_DIR);
     const fs::path here = programFolder();
@@ -51,7 +70,7 @@ std::string findUserGuide() {
 #endif
     std::error_code ec;
     for (const fs::path& guide : candidates) {
-        if (fs::is_regular_file(guide, ec)) return fs::weakly_canonical(guide, ec).string();
+        if (fs::is_regular_file(guide, ec)) return utf8(fs::weakly_canonical(guide, ec));
     }
     return {};
 }
@@ -61,12 +80,16 @@ std::string chooseDataDir(const std::string& given, std::string& said) {
     if (holdsData(".")) return {};
     const fs::path here = programFolder();
     std::vector<fs::path> candidates;
+#ifdef _WIN32
+    // Windows installs keep the data beside the .exe.
+    if (!here.empty()) candidates.push_back(here);
+#endif
     if (!here.empty()) candidates.push_back(here / ".." / "share" / "lumivex98");
 #ifdef LUMI_SOURCE_DATA_DIR
     candidates.emplace_back(LUMI_SOURCE_DATA_DIR);
 #endif
     for (const fs::path& folder : candidates) {
-        if (holdsData(folder)) return fs::weakly_canonical(folder).string();
+        if (holdsData(folder)) return utf8(fs::weakly_canonical(folder));
     }
     said = "no palettes, images or translation tables found: only the built-in palettes are used "
            "(--data-dir DIR names a folder of them)";

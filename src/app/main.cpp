@@ -27,7 +27,12 @@
 #include "platform/headless/headless_messages.h"
 #include "platform/headless/headless_sound_source.h"
 #include "platform/platform.h"
+#ifdef _WIN32
+#include "platform/win/console.h"
+#include "platform/win/win_system.h"
+#else
 #include "platform/posix/posix_system.h"
+#endif
 #include "platform/sdl/sdl_backends.h"
 #include "platform/sdl/sdl_sound_source.h"
 #include "platform/soft3d/raster_device3d.h"
@@ -163,6 +168,18 @@ bool installSoundSource(const lv::AppOptions& options, lv::HeadlessSoundSource& 
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+    // The arguments as UTF-8, whatever the system's code page.
+    lv::useParentConsole();
+    std::vector<std::string> utf8Arguments = lv::commandLineArguments();
+    std::vector<char*> utf8Pointers;
+    for (std::string& argument : utf8Arguments) utf8Pointers.push_back(argument.data());
+    utf8Pointers.push_back(nullptr);
+    if (!utf8Arguments.empty()) {
+        argc = static_cast<int>(utf8Arguments.size());
+        argv = utf8Pointers.data();
+    }
+#endif
     lv::AppOptions options;
     if (auto exitCode = lv::parseOptions(argc, argv, options)) return *exitCode;
     if (options.listAudioDevices) return listAudioDevices();
@@ -196,7 +213,11 @@ int main(int argc, char** argv) {
     applySettings(options);
     lv::notices.verbose = options.verbose;
 
+#ifdef _WIN32
+    lv::WinSystemServices system;
+#else
     lv::PosixSystemServices system;
+#endif
     lv::HeadlessDisplay headlessDisplay;
     lv::HeadlessMessages headlessMessages;
     lv::HeadlessClock headlessClock;

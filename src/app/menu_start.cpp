@@ -11,7 +11,11 @@
 #include "engine/run.h"
 #include "platform/common/profile.h"
 #include "platform/platform.h"
+#ifdef _WIN32
+#include "platform/win/single_instance.h"
+#else
 #include "platform/posix/single_instance.h"
+#endif
 #include "platform/sdl/sdl_sound_source.h"
 #include "platform/sdl/sdl_toolkit.h"
 #include "shell/application.h"
@@ -98,7 +102,11 @@ std::optional<int> runMenuWindow(const AppOptions& options, SdlBackends& backend
     Profile profile(Profile::defaultPath());
     loadProfile(profile);
     std::string error;
+#ifdef _WIN32
+    WinSingleInstance instance;
+#else
     SingleInstance instance;
+#endif
     std::unique_ptr<SdlToolkit> toolkit = createSdlToolkit(backends, instance, error);
     if (!toolkit) {
         std::fprintf(

@@ -1,9 +1,9 @@
 #include "shell/version_check.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "platform/common/file_version.h"
+#include "platform/common/system_folder.h"
 #include "platform/modal_dialogs.h"
 #include "shell/commands.h"
 
@@ -13,21 +13,12 @@ namespace {
 
 constexpr const char* kLibraryName = "ddraw.dll";
 
-std::string environment(const char* name) {
-    const char* value = std::getenv(name);
-    return value != nullptr ? value : "";
-}
-
 }  // namespace
 
 std::vector<std::string> displayLibraryPaths() {
     std::vector<std::string> paths{kLibraryName};
-    std::string prefix = environment("WINEPREFIX");
-    if (prefix.empty()) {
-        const std::string home = environment("HOME");
-        if (!home.empty()) prefix = home + "/.wine";
-    }
-    if (!prefix.empty()) paths.push_back(prefix + "/drive_c/windows/system32/" + kLibraryName);
+    const std::string inSystem = systemFolderFile(kLibraryName);
+    if (!inSystem.empty()) paths.push_back(inSystem);
     return paths;
 }
 

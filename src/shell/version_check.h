@@ -9,8 +9,8 @@ namespace lv {
 
 class ModalDialogs;
 
-// Where "ddraw.dll" is looked for, in order: the current folder, then the system folder of
-// the Wine prefix ($WINEPREFIX, or ~/.wine).
+// Where "ddraw.dll" is looked for, in order: the current folder, then the system folder
+// (Windows' own, or on other systems the Wine prefix's: $WINEPREFIX, or ~/.wine).
 std::vector<std::string> displayLibraryPaths();
 
 // The version words as "%d.%02d.%04d.%04d": the high and low halves of `most`, then of

@@ -13,7 +13,11 @@
 #include "platform/headless/headless_sound_source.h"
 #include "platform/soft3d/raster_device3d.h"
 #include "platform/platform.h"
+#ifdef _WIN32
+#include "platform/win/win_system.h"
+#else
 #include "platform/posix/posix_system.h"
+#endif
 #include "platform/soft3d/raster_device3d.h"
 
 namespace lv::test {
@@ -41,7 +45,11 @@ protected:
     HeadlessDisplay display;
     HeadlessMessages messages;
     HeadlessClock clock;
+#ifdef _WIN32
+    WinSystemServices system;
+#else
     PosixSystemServices system;
+#endif
     HeadlessSoundSource soundSource;  // records nothing: opening capture fails until a test gives it sound
     RasterDevice3d device3d{display};
 };

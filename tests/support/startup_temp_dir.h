@@ -11,13 +11,22 @@
 
 namespace lv::test {
 
+// mkdtemp, and on Windows its equivalent: a new folder named after the pattern's XXXXXX.
+inline bool makeTempDir(std::vector<char>& name) {
+#ifdef _WIN32
+    return _mktemp_s(name.data(), name.size()) == 0 && std::filesystem::create_directory(name.data());
+#else
+    return mkdtemp(name.data()) != nullptr;
+#endif
+}
+
 class ScopedTempDir {
 public:
     ScopedTempDir() {
         std::string pattern = (std::filesystem::temp_directory_path() / "lumitest-XXXXXX").string();
         std::vector<char> name(pattern.begin(), pattern.end());
         name.push_back('\0');
-        if (mkdtemp(name.data()) == nullptr) {
+        if (!makeTempDir(name)) {
             ADD_FAILURE() << "cannot create a temporary directory";
             return;
         }

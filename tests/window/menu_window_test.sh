@@ -5,6 +5,8 @@
 # Exit ends the program cleanly.
 #   menu_window_test.sh LUMIVEX98 SCREEN_CHECK DATA_DIR
 # Screenshots (PNG) are left in ./menu_window_shots. Exits 77 (skipped) when a tool is missing.
+# LUMI_WINDOW_LAUNCHER runs the program through another one (wine, for the Windows build), and
+# LUMI_WINDOW_PROFILE then names the profile file that program reads.
 set -uo pipefail
 
 program=$1
@@ -23,7 +25,10 @@ scratch=$(mktemp -d "${TMPDIR:-/tmp}/lumivex98-window-XXXXXX")
 mkdir -p "$scratch/config/lumivex98" "$scratch/runtime" "$scratch/fb" "$shots"
 chmod 0700 "$scratch/runtime"
 # Tips do not show at start-up; the information dialog does.
-printf '[Tip]\nStartUp=1\n' >"$scratch/config/lumivex98/lumivex98.ini"
+profile=${LUMI_WINDOW_PROFILE:-$scratch/config/lumivex98/lumivex98.ini}
+mkdir -p "$(dirname "$profile")"
+printf '[Tip]\nStartUp=1\n' >"$profile"
+read -r -a launcher <<<"${LUMI_WINDOW_LAUNCHER:-}"
 
 pids=()
 cleanup() {
@@ -98,7 +103,7 @@ running() { local changed; changed=$(changed_from_menu) && [ "$changed" -gt $((w
 back() { local changed; changed=$(changed_from_menu) && [ "$changed" -lt $((ww * wh / 50)) ]; }
 
 XDG_CONFIG_HOME=$scratch/config XDG_RUNTIME_DIR=$scratch/runtime SDL_AUDIODRIVER=dummy \
-    "$program" --data-dir "$data_dir" --demo --no-3d >"$scratch/program.log" 2>&1 &
+    "${launcher[@]}" "$program" --data-dir "$data_dir" --demo --no-3d >"$scratch/program.log" 2>&1 &
 program_pid=$!
 pids+=("$program_pid")
 

@@ -3,8 +3,12 @@
 // After cdio.h.
 #include <cdio/audio.h>
 #include <cdio/logging.h>
+// Builds without libcdio-paranoia (LUMI_CD_NO_PARANOIA: the Windows build) read a drive's
+// sectors directly, as they do here when the error-correcting reader cannot be opened.
+#ifndef LUMI_CD_NO_PARANOIA
 #include <cdio/paranoia/cdda.h>
 #include <cdio/paranoia/paranoia.h>
+#endif
 
 #include <cstring>
 #include <filesystem>
@@ -137,17 +141,22 @@ class DriveSource : public DiscSource {
             return CdResult::NoDevice;
         }
         if (!readToc(cdio_, toc)) return CdResult::NotReady;
+#ifndef LUMI_CD_NO_PARANOIA
         drive_ = cdio_cddap_identify_cdio(cdio_, CDDA_MESSAGE_FORGETIT, nullptr);
         if (drive_ != nullptr && cdio_cddap_open(drive_) == 0)
             paranoia_ = cdio_paranoia_init(drive_);
         if (paranoia_ != nullptr)
             cdio_paranoia_modeset(paranoia_, PARANOIA_MODE_FULL ^ PARANOIA_MODE_NEVERSKIP);
         next_ = -1;
+#endif
         return CdResult::Ok;
     }
 
     bool read(int32_t sector, uint32_t sectors, int16_t* out) override {
         if (cdio_ == nullptr) return false;
+#ifdef LUMI_CD_NO_PARANOIA
+        return cdio_read_audio_sectors(cdio_, out, sector, sectors) == DRIVER_OP_SUCCESS;
+#else
         if (paranoia_ == nullptr) {
             return cdio_read_audio_sectors(cdio_, out, sector, sectors) == DRIVER_OP_SUCCESS;
         }
@@ -159,6 +168,7 @@ class DriveSource : public DiscSource {
         }
         next_ = sector + static_cast<int32_t>(sectors);
         return true;
+#endif
     }
 
     // The driver frees the handle when the door opens, and on some failures only its
@@ -182,17 +192,21 @@ class DriveSource : public DiscSource {
     static constexpr int kRetries = 5;
 
     void closeReader() {
+#ifndef LUMI_CD_NO_PARANOIA
         if (paranoia_ != nullptr) cdio_paranoia_free(paranoia_);
         paranoia_ = nullptr;
         if (drive_ != nullptr) cdio_cddap_close_no_free_cdio(drive_);
         drive_ = nullptr;
+#endif
     }
 
     std::string path_;
     CdIo_t* cdio_ = nullptr;
+#ifndef LUMI_CD_NO_PARANOIA
     cdrom_drive_t* drive_ = nullptr;
     cdrom_paranoia_t* paranoia_ = nullptr;
     int32_t next_ = -1;  // the sector the error-correcting reader reads next
+#endif
 };
 
 }  // namespace

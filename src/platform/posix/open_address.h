@@ -3,11 +3,9 @@
 // one argument through posix_spawnp, never through a shell.
 #include <string>
 
-namespace lv {
+#include "platform/common/address_check.h"
 
-// True for the schemes we hand out: http, https, mailto and file (case-insensitive), with
-// no control characters in the address.
-bool isOpenableAddress(const std::string& address);
+namespace lv {
 
 // Starts `opener` (default "xdg-open", looked up in PATH) with the address as its one
 // argument and does not wait for it to finish (the child is reaped in the background).
