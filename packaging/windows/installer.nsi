@@ -2,7 +2,8 @@
 ; %LOCALAPPDATA%\Programs\Lumivex98, a Start-menu entry and an uninstaller that removes exactly
 ; the files it installed. Built by scripts/package-windows, which defines STAGE (the folder to
 ; install), FILES and UNFILES (the generated install and removal lists), VERSION and OUTFILE.
-Unicode true
+; A 64-bit installer for the 64-bit program (runs with 64-bit Wine alone, too).
+Target amd64-unicode
 RequestExecutionLevel user
 SetCompressor /SOLID lzma
 
