@@ -12,7 +12,7 @@ CMAKE_FLAGS ?=
 RUN_ARGS   ?=
 PREFIX     ?= /usr/local
 
-.PHONY: all deps build build-program run install test test-normal test-asan test-tsan bench clean format fuzz fuzz-build fuzz-smoke soak
+.PHONY: all deps build build-program run install test test-normal test-asan test-tsan bench clean format fuzz fuzz-build fuzz-smoke soak stress
 
 all: build
 
@@ -35,24 +35,28 @@ run: build-program
 install: build-program
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
-test: deps test-normal test-asan test-tsan fuzz-smoke
+# Every stage, timed; a stage whose programs and tests did not change since it last passed is
+# not run again (LUMI_RETEST=1 runs it anyway).
+test: deps
+	@scripts/test-stages test-normal test-asan test-tsan fuzz-smoke
 
 test-normal:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMI_WERROR=ON $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j$(JOBS)
-	cd $(BUILD) && ctest --output-on-failure
+	scripts/run-stage-tests $(BUILD) normal ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)
 
 test-asan:
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DLUMI_WERROR=ON -DLUMI_SANITIZE=ON $(CMAKE_FLAGS)
 	cmake --build $(ASAN_BUILD) -j$(JOBS)
-	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/lsan.supp \
-	  UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure
+	ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/lsan.supp \
+	  UBSAN_OPTIONS=print_stacktrace=1 scripts/run-stage-tests $(ASAN_BUILD) asan \
+	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j$(JOBS)
 
 test-tsan:
 	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMI_WERROR=ON -DLUMI_TSAN=ON $(CMAKE_FLAGS)
 	@if ls tests/tsan/*.cpp >/dev/null 2>&1; then \
 	  cmake --build $(TSAN_BUILD) -j$(JOBS) --target lumitests_tsan && \
-	  cd $(TSAN_BUILD) && TSAN_OPTIONS=halt_on_error=1 ./lumitests_tsan; fi
+	  TSAN_OPTIONS=halt_on_error=1 scripts/run-stage-tests $(TSAN_BUILD) tsan $(TSAN_BUILD)/lumitests_tsan; fi
 
 # libFuzzer targets, built with clang into their own folder; each runs FUZZ_SECONDS.
 fuzz: deps fuzz-build
@@ -65,7 +69,14 @@ fuzz-build:
 
 # A short run of every fuzz target, for CI.
 fuzz-smoke: fuzz-build
-	scripts/run-fuzz $(FUZZ_BUILD) $(FUZZ_SMOKE_SECONDS)
+	scripts/run-stage-tests $(FUZZ_BUILD) fuzz-smoke scripts/run-fuzz $(FUZZ_BUILD) $(FUZZ_SMOKE_SECONDS)
+
+# The long stress forms of tests whose short forms run in `make test` (GoogleTest cases named
+# DISABLED_Stress...).
+stress: deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
+	cmake --build $(BUILD) -j$(JOBS) --target lumitests
+	$(BUILD)/lumitests --gtest_also_run_disabled_tests --gtest_filter='*DISABLED_Stress*'
 
 # A long headless demo run with particles and 3D, watching memory and the particles.
 soak: deps
