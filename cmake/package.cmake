@@ -57,6 +57,10 @@ foreach(line IN LISTS lumi_note_lines)
     set(lumi_release_date "${CMAKE_MATCH_2}")
   elseif(line MATCHES "^- (.+)$" AND lumi_release)
     set(note "${CMAKE_MATCH_1}")
+    string(LENGTH "${note}" length)
+    if(length GREATER 76)  # the changelog's lines, "  * " and the note, fit in 80 columns
+      message(FATAL_ERROR "packaging/release-notes.txt: a note longer than 76 characters: ${note}")
+    endif()
     string(APPEND lumi_changelog_notes "  * ${note}\n")
     string(REPLACE "&" "&amp;" note "${note}")
     string(REPLACE "<" "&lt;" note "${note}")
@@ -129,8 +133,8 @@ set(CPACK_PACKAGE_DIRECTORY "${CMAKE_BINARY_DIR}")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_PACKAGE_CONTACT "${LUMI_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "real-time music visualizer with flames, waves and palettes")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}
-Lumivex98 listens to the sound card, an audio file, a CD or a built-in demo
+# CPack puts the summary above this as the synopsis line.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Lumivex98 listens to the sound card, an audio file, a CD or a built-in demo
 signal and turns each block of sound into an animated 8-bit picture: waves
 draw the sound, flames smear and fade it, translation tables warp it, display
 modes mirror it and palettes colour it, by default on a turning 3D landscape.
