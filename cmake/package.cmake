@@ -73,6 +73,7 @@ lumi_close_release()
 if(NOT LUMI_APPSTREAM_RELEASES)
   message(FATAL_ERROR "packaging/release-notes.txt names no release")
 endif()
+string(REGEX REPLACE "\n$" "" LUMI_APPSTREAM_RELEASES "${LUMI_APPSTREAM_RELEASES}")
 
 # The screenshot's size as the metainfo states it: read from the PNG's header.
 file(READ "${CMAKE_SOURCE_DIR}/docs/menu-window.png" lumi_png_header OFFSET 16 LIMIT 8 HEX)
@@ -119,8 +120,10 @@ foreach(size IN LISTS LUMI_ICON_SIZES)
     DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
 endforeach()
 install(FILES "${LUMI_PACKAGING_DIR}/copyright" "${LUMI_GENERATED_DIR}/changelog.gz" DESTINATION ${CMAKE_INSTALL_DOCDIR})
-install(FILES "${LUMI_PACKAGING_DIR}/lintian-overrides" RENAME lumivex98
-  DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides)
+if(LUMI_PACKAGE)
+  install(FILES "${LUMI_PACKAGING_DIR}/lintian-overrides" RENAME lumivex98
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides)
+endif()
 
 # The --help text and the manual page list the same options.
 target_compile_definitions(lumitests PRIVATE LUMI_MAN_PAGE="${CMAKE_SOURCE_DIR}/docs/lumivex98.1")
