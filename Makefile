@@ -4,6 +4,7 @@ ASAN_BUILD ?= build-asan
 TSAN_BUILD ?= build-tsan
 BENCH_BUILD ?= build-bench
 FUZZ_BUILD ?= build-fuzz
+PACKAGE_BUILD ?= build-package
 FUZZ_SECONDS ?= 60
 FUZZ_SMOKE_SECONDS ?= 10
 SOAK_SECONDS ?= 3600
@@ -12,7 +13,7 @@ CMAKE_FLAGS ?=
 RUN_ARGS   ?=
 PREFIX     ?= /usr/local
 
-.PHONY: all deps build build-program run install test test-normal test-asan test-tsan bench clean format fuzz fuzz-build fuzz-smoke soak stress
+.PHONY: all deps build build-program run install test test-normal test-asan test-tsan bench clean format fuzz fuzz-build fuzz-smoke soak stress package test-package
 
 all: build
 
@@ -38,7 +39,7 @@ install: build-program
 # Every stage, timed; a stage whose programs and tests did not change since it last passed is
 # not run again (LUMI_RETEST=1 runs it anyway).
 test: deps
-	@scripts/test-stages test-normal test-asan test-tsan fuzz-smoke
+	@scripts/test-stages test-normal test-asan test-tsan fuzz-smoke test-package
 
 test-normal:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMI_WERROR=ON $(CMAKE_FLAGS)
@@ -57,6 +58,21 @@ test-tsan:
 	@if ls tests/tsan/*.cpp >/dev/null 2>&1; then \
 	  cmake --build $(TSAN_BUILD) -j$(JOBS) --target lumitests_tsan && \
 	  TSAN_OPTIONS=halt_on_error=1 scripts/run-stage-tests $(TSAN_BUILD) tsan $(TSAN_BUILD)/lumitests_tsan; fi
+
+# The Debian package $(PACKAGE_BUILD)/lumivex98_VERSION_amd64.deb: the program alone (no tests),
+# a Release build with Debian's hardening flags; dpkg-shlibdeps works out its Depends.
+PACKAGE_FLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
+package: deps
+	cmake -S . -B $(PACKAGE_BUILD) -DCMAKE_BUILD_TYPE=Release -DLUMI_PACKAGE=ON \
+	  -DCMAKE_C_FLAGS="$$($(PACKAGE_FLAGS) CFLAGS) $$($(PACKAGE_FLAGS) CPPFLAGS)" \
+	  -DCMAKE_CXX_FLAGS="$$($(PACKAGE_FLAGS) CXXFLAGS) $$($(PACKAGE_FLAGS) CPPFLAGS)" \
+	  -DCMAKE_EXE_LINKER_FLAGS="$$($(PACKAGE_FLAGS) LDFLAGS)" $(CMAKE_FLAGS)
+	cmake --build $(PACKAGE_BUILD) -j$(JOBS) --target lumivex98
+	cd $(PACKAGE_BUILD) && cpack -G DEB
+
+# lintian, the menu entry and metainfo, and (as root) installing, running and removing the package.
+test-package: package
+	scripts/test-package $(PACKAGE_BUILD)
 
 # libFuzzer targets, built with clang into their own folder; each runs FUZZ_SECONDS.
 fuzz: deps fuzz-build
@@ -93,4 +109,4 @@ format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) $(PACKAGE_BUILD)
