@@ -31,7 +31,8 @@ bool holdsData(const fs::path& folder) {
 
 fs::path programFolder() {
 #ifdef _WIN32
-    return fs::u8path(lv::programFolder());
+    const std::string folder = executableFolder();
+    return fs::path(std::u8string(folder.begin(), folder.end()));
 #else
     std::error_code ec;
     const fs::path self = fs::read_symlink("/proc/self/exe", ec);

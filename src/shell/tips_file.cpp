@@ -62,14 +62,19 @@ bool TipsFile::open(const std::string& path) {
     }
     // Opened without blocking and kept only when it is a regular file, so that a FIFO or a
     // device by that name cannot hold the menu up.
+#ifdef _WIN32
+    // The bytes as they are on disk (no CR LF translation); Windows has no FIFOs.
+    int fd = ::open(path.c_str(), O_RDONLY | O_BINARY);
+#else
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+#endif
     if (fd < 0) return false;
     struct stat info {};
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
         return false;
     }
-    file_ = fdopen(fd, "r");
+    file_ = fdopen(fd, "rb");
     if (file_ == nullptr) ::close(fd);
     return file_ != nullptr;
 }
@@ -78,7 +83,11 @@ std::string TipsFile::timeStamp() const {
     struct stat info {};
     if (file_ == nullptr || fstat(fileno(file_), &info) != 0) return {};
     char text[64] = {};
+#ifdef _WIN32
+    if (ctime_s(text, sizeof text, &info.st_ctime) != 0) return {};
+#else
     if (ctime_r(&info.st_ctime, text) == nullptr) return {};
+#endif
     std::string stamp = text;
     while (!stamp.empty() && std::strchr(" \t\r\n\v\f", stamp.back()) != nullptr) stamp.pop_back();
     return stamp;

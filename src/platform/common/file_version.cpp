@@ -207,7 +207,11 @@ bool readFileVersionFromBytes(const uint8_t* bytes, size_t size, uint32_t& most,
 
 bool readFileVersion(const std::string& path, uint32_t& most, uint32_t& least) {
     // Non-blocking, so a FIFO by that name cannot hold the caller up; only regular files pass.
+#ifdef _WIN32
+    int fd = ::open(path.c_str(), O_RDONLY | O_BINARY);  // no CR LF translation; no FIFOs there
+#else
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+#endif
     if (fd < 0) return false;
     struct stat info {};
     std::vector<uint8_t> bytes;

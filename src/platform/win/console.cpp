@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include <shellapi.h>
-
 #include "platform/win/wide_text.h"
+
+#include <shellapi.h>  // after <windows.h>, which it needs
 
 namespace lv {
 

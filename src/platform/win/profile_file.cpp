@@ -3,11 +3,11 @@
 // is flushed to the disk and then swapped in with ReplaceFileW (MoveFileExW for a first save).
 #include "platform/common/profile_file.h"
 
-#include <shlobj.h>
-
 #include <cstdint>
 
 #include "platform/win/wide_text.h"
+
+#include <shlobj.h>  // after <windows.h>, which it needs
 
 namespace lv {
 

@@ -6,7 +6,7 @@
 
 namespace lv {
 
-std::string programFolder() {
+std::string executableFolder() {
     // Long paths can pass MAX_PATH: grow the buffer until the whole name fits.
     std::vector<wchar_t> buffer(MAX_PATH);
     for (;;) {

@@ -5,6 +5,6 @@
 namespace lv {
 
 // The folder of the running .exe as UTF-8; empty when it cannot be read.
-std::string programFolder();
+std::string executableFolder();
 
 }  // namespace lv

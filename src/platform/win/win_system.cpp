@@ -1,10 +1,10 @@
 #include "platform/win/win_system.h"
 
-#include <shellapi.h>
-
 #include "platform/common/address_check.h"
 #include "platform/common/wildcard.h"
 #include "platform/win/wide_text.h"
+
+#include <shellapi.h>  // after <windows.h>, which it needs
 
 namespace lv {
 
