@@ -22,7 +22,11 @@ FileSink::~FileSink() {
 }
 
 bool FileSink::create(const std::string& path, std::string& error) {
+#ifdef _WIN32
+    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_BINARY, 0666);  // bytes as written
+#else
     fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+#endif
     if (fd_ < 0) {
         error = "cannot write '" + path + "': " + std::strerror(errno);
         return false;
