@@ -46,8 +46,7 @@ function(lumi_windows_targets)
   target_link_options(lumivex98 PRIVATE -mwindows)
   target_sources(lumivex98 PRIVATE ${CMAKE_SOURCE_DIR}/packaging/windows/lumivex98.rc)
   set_property(SOURCE ${CMAKE_SOURCE_DIR}/packaging/windows/lumivex98.rc APPEND PROPERTY COMPILE_DEFINITIONS
-    LUMI_VERSION_MAJOR=${PROJECT_VERSION_MAJOR} LUMI_VERSION_MINOR=${PROJECT_VERSION_MINOR}
-    "LUMI_VERSION_TEXT=\"${PROJECT_VERSION}\"")
+    LUMI_VERSION_MAJOR=${PROJECT_VERSION_MAJOR} LUMI_VERSION_MINOR=${PROJECT_VERSION_MINOR})
 
   get_target_property(tests lumitests SOURCES)
   foreach(entry IN LISTS LUMI_WINDOWS_SKIPPED_TESTS)

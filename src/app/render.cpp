@@ -24,11 +24,16 @@ void onInterrupt(int) {
 
 // Ctrl+C ends the run after the frame being drawn; a second one ends the program at once.
 void catchInterrupt() {
+#ifdef _WIN32
+    // Windows' signal() restores the default handler before calling ours, as SA_RESETHAND does.
+    std::signal(SIGINT, onInterrupt);
+#else
     struct sigaction action {};
     action.sa_handler = onInterrupt;
     action.sa_flags = SA_RESTART | SA_RESETHAND;
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
+#endif
 }
 
 int refuse(const std::string& message, int code = 2) {
