@@ -282,68 +282,80 @@ std::string Profile::text() const {
     if (lines_.empty()) return plainText();
     // The loaded lines, each as it was unless it holds a value that changed since; values
     // added since go after the last value line of their section, new sections at the end.
-    std::vector<std::string> out;
-    std::map<std::string, size_t> sectionEnd;   // where a section's new values go
-    std::map<std::string, std::vector<std::string>> seen;  // the keys found in each section
+    return withNewValues(keptLines());
+}
+
+const Profile::Entry* Profile::findEntry(const std::string& sectionKey,
+                                         const std::string& name) const {
+    const auto s = sections_.find(sectionKey);
+    if (s == sections_.end()) return nullptr;
+    const auto e = s->second.entries.find(keyOf(name));
+    return e == s->second.entries.end() ? nullptr : &e->second;
+}
+
+Profile::KeptLines Profile::keptLines() const {
+    KeptLines kept;
     std::string section;  // the map key of the section the parser is in
-    bool sectionUsable = true;
+    bool sectionRead = true;
     for (size_t i = 0; i < lines_.size(); ++i) {
-        const LineKind kind = classifyLine(lines_[i], i == 0);
+        const std::string& line = lines_[i];
+        const LineKind kind = classifyLine(line, i == 0);
         if (kind.type == LineKind::Section) {
             section = keyOf(kind.section);
-            sectionUsable = !kind.control;
-            out.push_back(lines_[i]);
-            sectionEnd[section] = out.size();
+            sectionRead = !kind.control;
+            kept.lines.push_back(line);
+            kept.sectionEnd[section] = kept.lines.size();
             continue;
         }
-        if (kind.type != LineKind::Value || kind.control || !sectionUsable) {
-            out.push_back(lines_[i]);
+        const Entry* entry = kind.type == LineKind::Value && !kind.control && sectionRead
+                                 ? findEntry(section, kind.name)
+                                 : nullptr;
+        if (entry == nullptr) {
+            kept.lines.push_back(line);
             continue;
         }
-        const auto s = sections_.find(section);
-        if (s == sections_.end()) {
-            out.push_back(lines_[i]);
-            continue;
-        }
-        const auto e = s->second.entries.find(keyOf(kind.name));
-        if (e == s->second.entries.end()) {
-            out.push_back(lines_[i]);
-            continue;
-        }
-        const bool unchanged = oneLine(kind.value) == e->second.value;
-        const bool crlf = !lines_[i].empty() && lines_[i].back() == '\r';
-        out.push_back(unchanged ? lines_[i]
-                                : e->second.name + "=" + e->second.value + (crlf ? "\r" : ""));
-        seen[section].push_back(e->first);
-        sectionEnd[section] = out.size();
+        const bool unchanged = oneLine(kind.value) == entry->value;
+        const bool crlf = !line.empty() && line.back() == '\r';
+        kept.lines.push_back(unchanged ? line
+                                       : entry->name + "=" + entry->value + (crlf ? "\r" : ""));
+        kept.found[section].push_back(keyOf(kind.name));
+        kept.sectionEnd[section] = kept.lines.size();
     }
-    std::map<size_t, std::vector<std::string>> added;  // lines to go before out[index]
+    return kept;
+}
+
+std::string Profile::withNewValues(const KeptLines& kept) const {
+    std::map<size_t, std::vector<std::string>> added;  // lines to go before kept.lines[index]
     std::string tail;
     for (const std::string& key : sectionOrder_) {
-        const Section& sec = sections_.at(key);
-        const std::vector<std::string>& found = seen[key];
+        const Section& section = sections_.at(key);
+        const auto found = kept.found.find(key);
         std::vector<std::string> lines;
-        for (const std::string& entryKey : sec.order) {
-            if (std::find(found.begin(), found.end(), entryKey) != found.end()) continue;
-            const Entry& entry = sec.entries.at(entryKey);
+        for (const std::string& entryKey : section.order) {
+            if (found != kept.found.end() &&
+                std::find(found->second.begin(), found->second.end(), entryKey) !=
+                    found->second.end()) {
+                continue;
+            }
+            const Entry& entry = section.entries.at(entryKey);
             lines.push_back(entry.name + "=" + entry.value);
         }
-        const auto end = sectionEnd.find(key);
-        if (end != sectionEnd.end()) {
+        const auto end = kept.sectionEnd.find(key);
+        if (end != kept.sectionEnd.end()) {
             auto& at = added[end->second];
             at.insert(at.end(), lines.begin(), lines.end());
         } else {
-            tail += "\n[" + sec.name + "]\n";
+            tail += "\n[" + section.name + "]\n";
             for (const std::string& line : lines) tail += line + "\n";
         }
     }
     std::string text;
-    for (size_t i = 0; i <= out.size(); ++i) {
+    for (size_t i = 0; i <= kept.lines.size(); ++i) {
         const auto extra = added.find(i);
         if (extra != added.end()) {
             for (const std::string& line : extra->second) text += line + "\n";
         }
-        if (i < out.size()) text += out[i] + "\n";
+        if (i < kept.lines.size()) text += kept.lines[i] + "\n";
     }
     return text + tail;
 }

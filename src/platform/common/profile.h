@@ -65,7 +65,17 @@ private:
         std::map<std::string, Entry> entries;
         std::vector<std::string> order;
     };
+    // The loaded lines with changed values rewritten; where each section's last value line
+    // is, and the keys of the values found in each.
+    struct KeptLines {
+        std::vector<std::string> lines;
+        std::map<std::string, size_t> sectionEnd;
+        std::map<std::string, std::vector<std::string>> found;
+    };
     std::string plainText() const;
+    const Entry* findEntry(const std::string& sectionKey, const std::string& name) const;
+    KeptLines keptLines() const;
+    std::string withNewValues(const KeptLines& kept) const;
 
     std::map<std::string, Section> sections_;
     std::vector<std::string> sectionOrder_;

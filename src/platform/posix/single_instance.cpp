@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 namespace lv {
@@ -92,8 +93,9 @@ bool sendAll(int fd, const char* text, size_t length) {
 enum class Contact { Answered, Nobody, Stale, Silent, Failed };
 
 // What is at the socket path before anything connects through it: only a socket of this user
-// is reached, never a symbolic link or another user's file.
-Contact checkSocketFile(const std::string& path, std::string* error) {
+// is reached, never a symbolic link or another user's file. None when it is such a socket;
+// otherwise Nobody (no file there) or Failed, with `error` set.
+std::optional<Contact> checkSocketFile(const std::string& path, std::string* error) {
     struct stat info {};
     if (lstat(path.c_str(), &info) != 0) {
         if (errno == ENOENT) return Contact::Nobody;
@@ -112,7 +114,7 @@ Contact checkSocketFile(const std::string& path, std::string* error) {
         setError(error, "the program's socket is held by another user");
         return Contact::Failed;
     }
-    return Contact::Answered;  // a socket of this user: go on and connect
+    return std::nullopt;
 }
 
 // Waits for the running copy's answer to the raise request.
@@ -139,8 +141,7 @@ bool answered(int fd) {
 //   Silent: a copy listens but does not answer (stopped, or its queue is full);
 //   Failed: anything else, with `error` set.
 Contact contactFirstCopy(const sockaddr_un& address, std::string* error) {
-    const Contact found = checkSocketFile(address.sun_path, error);
-    if (found != Contact::Answered) return found;
+    if (const std::optional<Contact> found = checkSocketFile(address.sun_path, error)) return *found;
     const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0) {
         setError(error, systemError("cannot create a socket"));
