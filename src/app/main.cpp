@@ -131,7 +131,7 @@ bool installSoundSource(const lv::AppOptions& options, lv::HeadlessSoundSource& 
     std::string error;
     if (options.headless) {
         if (!options.audioFile.empty() && !headless.useFile(options.audioFile, error)) {
-            std::fprintf(stderr, "lumivex98: cannot read the audio file '%s': %s\n", options.audioFile.c_str(),
+            std::fprintf(stderr, "lumivex98: cannot read the audio file '%s': %s\n", lv::printable(options.audioFile).c_str(),
                          error.c_str());
             return false;
         }
@@ -143,7 +143,7 @@ bool installSoundSource(const lv::AppOptions& options, lv::HeadlessSoundSource& 
     soundOptions.warn = [](const char* text) { std::fprintf(stderr, "lumivex98: %s\n", text); };
     desktop = lv::createSdlSoundSource(soundOptions, error);
     if (!desktop) {
-        std::fprintf(stderr, "lumivex98: cannot read the audio file '%s': %s\n", options.audioFile.c_str(),
+        std::fprintf(stderr, "lumivex98: cannot read the audio file '%s': %s\n", lv::printable(options.audioFile).c_str(),
                      error.c_str());
         return false;
     }
@@ -190,7 +190,7 @@ int main(int argc, char** argv) {
     if (!noData.empty()) std::fprintf(stderr, "lumivex98: %s\n", noData.c_str());
     if (!options.dataDir.empty() && chdir(options.dataDir.c_str()) != 0) {
         std::fprintf(stderr, "lumivex98: cannot use data directory '%s': %s\n",
-                     options.dataDir.c_str(), std::strerror(errno));
+                     lv::printable(options.dataDir).c_str(), std::strerror(errno));
         return 2;
     }
     applySettings(options);

@@ -8,6 +8,7 @@
 #include "app/data_dir.h"
 #include "app/options.h"
 #include "audio/capture.h"
+#include "core/notices.h"
 #include "engine/run.h"
 #include "platform/common/profile.h"
 #include "platform/platform.h"
@@ -40,7 +41,7 @@ class RunInput {
             file_ = createSdlSoundSource(fileOptions, error);
             if (!file_) {
                 std::fprintf(stderr, "lumivex98: cannot read the audio file '%s': %s\n",
-                             options_.audioFile.c_str(), error.c_str());
+                             printable(options_.audioFile).c_str(), error.c_str());
             }
         }
         platform().sound = devices_.get();
@@ -78,7 +79,9 @@ class RunInput {
 void loadProfile(Profile& profile) {
     std::string error;
     if (!profile.load(&error))
-        std::fprintf(stderr, "lumivex98: the saved settings were not read: %s\n", error.c_str());
+        std::fprintf(stderr,
+                     "lumivex98: the saved settings were not read, and are left as they are: %s\n",
+                     error.c_str());
 }
 
 ShellOptions shellOptions(const AppOptions& options) {

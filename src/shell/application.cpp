@@ -109,6 +109,8 @@ int runFrame(const ShellParts& parts, Session& session, const ShellOptions& opti
 }
 
 void saveProfile(const Profile& profile) {
+    // A profile that could not be read was reported at start and is never overwritten.
+    if (profile.keptAsFound()) return;
     std::string error;
     if (!profile.save(&error))
         std::fprintf(stderr, "lumivex98: the settings were not saved: %s\n", error.c_str());
