@@ -15,6 +15,8 @@ extern NoticeState notices;
 
 // "lumivex98: skipping 'NAME': REASON"
 void warnFile(const std::string& name, const std::string& reason);
+// "lumivex98: TEXT": something the user should know that is not about a file.
+void warnLine(const std::string& text);
 // "lumivex98: loaded WHAT", only with verbose notices on.
 void noteLoaded(const std::string& what);
 
