@@ -107,6 +107,7 @@ TEST_F(ShellTest, EveryRunFromTheMenuHearsTheSound) {
         ShellOptions options;
         options.prepareRun = [&] {
             ++run;
+            closeSoundCapture();  // as the app does before each run: the last run's input goes
             setFrameLimit(-1);
             messages.scriptTap(messages.pollCount() + 80, Key::Escape);
             std::memset(sound.frame, 128, sizeof sound.frame);
