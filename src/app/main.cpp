@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -118,6 +119,23 @@ int listAudioDevices() {
     return 0;
 }
 
+// --audio-device must name a capture device that is there; otherwise the program says so,
+// lists the devices and ends with status 2. Not checked when the device is not used (the
+// headless platform, an audio file) or the devices cannot be listed (the run then says why
+// it has no sound).
+std::optional<int> refuseMissingAudioDevice(const lv::AppOptions& options) {
+    if (options.audioDevice.empty() || options.headless || !options.audioFile.empty()) return std::nullopt;
+    std::vector<std::string> names;
+    std::string error;
+    if (!lv::listSdlCaptureDevices(names, error)) return std::nullopt;
+    if (lv::chooseSoundDevice(names, options.audioDevice) >= 0) return std::nullopt;
+    std::fprintf(stderr, "lumivex98: no capture device matches '%s'; the capture devices are:\n",
+                 options.audioDevice.c_str());
+    if (names.empty()) std::fprintf(stderr, "  (none)\n");
+    for (const std::string& name : names) std::fprintf(stderr, "  %s\n", name.c_str());
+    return 2;
+}
+
 lv::RendererChoice rendererChoice(const std::string& name) {
     if (name == "software") return lv::RendererChoice::Software;
     if (name == "opengl") return lv::RendererChoice::OpenGl;
@@ -151,9 +169,6 @@ bool installSoundSource(const lv::AppOptions& options, lv::HeadlessSoundSource& 
     const bool listed = options.audioFile.empty() && lv::listSdlCaptureDevices(names, error);
     if (options.audioFile.empty() && !options.demo && !options.playCd && (!listed || names.empty())) {
         std::fprintf(stderr, "lumivex98: no capture device: try --demo, --audio-file FILE or --audio-device monitor\n");
-    } else if (listed && !options.audioDevice.empty() && lv::chooseSoundDevice(names, options.audioDevice) < 0) {
-        std::fprintf(stderr, "lumivex98: no capture device matches '%s' (see --list-audio-devices)\n",
-                     options.audioDevice.c_str());
     }
     lv::chooseCaptureDevice(options.audioDevice);
     lv::platform().sound = desktop.get();
@@ -166,6 +181,9 @@ int main(int argc, char** argv) {
     lv::AppOptions options;
     if (auto exitCode = lv::parseOptions(argc, argv, options)) return *exitCode;
     if (options.listAudioDevices) return listAudioDevices();
+    if (!options.render) {
+        if (auto exitCode = refuseMissingAudioDevice(options)) return *exitCode;
+    }
     lv::RenderSession render;
     if (options.render) {
         if (auto exitCode = render.prepare(options)) return *exitCode;

@@ -12,6 +12,7 @@
 #include "engine/run.h"
 #include "platform/common/profile.h"
 #include "platform/platform.h"
+#include "platform/cd/disc_source.h"
 #include "platform/posix/single_instance.h"
 #include "platform/sdl/sdl_sound_source.h"
 #include "platform/sdl/sdl_toolkit.h"
@@ -92,6 +93,10 @@ ShellOptions shellOptions(const AppOptions& options) {
     shellOptions.audioDevice = options.audioDevice;
     shellOptions.demo = options.demo;
     shellOptions.userGuidePath = findUserGuide();
+    // Without a drive or an image the CD controls start off, with a note instead of a box;
+    // a named disc, or a drive that fails, still shows its error.
+    shellOptions.noCdDrive = options.cdImage.empty() && options.cdDevice.empty() && options.file.empty() &&
+                             !options.playCd && !cdDrivePresent();
     return shellOptions;
 }
 

@@ -118,7 +118,7 @@ SoundFrameResult updateSoundFrame() {
     }
     if (sound.capturePending) {
         sound.capturePending = false;
-        openSoundCapture();
+        if (!openSoundCapture()) sound.openFailure = std::string("No sound: ") + captureErrorText();
     }
     if (requeueSoundBlocks() == 0) return SoundFrameResult::NoSoundYet;
 
@@ -136,6 +136,14 @@ SoundFrameResult updateSoundFrame() {
 }
 
 float demoVelocity(int32_t channel) { return sound.demoVelocities[channel & 1]; }
+
+void beginRunSound() {
+    closeSoundCapture();
+    sound.capturePending = true;
+    sound.openFailure.clear();
+}
+
+void endRunSound() { closeSoundCapture(); }
 
 void resetSoundState() {
     closeSoundCapture();

@@ -79,6 +79,8 @@ void warnFile(const std::string& name, const std::string& reason) {
                  reason.c_str());
 }
 
+void warnLine(const std::string& text) { std::fprintf(stderr, "lumivex98: %s\n", text.c_str()); }
+
 void noteLoaded(const std::string& what) {
     if (notices.verbose) std::fprintf(stderr, "lumivex98: loaded %s\n", printable(what).c_str());
 }

@@ -20,6 +20,8 @@ std::string printable(const std::string& text);
 
 // "lumivex98: skipping 'NAME': REASON", the name printable.
 void warnFile(const std::string& name, const std::string& reason);
+// "lumivex98: TEXT": something the user should know that is not about a file.
+void warnLine(const std::string& text);
 // "lumivex98: loaded WHAT", only with verbose notices on.
 void noteLoaded(const std::string& what);
 

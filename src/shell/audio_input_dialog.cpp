@@ -83,16 +83,19 @@ class AudioInputDialog : public DialogHandler {
         return kDefaultIndex;
     }
 
-    // Measures the highlighted device; the demo signal and the default input show no level.
+    // Measures the highlighted input as a run would record it: the default input or a device;
+    // the demo signal shows no level.
     void highlight(DialogTemplate& dialog, int32_t index, bool sayWhy) {
         meter_.stop();
         dialog.control(kMeter)->level = 0.0F;
         if (source_ == nullptr) return;
-        if (index < kFirstDevice || index - kFirstDevice >= static_cast<int32_t>(devices_.size())) {
+        if (index < kDefaultIndex || index - kFirstDevice >= static_cast<int32_t>(devices_.size())) {
             if (sayWhy) dialog.control(kStatus)->text.clear();
             return;
         }
-        const bool metering = meter_.start(*source_, devices_[static_cast<size_t>(index - kFirstDevice)]);
+        const std::string device =
+            index == kDefaultIndex ? "" : devices_[static_cast<size_t>(index - kFirstDevice)];
+        const bool metering = meter_.start(*source_, device);
         if (sayWhy)
             dialog.control(kStatus)->text = metering ? "" : "This input cannot be opened now.";
     }

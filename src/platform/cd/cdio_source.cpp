@@ -176,6 +176,13 @@ class DriveSource : public DiscSource {
 
 }  // namespace
 
+bool cdDrivePresent() {
+    char** drives = cdio_get_devices(DRIVER_DEVICE);
+    const bool present = drives != nullptr && drives[0] != nullptr;
+    if (drives != nullptr) cdio_free_device_list(drives);
+    return present;
+}
+
 std::unique_ptr<DiscSource> createCdioSource(const DiscSourceSpec& spec) {
     if (spec.image) return std::make_unique<ImageSource>(spec.path);
     return std::make_unique<DriveSource>(spec.path);

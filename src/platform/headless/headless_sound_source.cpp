@@ -58,6 +58,9 @@ SoundStartResult HeadlessSoundSource::start(const SoundFormat& format, const std
         auto script = levels_.find(name);
         if (script != levels_.end() && !script->second.empty()) levelScript_ = &script->second;
         levelReads_ = 0;
+    } else if (auto script = levels_.find(""); script != levels_.end() && !script->second.empty()) {
+        levelScript_ = &script->second;
+        levelReads_ = 0;
     } else if (source_ == Source::None) {
         lastError_.clear();
         return SoundStartResult::NoDevice;

@@ -41,7 +41,8 @@ public:
     // --- The devices ---
     // Makes listDevices() fail with this text; empty to list again.
     void failList(const std::string& error) { listError_ = error; }
-    // The levels (0 to 1) the device records, one a poll; the last one stays.
+    // The levels (0 to 1) the device records, one a poll; the last one stays. The empty name
+    // is the default input, which then starts even without a file or a script.
     void setLevels(const std::string& name, std::vector<float> levels) { levels_[name] = std::move(levels); }
     // Makes start() on this device fail.
     void failDevice(const std::string& name) { failing_.push_back(name); }

@@ -91,6 +91,11 @@ class ImGuiToolkit final : public SdlToolkit {
         if (frame_) frame_->setViewText(text);
         framesDue_ = std::max(framesDue_, kFramesPerEvent);
     }
+    void setStatusNote(const std::string& text) override {
+        statusNote_ = text;
+        if (frame_) frame_->setStatusNote(text);
+        framesDue_ = std::max(framesDue_, kFramesPerEvent);
+    }
     void postCommand(CommandId id) override { posted_.push_back({false, id}); }
     void postClose() override { posted_.push_back({true, kNoCommand}); }
     void runMessageLoop() override;
@@ -132,6 +137,7 @@ class ImGuiToolkit final : public SdlToolkit {
     std::unique_ptr<FrameView> frame_;  // the frame window; written by createFrame and the loop
     MenuBar emptyMenu_;                 // what menuBar() gives before there is a frame
     std::string viewText_;              // written by setViewText(), shown by every frame
+    std::string statusNote_;            // written by setStatusNote(), shown by every frame
     std::deque<Posted> posted_;         // commands and the close request, in order
     std::vector<ModalLayer*> layers_;   // message boxes and dialogs, the top one last
     bool closing_ = false;              // the frame closes: the message loop ends
@@ -152,6 +158,7 @@ bool ImGuiToolkit::createFrame(const FrameDescription& frame, CommandTarget& tar
     }
     frame_ = std::move(view);
     frame_->setViewText(viewText_);
+    frame_->setStatusNote(statusNote_);
     SDL_Window* window = backends_.window();
     SDL_SetWindowTitle(window, frame.title.c_str());
     if ((SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
