@@ -88,6 +88,7 @@ ShellOptions shellOptions(const AppOptions& options) {
     shellOptions.playCd = options.playCd;
     shellOptions.audioDevice = options.audioDevice;
     shellOptions.demo = options.demo;
+    shellOptions.gain = options.gain;
     shellOptions.userGuidePath = findUserGuide();
     return shellOptions;
 }

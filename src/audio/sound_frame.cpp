@@ -7,6 +7,7 @@
 #endif
 
 #include "audio/capture.h"
+#include "audio/input_gain.h"
 #include "core/engine_state.h"
 #include "core/random.h"
 #include "core/settings.h"
@@ -139,6 +140,8 @@ float demoVelocity(int32_t channel) { return sound.demoVelocities[channel & 1]; 
 
 void resetSoundState() {
     closeSoundCapture();
+    inputGainSetting = InputGainSetting{};
+    resetInputGain();
     chooseCaptureDevice("");
     sound = SoundState{};
 }

@@ -134,6 +134,7 @@ int runApplication(const ShellParts& parts, const ShellOptions& options) {
     Profile& profile = parts.profile;
     shell.links = loadAddresses(profile, options.userGuidePath);
     applySavedAudioChoice(profile, options.audioDevice, options.demo);
+    applySavedGain(profile, options.gain);
     const int status = runFrame(parts, session, options, dialogsWanted);
     saveProfile(profile);
     return status;

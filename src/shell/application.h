@@ -28,6 +28,7 @@ struct ShellOptions {
     bool playCd = false;        // --play-cd: play the CD and run at once, as for a file
     std::string audioDevice;    // --audio-device: wins over the profile's choice
     bool demo = false;          // --demo: wins over the profile's choice
+    std::string gain;           // --gain: wins over the profile's input gain
     std::string userGuidePath;  // the guide "Help!" opens; empty: the product's web site
     // Called before each run, to open the sound input the user chose (shell.audioDevice,
     // settings.demoMode). May be empty.

@@ -1,5 +1,6 @@
 #include "shell/audio_choice.h"
 
+#include "audio/input_gain.h"
 #include "core/settings.h"
 #include "platform/common/profile.h"
 #include "shell/shell_state.h"
@@ -37,6 +38,19 @@ void chooseCaptureDevice(Profile& profile, const std::string& name) {
     shell.audioDevice = name;
     profile.setString(kSection, "Device", name);
     profile.setInt(kSection, "Demo", 0);
+}
+
+void applySavedGain(const Profile& profile, const std::string& gainOption) {
+    InputGainSetting gain;
+    if (!parseInputGain(gainOption.empty() ? profile.getString(kSection, "Gain") : gainOption, gain)) {
+        gain = InputGainSetting{};
+    }
+    inputGainSetting = gain;
+}
+
+void chooseInputGain(Profile& profile, const InputGainSetting& gain) {
+    inputGainSetting = gain;
+    profile.setString(kSection, "Gain", inputGainText(gain));
 }
 
 }  // namespace lv
