@@ -11,18 +11,22 @@ InputGainSetting inputGainSetting;
 
 namespace {
 
-// The held peak falls by this factor every captured frame (about 1024 sample pairs, 23 ms):
-// half in about two seconds.
-constexpr float kPeakDecay = 0.992F;
-// The gain rises towards its aim by at most this factor a captured frame: about 4 dB a second.
-constexpr float kRiseStep = 1.0106F;
+// The level the gain follows is the swing of the captured frames (about 1024 sample pairs,
+// 23 ms each), smoothed: each frame moves it this far towards its own swing, in decibels.
+constexpr float kLevelFollow = 0.03F;
+// The gain moves towards its aim by at most these factors a frame: up by about 7 dB a second,
+// down by about 11 dB a second.
+constexpr float kRiseStep = 1.02F;
+constexpr float kFallStep = 0.97F;
+// Frames in a row that may clip before the gain drops at once to end the clip.
+constexpr int32_t kClippedFramesAllowed = 3;
 // Swings below this are silence or hiss: the automatic gain holds still.
 constexpr int32_t kQuietPeak = 3;
 
 struct GainState {
     float gain = 1.0F;
-    float heldPeak = 0.0F;
-    bool heardSound = false;
+    float level = 0.0F;  // the smoothed swing; 0 until the first sound
+    int32_t clippedFrames = 0;
     float tableGain = -1.0F;  // the gain the table was made for
     uint8_t table[256]{};
 };
@@ -47,20 +51,30 @@ int32_t peakOf(const uint8_t* frame, int32_t bytes) {
 }
 
 void followPeaks(int32_t peak) {
+    if (peak < kQuietPeak) {
+        state.clippedFrames = 0;
+        return;
+    }
     const float most = fromDecibels(kAutoGainMostDb);
-    state.heldPeak = std::max(static_cast<float>(peak), state.heldPeak * kPeakDecay);
-    if (peak < kQuietPeak && state.heldPeak < kQuietPeak) return;
-    const float aim = std::clamp(kAutoGainTargetPeak / std::max(state.heldPeak, 1.0F), 1.0F, most);
-    if (!state.heardSound) {
-        state.heardSound = true;
+    const auto swing = static_cast<float>(peak);
+    const bool first = state.level == 0.0F;
+    state.level = first ? swing : state.level * std::pow(swing / state.level, kLevelFollow);
+    const float aim = std::clamp(kAutoGainTargetPeak / state.level, 1.0F, most);
+    if (first) {
         state.gain = aim;
     } else if (aim > state.gain) {
         state.gain = std::min(aim, state.gain * kRiseStep);
     } else {
-        state.gain = aim;
+        state.gain = std::max(aim, state.gain * kFallStep);
     }
-    // Never clip this frame: the loudest swing ends at full scale at most.
-    if (peak > 0) state.gain = std::max(1.0F, std::min(state.gain, 127.0F / static_cast<float>(peak)));
+    // A loud moment may clip a few frames; a clip that goes on ends at once.
+    if (swing * state.gain <= 127.0F) {
+        state.clippedFrames = 0;
+    } else if (++state.clippedFrames > kClippedFramesAllowed) {
+        state.gain = std::max(1.0F, 127.0F / swing);
+        state.level = std::max(state.level, swing);  // the music is this loud now
+        state.clippedFrames = 0;
+    }
 }
 
 }  // namespace
@@ -94,8 +108,8 @@ std::string inputGainText(const InputGainSetting& setting) {
 
 void resetInputGain() {
     state.gain = 1.0F;
-    state.heldPeak = 0.0F;
-    state.heardSound = false;
+    state.level = 0.0F;
+    state.clippedFrames = 0;
 }
 
 void applyInputGain(uint8_t* frame, int32_t bytes) {

@@ -3,10 +3,11 @@
 // levels reaches the 8-bit capture as small swings, and the picture stays mostly dark; a gain
 // brings the swings up. Off, the sound frame is exactly what was recorded.
 //
-// Automatic gain follows the peaks slowly: a held peak that decays over a few seconds sets the
-// gain that brings it to the target, the gain rises towards that by a few dB a second, and it
-// drops at once when a frame would clip, so a clip lasts one captured frame at most. Silence
-// leaves the gain where it was. The first frame of sound after the start sets it directly.
+// Automatic gain follows the swing of the captured frames slowly: their smoothed swing sets
+// the gain that brings it to the target, and the gain moves there by a few dB a second. A loud
+// moment may clip for a few frames (a tenth of a second at most); a clip that lasts longer
+// drops the gain at once. Silence leaves the gain where it was; the first sound after the start
+// sets it directly.
 #include <cstdint>
 #include <string>
 
@@ -22,7 +23,7 @@ struct InputGainSetting {
 // The fixed gains a setting may name.
 constexpr float kLowestGainDb = -24.0F;
 constexpr float kHighestGainDb = 36.0F;
-// The peak the automatic gain keeps the samples' swing near, of 128.
+// The swing the automatic gain keeps the captured frames' peaks near, of 128.
 constexpr int32_t kAutoGainTargetPeak = 100;
 // The most the automatic gain lifts: quiet passages stay quieter than loud ones.
 constexpr float kAutoGainMostDb = 24.0F;

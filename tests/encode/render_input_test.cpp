@@ -275,6 +275,9 @@ TEST_F(RenderInputTest, WhatCannotBeReadIsOneLineNamingTheFile) {
     std::ofstream("noise.xyz") << std::string(5000, '\x5a') << "\x01\x02\x03";
     std::ofstream("empty.wav");
     fs::create_directory("folder.wav");
+    // A playlist naming another file: FFmpeg would open what the input names; it is refused.
+    ASSERT_TRUE(writeTone("segment.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 1));
+    std::ofstream("list.m3u8") << "#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:1,\nsegment.wav\n#EXT-X-ENDLIST\n";
     struct Case {
         const char* file;
         const char* reason;
@@ -285,6 +288,7 @@ TEST_F(RenderInputTest, WhatCannotBeReadIsOneLineNamingTheFile) {
         {"noise.xyz", "it is not in a sound format this program knows"},
         {"empty.wav", "the file is empty"},
         {"folder.wav", "it is a folder"},
+        {"list.m3u8", "it is not in a sound format this program knows"},
     };
     for (const Case& c : cases) {
         for (const std::string& command : {std::string("render ") + c.file + " -o out.mp4",
