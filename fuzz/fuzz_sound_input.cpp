@@ -14,7 +14,7 @@
 namespace {
 
 // Enough decoded sound to reach every decoder's state; a hostile length gets no further.
-constexpr int64_t kMostFrames = 1 << 20;
+constexpr int64_t kMostFrames = 1 << 16;
 
 void readAll(lv::SoundDecoder& decoder) {
     const int64_t channels = decoder.channels();
