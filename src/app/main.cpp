@@ -18,8 +18,10 @@
 #include "app/options.h"
 #include "app/render.h"
 #include "audio/capture.h"
+#include "audio/input_gain.h"
 #include "core/notices.h"
 #include "core/settings.h"
+#include "encode/sound_decoder.h"
 #include "engine/run.h"
 #include "output/screen.h"
 #include "platform/display.h"
@@ -103,6 +105,10 @@ void applySettings(const lv::AppOptions& o) {
     // A frame-stepped run keeps time by stepping the clock after each frame instead of sleeping.
     s.frameRateLimit = o.exactFps ? 0 : (o.fps == 30 ? 33 : 16);
     s.use3dRenderer = !o.no3d;
+    // The sound as recorded, unless asked; a render brings quiet music up by default.
+    lv::InputGainSetting gain;
+    if (!lv::parseInputGain(o.gain, gain)) gain.automatic = o.render;
+    lv::inputGainSetting = gain;
     lv::setFixedSeed(o.seed.has_value(), o.seed.value_or(0));
     lv::setFrameLimit(o.frames);
 }
@@ -144,12 +150,15 @@ lv::RendererChoice rendererChoice(const std::string& name) {
 
 // Sound input: an audio file or nothing on the headless platform, a capture device (or the
 // file, played aloud) on the desktop. False when the audio file cannot be read.
-bool installSoundSource(const lv::AppOptions& options, lv::HeadlessSoundSource& headless,
+bool installSoundSource(const lv::AppOptions& options, const std::string& audioFileName,
+                        const lv::RenderSession& render, lv::HeadlessSoundSource& headless,
                         std::unique_ptr<lv::SoundSource>& desktop) {
     std::string error;
     if (options.headless) {
-        if (!options.audioFile.empty() && !headless.useFile(options.audioFile, error)) {
-            std::fprintf(stderr, "lumivex98: cannot read the audio file '%s': %s\n", lv::printable(options.audioFile).c_str(),
+        const bool opened = render.active() ? headless.useFile(render.input(), error)
+                                            : options.audioFile.empty() || headless.useFile(options.audioFile, error);
+        if (!opened) {
+            std::fprintf(stderr, "lumivex98: cannot read the audio file '%s': %s\n", lv::printable(audioFileName).c_str(),
                          error.c_str());
             return false;
         }
@@ -161,7 +170,7 @@ bool installSoundSource(const lv::AppOptions& options, lv::HeadlessSoundSource& 
     soundOptions.warn = [](const char* text) { std::fprintf(stderr, "lumivex98: %s\n", text); };
     desktop = lv::createSdlSoundSource(soundOptions, error);
     if (!desktop) {
-        std::fprintf(stderr, "lumivex98: cannot read the audio file '%s': %s\n", lv::printable(options.audioFile).c_str(),
+        std::fprintf(stderr, "lumivex98: cannot read the audio file '%s': %s\n", lv::printable(audioFileName).c_str(),
                      error.c_str());
         return false;
     }
@@ -178,6 +187,7 @@ bool installSoundSource(const lv::AppOptions& options, lv::HeadlessSoundSource& 
 }  // namespace
 
 int main(int argc, char** argv) {
+    lv::setFallbackSoundDecoder(&lv::encode::openFfmpegSoundDecoder);
     lv::AppOptions options;
     if (auto exitCode = lv::parseOptions(argc, argv, options)) return *exitCode;
     if (options.listAudioDevices) return listAudioDevices();
@@ -188,7 +198,9 @@ int main(int argc, char** argv) {
     if (options.render) {
         if (auto exitCode = render.prepare(options)) return *exitCode;
     }
-    // Before --data-dir changes the directory, so a relative name means where we started.
+    // Before --data-dir changes the directory, so a relative name means where we started;
+    // messages name the file as the user did.
+    const std::string audioFileName = options.render ? options.renderInput : options.audioFile;
     if (!options.audioFile.empty()) options.audioFile = std::filesystem::absolute(options.audioFile).string();
     if (!options.cdImage.empty()) options.cdImage = std::filesystem::absolute(options.cdImage).string();
     if (options.listCdTracks) return lv::listCdTracks(options);
@@ -257,7 +269,7 @@ int main(int argc, char** argv) {
 
     lv::HeadlessSoundSource headlessSound;
     std::unique_ptr<lv::SoundSource> desktopSound;
-    if (!installSoundSource(options, headlessSound, desktopSound)) return 2;
+    if (!installSoundSource(options, audioFileName, render, headlessSound, desktopSound)) return 2;
     if (auto exitCode = lv::startCd(options)) return *exitCode;
 
     CommandLineWindow window;

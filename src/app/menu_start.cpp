@@ -92,6 +92,7 @@ ShellOptions shellOptions(const AppOptions& options) {
     shellOptions.playCd = options.playCd;
     shellOptions.audioDevice = options.audioDevice;
     shellOptions.demo = options.demo;
+    shellOptions.gain = options.gain;
     shellOptions.userGuidePath = findUserGuide();
     // Without a drive or an image the CD controls start off, with a note instead of a box;
     // a named disc, or a drive that fails, still shows its error.

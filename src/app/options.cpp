@@ -6,6 +6,8 @@
 #include <initializer_list>
 #include <string>
 
+#include "audio/input_gain.h"
+
 namespace lv {
 
 namespace {
@@ -122,6 +124,18 @@ std::optional<int> parseOptions(int argc, char** argv, AppOptions& o) {
         ->check(notEmpty());
     app.add_option("--audio-device", o.audioDevice, "Capture from the device whose name contains NAME")
         ->type_name("NAME");
+    app.add_option("--gain", o.gain,
+                   "Input gain on the sound: DB decibels (-24 to 36), or auto to keep its peaks near full "
+                   "scale. Off by default; render uses auto, and --gain 0 for the picture of the sound as "
+                   "recorded")
+        ->type_name("DB|auto")
+        ->check(CLI::Validator(
+            [](std::string& value) -> std::string {
+                InputGainSetting setting;
+                return parseInputGain(value, setting) ? std::string()
+                                                      : "must be auto, off or decibels from -24 to 36, not '" + value + "'";
+            },
+            ""));
     app.add_flag("--list-audio-devices", o.listAudioDevices, "Print the names of the capture devices");
     app.add_option("--renderer", o.renderer, "Drawing on the desktop: auto, software or opengl")
         ->type_name("KIND")

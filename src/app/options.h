@@ -25,6 +25,7 @@ struct AppOptions {
     bool printFrameHashes = false;
     std::string audioFile;
     std::string audioDevice;
+    std::string gain;  // --gain: decibels, "auto" or "off"; empty: off, or auto for render
     bool listAudioDevices = false;
     bool verbose = false;
     std::string renderer = "auto";  // auto, software or opengl

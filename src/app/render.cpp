@@ -1,7 +1,5 @@
 #include "app/render.h"
 
-#include <sndfile.h>
-
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
@@ -11,6 +9,7 @@
 #include "encode/container.h"
 #include "encode/movie_writer.h"
 #include "engine/run.h"
+#include "platform/common/sound_input.h"
 
 namespace lv {
 
@@ -67,23 +66,13 @@ std::optional<int> RenderSession::prepare(AppOptions& options) {
                       knownContainers());
     }
 
-    SF_INFO info{};
-    SNDFILE* sound = sf_open(options.renderInput.c_str(), SFM_READ, &info);
-    if (sound == nullptr) {
-        std::fprintf(stderr, "lumivex98: cannot read the audio file '%s': %s\n",
-                     options.renderInput.c_str(), sf_strerror(nullptr));
-        return 2;
-    }
-    sf_close(sound);
-    if (info.frames <= 0 || info.samplerate <= 0) {
-        std::fprintf(stderr, "lumivex98: the audio file '%s' holds no sound\n",
-                     options.renderInput.c_str());
-        return 2;
-    }
+    // The input is opened once; the sound track and the run each read it from its start
+    // through a decoder of their own.
+    if (auto code = openInput(options.renderInput)) return code;
     if (auto code = openOutput(options)) return code;
 
     // The render is a frame-stepped headless run of the input.
-    wholeFrames_ = (info.frames * options.fps + info.samplerate - 1) / info.samplerate;
+    wholeFrames_ = (soundFrames_ * options.fps + soundRate_ - 1) / soundRate_;
     plannedFrames_ = options.frames >= 0 ? std::min(options.frames, wholeFrames_) : wholeFrames_;
     options.headless = true;
     options.exactFps = true;
@@ -99,6 +88,38 @@ std::optional<int> RenderSession::prepare(AppOptions& options) {
     return std::nullopt;
 }
 
+// Opens the input and counts the frames that decode: a stream may not say how long it is, and
+// a damaged file is rendered up to where it stops decoding, with a warning.
+std::optional<int> RenderSession::openInput(const std::string& path) {
+    std::string error;
+    input_ = openSoundFile(path, error);
+    std::unique_ptr<SoundDecoder> decoder = input_ ? openSoundDecoder(input_, error) : nullptr;
+    if (!decoder) {
+        std::fprintf(stderr, "lumivex98: cannot read the audio file '%s': %s\n", path.c_str(), error.c_str());
+        return 2;
+    }
+    soundRate_ = decoder->rate();
+    decoder.reset();
+    const SoundLength length = measureSound(input_);
+    soundFrames_ = length.readable;
+    if (soundFrames_ <= 0) {
+        if (length.damaged) {
+            std::fprintf(stderr, "lumivex98: cannot read the audio file '%s': %s\n", path.c_str(),
+                         length.error.c_str());
+        } else {
+            std::fprintf(stderr, "lumivex98: the audio file '%s' holds no sound\n", path.c_str());
+        }
+        return 2;
+    }
+    if (length.damaged) {
+        std::fprintf(stderr,
+                     "lumivex98: render: the audio file '%s' cannot be read after %.1f s (%s); "
+                     "the video ends there\n",
+                     path.c_str(), static_cast<double>(soundFrames_) / soundRate_, length.error.c_str());
+    }
+    return std::nullopt;
+}
+
 std::optional<int> RenderSession::openOutput(const AppOptions& options) {
     if (options.renderOutput.empty()) {
         target_ = options.framesDir;
@@ -108,6 +129,8 @@ std::optional<int> RenderSession::openOutput(const AppOptions& options) {
     MovieSpec spec;
     spec.output = options.renderOutput;
     spec.sound = options.renderInput;
+    spec.soundFile = input_;
+    spec.soundFrames = soundFrames_;
     spec.fps = options.fps;
     spec.crf = options.crf;
     spec.scale = options.scale;

@@ -7,6 +7,7 @@
 #endif
 
 #include "audio/capture.h"
+#include "audio/input_gain.h"
 #include "core/engine_state.h"
 #include "core/random.h"
 #include "core/settings.h"
@@ -147,6 +148,8 @@ void endRunSound() { closeSoundCapture(); }
 
 void resetSoundState() {
     closeSoundCapture();
+    inputGainSetting = InputGainSetting{};
+    resetInputGain();
     chooseCaptureDevice("");
     sound = SoundState{};
 }

@@ -32,7 +32,12 @@ bool MovieWriter::open(const MovieSpec& spec, std::string& error) {
         error = "cannot tell the container of '" + spec.output + "': name it " + knownContainers();
         return false;
     }
-    if (!sound_->openInput(spec.sound, error)) return false;
+    std::unique_ptr<SoundDecoder> decoder = openSoundDecoder(spec.soundFile, error);
+    if (!decoder) {
+        error = "cannot read the audio file '" + spec.sound + "': " + error;
+        return false;
+    }
+    sound_->openInput(std::move(decoder), spec.soundFrames);
     if (avformat_alloc_output_context2(&out_, nullptr, choice->muxer, nullptr) < 0 ||
         out_ == nullptr) {
         error = std::string("this FFmpeg cannot write ") + choice->muxer + " files";
@@ -88,6 +93,8 @@ bool MovieWriter::begin(int32_t width, int32_t height, bool indexed) {
 // system's reason.
 bool MovieWriter::afterFrame(int result) {
     if (result >= 0) return true;
+    if (!sound_->readError().empty())
+        return fail("cannot read the audio file '" + spec_.sound + "': " + sound_->readError());
     if (!sink_->failure().empty())
         return fail("cannot write '" + spec_.output + "': " + sink_->failure());
     return fail("cannot encode '" + spec_.output + "': " + encode::errorText(result));

@@ -11,6 +11,8 @@ struct AVFormatContext;
 
 namespace lv {
 
+class SoundFile;
+
 namespace encode {
 class FileSink;
 class SoundTrack;
@@ -19,7 +21,9 @@ class VideoTrack;
 
 struct MovieSpec {
     std::string output;  // the file to write; its extension picks the container
-    std::string sound;   // the audio file whose sound goes into the video
+    std::string sound;   // the audio file whose sound goes into the video, for messages
+    std::shared_ptr<SoundFile> soundFile;  // that file, open
+    int64_t soundFrames = 0;               // the sample frames of it that go into the video
     int32_t fps = 60;
     int32_t crf = 18;
     int32_t scale = 1;  // whole-number enlargement of every frame

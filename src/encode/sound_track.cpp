@@ -24,7 +24,6 @@ int encoderRate(const AVCodec* codec, int inputRate) {
 }  // namespace
 
 SoundTrack::~SoundTrack() {
-    if (file_ != nullptr) sf_close(file_);
     if (converted_ != nullptr) av_freep(&converted_[0]);
     av_freep(&converted_);
     swr_free(&converter_);
@@ -34,18 +33,12 @@ SoundTrack::~SoundTrack() {
     avcodec_free_context(&context_);
 }
 
-bool SoundTrack::openInput(const std::string& path, std::string& error) {
-    file_ = sf_open(path.c_str(), SFM_READ, &info_);
-    if (file_ == nullptr) {
-        error = "cannot read the audio file '" + path + "': " + sf_strerror(nullptr);
-        return false;
-    }
-    if (info_.frames <= 0 || info_.channels <= 0 || info_.samplerate <= 0) {
-        error = "the audio file '" + path + "' holds no sound";
-        return false;
-    }
+void SoundTrack::openInput(std::unique_ptr<SoundDecoder> decoder, int64_t frames) {
+    info_.frames = frames;
+    info_.samplerate = decoder->rate();
+    info_.channels = decoder->channels();
+    decoder_ = std::move(decoder);
     input_ = std::make_unique<float[]>(static_cast<size_t>(kChunkFrames) * info_.channels);
-    return true;
 }
 
 bool SoundTrack::add(AVFormatContext* out, const char* encoderName, std::string& error) {
@@ -104,9 +97,12 @@ bool SoundTrack::add(AVFormatContext* out, const char* encoderName, std::string&
 }
 
 int SoundTrack::readChunk(int64_t frames) {
-    const sf_count_t got =
-        sf_readf_float(file_, input_.get(), std::min<int64_t>(frames, kChunkFrames));
-    if (got <= 0) {
+    const int64_t got = decoder_->readFloat(input_.get(), std::min<int64_t>(frames, kChunkFrames));
+    if (got < 0) {
+        readError_ = decoder_->error();
+        return AVERROR(EIO);
+    }
+    if (got == 0) {
         framesRead_ = info_.frames;  // a short file ends here
         return 0;
     }

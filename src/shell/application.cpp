@@ -147,6 +147,7 @@ int runApplication(const ShellParts& parts, const ShellOptions& options) {
         note += (note.empty() ? "" : "  ") + std::string(kNoCdDriveNote);
     }
     parts.frame.setStatusNote(note);
+    applySavedGain(profile, options.gain);
     const int status = runFrame(parts, session, options, dialogsWanted);
     saveProfile(profile, parts.dialogs);
     return status;

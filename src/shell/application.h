@@ -28,6 +28,7 @@ struct ShellOptions {
     bool playCd = false;        // --play-cd: play the CD and run at once, as for a file
     std::string audioDevice;    // --audio-device: wins over the profile's choice
     bool demo = false;          // --demo: wins over the profile's choice
+    std::string gain;           // --gain: wins over the profile's input gain
     std::string userGuidePath;  // the guide "Help!" opens; empty: the product's web site
     // The machine has no CD drive and no disc image was named: the CD controls start off,
     // with a note in the status bar instead of the CD's error box.

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "audio/input_gain.h"
 #include "core/settings.h"
 #include "platform/common/profile.h"
 #include "platform/sound_source.h"
@@ -39,6 +40,19 @@ std::string fallBackFromMissingDevice(SoundSource* source) {
         "The sound input '" + shell.audioDevice + "' is not there: the default input is used.";
     shell.audioDevice.clear();
     return note;
+}
+
+void applySavedGain(const Profile& profile, const std::string& gainOption) {
+    InputGainSetting gain;
+    if (!parseInputGain(gainOption.empty() ? profile.getString(kSection, "Gain") : gainOption, gain)) {
+        gain = InputGainSetting{};
+    }
+    inputGainSetting = gain;
+}
+
+void chooseInputGain(Profile& profile, const InputGainSetting& gain) {
+    inputGainSetting = gain;
+    profile.setString(kSection, "Gain", inputGainText(gain));
 }
 
 }  // namespace lv

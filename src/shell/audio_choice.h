@@ -1,13 +1,14 @@
 #pragma once
 // The sound input the user chose in the menu, kept in the profile's [Audio] section: Device
-// (the capture device's name). The demo signal is chosen for the session only: every program
-// starts with it off unless --demo asks for it.
+// (the capture device's name) and Gain (the input gain: off, auto or decibels). The demo signal
+// is chosen for the session only: every program starts with it off unless --demo asks for it.
 #include <string>
 
 namespace lv {
 
 class Profile;
 class SoundSource;
+struct InputGainSetting;
 
 constexpr const char* kDemoSignalEntry = "Demo signal (no sound needed)";
 constexpr const char* kDefaultInputEntry = "Default input";
@@ -28,5 +29,10 @@ void chooseCaptureDevice(Profile& profile, const std::string& name);
 // device is there, none was chosen, or the devices cannot be listed (the run then says what
 // it found).
 std::string fallBackFromMissingDevice(SoundSource* source);
+// At start-up: the profile's input gain, unless the command line gave one (`gainOption`, as
+// --gain takes it). An unreadable saved gain is off. Sets inputGainSetting.
+void applySavedGain(const Profile& profile, const std::string& gainOption);
+// Stores the input gain the runs use.
+void chooseInputGain(Profile& profile, const InputGainSetting& gain);
 
 }  // namespace lv

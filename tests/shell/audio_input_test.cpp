@@ -2,6 +2,7 @@
 // is kept in the profile across starts (--audio-device wins over it); the demo signal is not.
 #include <gtest/gtest.h>
 
+#include "audio/input_gain.h"
 #include "engine/run.h"
 #include "shell/audio_choice.h"
 #include "shell/commands.h"
@@ -13,6 +14,7 @@ namespace {
 constexpr int32_t kList = 1300;
 constexpr int32_t kMeter = 1301;
 constexpr int32_t kStatus = 1302;
+constexpr int32_t kGain = 1304;
 const char* const kTitle = "Lumivex98 Sound Input";
 
 TEST_F(FrameTest, ListsTheDemoSignalTheDefaultAndTheDevices) {
@@ -178,6 +180,63 @@ TEST_F(FrameTest, DeviceGoneBeforeARunGivesWayToTheDefault) {
     EXPECT_EQ(toolkit.statusNote(),
               "The sound input 'Webcam Microphone' is not there: the default input is used.");
     EXPECT_TRUE(lastRunSoundError().empty()) << lastRunSoundError();
+}
+
+// The Gain list: off until chosen; the choice is the runs' gain and is kept in the profile;
+// Escape changes nothing.
+TEST_F(FrameTest, TheGainListSetsTheInputGainAndTheProfileKeepsIt) {
+    inputGainSetting = InputGainSetting{};
+    frame->onCommand(kCmdAudioInput);
+    const DialogControl& gains = *controlOf(toolkit.dialogs().back().snapshots.front(), kGain);
+    EXPECT_EQ(gains.items, (std::vector<std::string>{"off", "auto", "+6 dB", "+12 dB", "+18 dB", "+24 dB"}));
+    EXPECT_EQ(gains.selected, 0);
+    struct Case {
+        int32_t entry;
+        bool ok;
+        const char* gain;  // the setting afterwards, as the profile keeps it
+    };
+    const Case cases[] = {{1, true, "auto"}, {3, false, "auto"}, {3, true, "+12 dB"}, {0, true, "off"}};
+    for (const Case& c : cases) {
+        toolkit.queueDialog(kTitle, {DialogAction::pick(kGain, c.entry),
+                                     c.ok ? DialogAction::press(kDialogOk) : DialogAction::escape()});
+        frame->onCommand(kCmdAudioInput);
+        EXPECT_EQ(inputGainText(inputGainSetting), c.gain) << c.entry;
+        EXPECT_EQ(profile.getString("Audio", "Gain", "?"), c.gain) << c.entry;
+    }
+    // A gain from the command line that is not in the list is offered, and selected.
+    inputGainSetting = InputGainSetting{false, 9.0F};
+    frame->onCommand(kCmdAudioInput);
+    const DialogControl& shown = *controlOf(toolkit.dialogs().back().snapshots.front(), kGain);
+    ASSERT_EQ(shown.items.size(), 7u);
+    EXPECT_EQ(shown.items[6], "+9 dB");
+    EXPECT_EQ(shown.selected, 6);
+    inputGainSetting = InputGainSetting{};
+}
+
+TEST_F(ShellTest, StartUpTakesTheSavedGainUnlessTheCommandLineGaveOne) {
+    struct Case {
+        const char* profileText;
+        const char* gainOption;
+        const char* gain;
+    };
+    const Case cases[] = {
+        {"", "", "off"},
+        {"[Audio]\nGain=auto\n", "", "auto"},
+        {"[Audio]\nGain=+12 dB\n", "", "+12 dB"},
+        {"[Audio]\nGain=loud\n", "", "off"},
+        {"[Audio]\nGain=auto\n", "0", "off"},
+        {"", "+6", "+6 dB"},
+    };
+    for (const Case& c : cases) {
+        Profile saved;
+        saved.loadText(std::string(c.profileText) + "[Tip]\nStartUp=1\n");
+        HeadlessToolkit caseToolkit;
+        ShellOptions options;
+        options.gain = c.gainOption;
+        runApplication(partsOf(caseToolkit, saved), options);
+        EXPECT_EQ(inputGainText(inputGainSetting), c.gain) << c.profileText << c.gainOption;
+    }
+    inputGainSetting = InputGainSetting{};
 }
 
 }  // namespace
