@@ -1,6 +1,7 @@
 #include "platform/soft3d/software_rasterizer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -178,6 +179,7 @@ class RowWalk {
         group_ = groupOf(path);
         if (group_ > 1 && !fitsLanes()) group_ = 1;  // huge triangles are filled pixel by pixel
         if (group_ > 1) setUpLanes();
+        groupShift_ = std::countr_zero(static_cast<uint32_t>(group_));
     }
 
     // The first and last pixel of the row that may be covered, at most one more on each side
@@ -201,8 +203,11 @@ class RowWalk {
             }
         }
         if (!(from <= to)) return false;
-        first = static_cast<int32_t>(std::ceil(from));
-        last = static_cast<int32_t>(std::floor(to));
+        // Both lie in [minX, maxX], so not below 0: truncation is floor, and one more where it
+        // cut something off is ceil.
+        const int32_t fromDown = static_cast<int32_t>(from);
+        first = fromDown + (static_cast<double>(fromDown) < from ? 1 : 0);
+        last = static_cast<int32_t>(to);
         return first <= last;
     }
 
@@ -279,13 +284,15 @@ class RowWalk {
     // Whole groups aligned to the group's width and ending before the last part group of the
     // screen row, so that no lane lies off the screen (where a triangle may still cover it);
     // what is left at the end of the row is filled pixel by pixel.
+    // Groups are 4 or 8 pixels, so masks stand in for division.
     void fillGroups(const RowTarget& target, int32_t py, int32_t first, int32_t last) const {
-        const int32_t limit = target.width - target.width % group_;
-        const int32_t x0 = first - first % group_;
-        const int32_t end = std::min(last + 1 + (group_ - 1 - last % group_), limit);
+        const int32_t mask = group_ - 1;
+        const int32_t limit = target.width & ~mask;
+        const int32_t x0 = first & ~mask;
+        const int32_t end = std::min((last + group_) & ~mask, limit);
         if (last >= end) fillPlain(target, py, std::max(first, end), last);
         if (end <= x0) return;
-        const int32_t groups = (end - x0) / group_;
+        const int32_t groups = (end - x0) >> groupShift_;
         const int32_t edge[3] = {static_cast<int32_t>(edgeAt(0, x0)), static_cast<int32_t>(edgeAt(1, x0)),
                                  static_cast<int32_t>(edgeAt(2, x0))};
         const size_t at = static_cast<size_t>(py) * static_cast<size_t>(target.width) + static_cast<size_t>(x0);
@@ -304,7 +311,8 @@ class RowWalk {
     const Shading shading_;
     int64_t start_[3];     // edge values at (minX, the current row)
     double inverse_[3];    // 1 / stepX of each edge, 0 for a step of 0
-    int32_t group_ = 1;    // pixels filled at once
+    int32_t group_ = 1;    // pixels filled at once: 1, 4 or 8
+    int32_t groupShift_ = 0;  // log2 of group_
     rasterspan::SpanSetup lanes_{};
 };
 
