@@ -304,9 +304,9 @@ DisplayState SdlDisplay::presentRgb(const uint8_t* rgb) {
     return DisplayState::Shown;
 }
 
-// The renderer keeps the logical size and letterboxes on its own when the window moves or
-// changes size; the display is gone only when the renderer cannot tell the size of what it
-// draws on.
+// Each present fits the texture to the window's size of the moment, so a moved or resized
+// window needs nothing here; the display is gone only when the renderer cannot tell the size
+// of what it draws on.
 DisplayState SdlDisplay::state() {
     if (!open_) return DisplayState::Closed;
     int width = 0;
