@@ -192,18 +192,9 @@ TEST_F(SdlBackendTest, RunsShowTheFrameInItsPaletteAtFourToThree) {
         const int32_t boxW = right - left + 1;
         const int32_t boxH = bottom - top + 1;
         EXPECT_NEAR(static_cast<double>(boxW) / boxH, 4.0 / 3.0, 0.02) << boxW << "x" << boxH;
-        // The largest whole multiple of the 4:3 picture that fits; a window too small for even
-        // one gets the picture shrunk to fill one side.
-        const int32_t shownHeight = mode.width * 3 / 4;
-        const int32_t factor = std::min(shot.width / mode.width, shot.height / shownHeight);
-        if (factor >= 1) {
-            EXPECT_EQ(boxW, mode.width * factor) << "a whole multiple across";
-            EXPECT_EQ(boxH, shownHeight * factor) << "and down";
-        } else {
-            EXPECT_TRUE(boxW == shot.width || boxH == shot.height) << "the shrunk picture fills one side";
-        }
+        EXPECT_TRUE(boxW == shot.width || boxH == shot.height) << "the picture fills one side";
         if (mode.windowed) {
-            EXPECT_EQ(boxH, mode.width == 800 ? 400 : 240) << "the wide window has bars left and right";
+            EXPECT_EQ(boxH, 400) << "the wide window has bars left and right";
         }
         EXPECT_LE(std::abs(left - (shot.width - 1 - right)), 1);
         EXPECT_LE(std::abs(top - (shot.height - 1 - bottom)), 1);

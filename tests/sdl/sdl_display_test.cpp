@@ -34,18 +34,18 @@ TEST(ConvertRowsTest, MatchesThePlainFormOnEveryWidthAndPitch) {
     }
 }
 
-TEST(ScaledAreaTest, TakesTheLargestWholeFactorAtWhichTheFourByThreeAreaFitsCentred) {
+TEST(ScaledAreaTest, FillsTheLargestFourByThreeAreaThatFitsCentred) {
     const struct {
         int32_t width, outputWidth, outputHeight;
         ScaledArea expected;
     } cases[] = {
         {640, 1280, 1024, {2, 0, 32, 1280, 960}},     // the screen the live figures use
         {320, 1280, 1024, {4, 0, 32, 1280, 960}},     // 320x200 shown at 4:3, 320x240
-        {800, 1280, 1024, {1, 240, 212, 800, 600}},   // no whole factor above 1 fits
-        {640, 1920, 1080, {2, 320, 60, 1280, 960}},   // wide screen: bars at the sides
+        {800, 1280, 1024, {0, 0, 32, 1280, 960}},     // a fractional stretch, 1.6 times
+        {640, 1920, 1080, {0, 240, 0, 1440, 1080}},   // wide screen: bars at the sides
         {640, 640, 480, {1, 0, 0, 640, 480}},         // exactly the picture
         {640, 639, 480, {0, 0, 0, 0, 0}},             // too narrow: the renderer shrinks it
-        {640, 1280, 959, {1, 320, 239, 640, 480}},    // one row short of factor 2
+        {640, 1280, 959, {0, 1, 0, 1278, 959}},       // one row short of factor 2: 4:3 kept
         {0, 1280, 1024, {0, 0, 0, 0, 0}},
     };
     for (const auto& c : cases) {
@@ -64,9 +64,11 @@ TEST(ScaledAreaTest, TakesTheLargestWholeFactorAtWhichTheFourByThreeAreaFitsCent
 // proportions (rows repeated unevenly), odd widths, and texture rows with padding: the
 // enlarged texels equal the plain texel-by-texel form, and the padding is left alone.
 TEST(PictureScalerTest, MatchesThePlainFormAtEveryFactorAndProportion) {
+    // A factor of 0: the stretch by a fraction that fills the given output.
     const struct {
-        int32_t width, height, factor;
-    } cases[] = {{8, 6, 1}, {8, 6, 2}, {8, 6, 3}, {8, 6, 5}, {320, 200, 4}, {12, 5, 2}, {7, 9, 3}, {640, 480, 2}};
+        int32_t width, height, factor, outputWidth = 0, outputHeight = 0;
+    } cases[] = {{8, 6, 1}, {8, 6, 2}, {8, 6, 3}, {8, 6, 5}, {320, 200, 4}, {12, 5, 2}, {7, 9, 3}, {640, 480, 2},
+                 {800, 600, 0, 1280, 1024}, {640, 480, 0, 1920, 1080}, {320, 200, 0, 1366, 768}, {8, 6, 0, 13, 11}};
     std::vector<uint32_t> colours(256);
     for (uint32_t i = 0; i < 256; ++i) colours[i] = 0x80000000u ^ (i * 0x01030507u);
     const TexelLayout layouts[] = {{0xFF000000u, 16, 8, 0}, {0, 0, 8, 16}, {0xFFu, 24, 16, 8}};
@@ -76,6 +78,11 @@ TEST(PictureScalerTest, MatchesThePlainFormAtEveryFactorAndProportion) {
         area.factor = c.factor;
         area.width = c.width * c.factor;
         area.height = c.width * 3 / 4 * c.factor;
+        if (c.factor == 0) {
+            area = scaledAreaFor(c.width, c.outputWidth, c.outputHeight);
+            ASSERT_EQ(area.factor, 0);
+            ASSERT_GT(area.width, c.width);
+        }
         const int32_t sourcePitch = c.width + 5, destPitch = area.width * 4 + 8;
         std::vector<uint8_t> indices(static_cast<size_t>(sourcePitch) * c.height);
         for (size_t i = 0; i < indices.size(); ++i) indices[i] = static_cast<uint8_t>(i * 37 + i / 7);
@@ -203,7 +210,7 @@ TEST_F(SdlDisplayWindowTest, ShowsThePaletteColourAndBlackBarsAfterAResize) {
 // is centred with black bars around it, both for 8-bit pictures and for red, green, blue ones.
 TEST_F(SdlDisplayWindowTest, EnlargesThePictureByAWholeFactorCentred) {
     ASSERT_TRUE(display->open(320, 240));
-    SDL_SetWindowSize(window, 700, 500);  // factor 2: 640x480 at (30, 10)
+    SDL_SetWindowSize(window, 700, 480);  // factor 2: 640x480 at (30, 0)
     for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>((i % 320) / 40 + 8 * ((i / 320) / 60));
     for (int32_t i = 0; i < 256; ++i) {
         palette[3 * i] = static_cast<uint8_t>(i * 7);
@@ -225,13 +232,13 @@ TEST_F(SdlDisplayWindowTest, EnlargesThePictureByAWholeFactorCentred) {
         int w = 0, h = 0;
         const std::vector<uint32_t> shot = readWindow(w, h);
         ASSERT_EQ(w, 700);
-        ASSERT_EQ(h, 500);
+        ASSERT_EQ(h, 480);
         int64_t wrong = 0;
         for (int32_t y = 0; y < h; ++y) {
             for (int32_t x = 0; x < w; ++x) {
-                const bool inside = x >= 30 && x < 670 && y >= 10 && y < 490;
+                const bool inside = x >= 30 && x < 670;
                 const uint32_t expected =
-                    inside ? paletteArgb(pixels[static_cast<size_t>((y - 10) / 2) * 320 + (x - 30) / 2]) : 0xFF000000u;
+                    inside ? paletteArgb(pixels[static_cast<size_t>(y / 2) * 320 + (x - 30) / 2]) : 0xFF000000u;
                 wrong += shot[static_cast<size_t>(y) * w + x] != expected ? 1 : 0;
             }
         }

@@ -40,11 +40,19 @@ void scaleRows(int32_t height, const ScaledArea& area, uint8_t* dest, int32_t de
     }
 }
 
+int32_t pictureColumnOf(int32_t x, int32_t width, const ScaledArea& area) {
+    return static_cast<int32_t>(int64_t{x} * width / area.width);
+}
+
 // One row of texels, each picture pixel repeated `factor` times; the common factors are
-// spelled out so that the compiler keeps the texel in a register and unrolls the stores.
+// spelled out so that the compiler keeps the texel in a register and unrolls the stores. A
+// factor of 0 is a stretch by a fraction: each texel takes the pixel under its left edge.
 template <typename TexelAt>
-void widenRow(int32_t width, int32_t factor, uint32_t* d, TexelAt texelAt) {
-    switch (factor) {
+void widenRow(int32_t width, const ScaledArea& area, uint32_t* d, TexelAt texelAt) {
+    switch (area.factor) {
+        case 0:
+            for (int32_t x = 0; x < area.width; ++x) d[x] = texelAt(pictureColumnOf(x, width, area));
+            break;
         case 1:
             for (int32_t x = 0; x < width; ++x) d[x] = texelAt(x);
             break;
@@ -55,7 +63,7 @@ void widenRow(int32_t width, int32_t factor, uint32_t* d, TexelAt texelAt) {
             for (int32_t x = 0; x < width; ++x, d += 3) d[0] = d[1] = d[2] = texelAt(x);
             break;
         default:
-            for (int32_t x = 0; x < width; ++x, d += factor) std::fill_n(d, factor, texelAt(x));
+            for (int32_t x = 0; x < width; ++x, d += area.factor) std::fill_n(d, area.factor, texelAt(x));
             break;
     }
 }
@@ -66,13 +74,16 @@ ScaledArea scaledAreaFor(int32_t width, int32_t outputWidth, int32_t outputHeigh
     ScaledArea area;
     const int32_t shownHeight = width * 3 / 4;
     if (width <= 0 || shownHeight <= 0 || outputWidth <= 0 || outputHeight <= 0) return area;
-    area.factor = std::min(outputWidth / width, outputHeight / shownHeight);
-    if (area.factor <= 0) {
-        area.factor = 0;
-        return area;
+    // The largest 4:3 area that fits, as the picture fills the screen's shorter side.
+    if (int64_t{outputWidth} * shownHeight <= int64_t{outputHeight} * width) {
+        area.width = outputWidth;
+        area.height = static_cast<int32_t>(int64_t{outputWidth} * shownHeight / width);
+    } else {
+        area.height = outputHeight;
+        area.width = static_cast<int32_t>(int64_t{outputHeight} * width / shownHeight);
     }
-    area.width = width * area.factor;
-    area.height = shownHeight * area.factor;
+    if (area.width < width || area.height < shownHeight) return ScaledArea{};
+    area.factor = area.width % width == 0 && area.height == shownHeight * (area.width / width) ? area.width / width : 0;
     area.x = (outputWidth - area.width) / 2;
     area.y = (outputHeight - area.height) / 2;
     return area;
@@ -82,7 +93,7 @@ void scaleIndexedRows(const uint8_t* source, int32_t sourcePitch, int32_t width,
                       const uint32_t* colours, const ScaledArea& area, uint8_t* dest, int32_t destPitch) {
     scaleRows(height, area, dest, destPitch, [&](int32_t sy, uint32_t* d) {
         const uint8_t* s = source + static_cast<size_t>(sy) * static_cast<size_t>(sourcePitch);
-        widenRow(width, area.factor, d, [&](int32_t x) { return colours[s[x]]; });
+        widenRow(width, area, d, [&](int32_t x) { return colours[s[x]]; });
     });
 }
 
@@ -92,16 +103,16 @@ void scaleRgbRows(const uint8_t* rgb, int32_t width, int32_t height, const Texel
     const TexelLayout l = layout;
     scaleRows(height, area, dest, destPitch, [&](int32_t sy, uint32_t* d) {
         const uint8_t* s = rgb + static_cast<size_t>(sy) * static_cast<size_t>(width) * 3;
-        widenRow(width, area.factor, d, [&](int32_t x) { return texelOf(s + 3 * x, l); });
+        widenRow(width, area, d, [&](int32_t x) { return texelOf(s + 3 * x, l); });
     });
 }
 
-void scaleIndexedRowsPlain(const uint8_t* source, int32_t sourcePitch, int32_t /*width*/, int32_t height,
+void scaleIndexedRowsPlain(const uint8_t* source, int32_t sourcePitch, int32_t width, int32_t height,
                            const uint32_t* colours, const ScaledArea& area, uint8_t* dest, int32_t destPitch) {
     for (int32_t y = 0; y < area.height; ++y) {
         const uint8_t* s = source + static_cast<size_t>(pictureRowOf(y, height, area)) * static_cast<size_t>(sourcePitch);
         uint32_t* d = texelRowOf(dest, destPitch, y);
-        for (int32_t x = 0; x < area.width; ++x) d[x] = colours[s[x / area.factor]];
+        for (int32_t x = 0; x < area.width; ++x) d[x] = colours[s[pictureColumnOf(x, width, area)]];
     }
 }
 
@@ -110,7 +121,7 @@ void scaleRgbRowsPlain(const uint8_t* rgb, int32_t width, int32_t height, const 
     for (int32_t y = 0; y < area.height; ++y) {
         const uint8_t* s = rgb + static_cast<size_t>(pictureRowOf(y, height, area)) * static_cast<size_t>(width) * 3;
         uint32_t* d = texelRowOf(dest, destPitch, y);
-        for (int32_t x = 0; x < area.width; ++x) d[x] = texelOf(s + 3 * (x / area.factor), layout);
+        for (int32_t x = 0; x < area.width; ++x) d[x] = texelOf(s + 3 * pictureColumnOf(x, width, area), layout);
     }
 }
 

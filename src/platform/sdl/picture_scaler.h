@@ -1,20 +1,20 @@
 #pragma once
 // Pictures turned into 32-bit texels and enlarged in one pass, so that the renderer only copies
-// them to the window: a whole number of texels per picture pixel across, rows repeated (or, for
-// pictures that are not 4:3, picked) down to the 4:3 height, nearest neighbour throughout.
+// them to the window: the picture fills the largest 4:3 area that fits, centred, nearest
+// neighbour throughout; a whole number of texels per picture pixel when the sizes allow.
 #include <cstdint>
 
 namespace lv {
 
-// Where a picture `width` pixels wide lands in an output of the given size: the largest whole
-// factor at which its 4:3 area (width x width * 3 / 4) fits, centred. factor is 0 when not
-// even factor 1 fits.
+// Where a picture `width` pixels wide lands in an output of the given size: the largest 4:3
+// area (width x width * 3 / 4 enlarged) that fits, centred. All zero when the output is smaller
+// than the picture (the renderer then shrinks it).
 struct ScaledArea {
-    int32_t factor = 0;
+    int32_t factor = 0;  // texels per picture pixel across when whole, 0 for a fractional stretch
     int32_t x = 0;  // the area's top left corner in the output
     int32_t y = 0;
-    int32_t width = 0;  // width x factor
-    int32_t height = 0;  // width * 3 / 4 x factor
+    int32_t width = 0;
+    int32_t height = 0;
 };
 ScaledArea scaledAreaFor(int32_t width, int32_t outputWidth, int32_t outputHeight);
 
@@ -27,7 +27,7 @@ struct TexelLayout {
 };
 
 // A width x height picture into area.width x area.height texels: texel (x, y) takes picture
-// pixel (x / factor, y * height / area.height).
+// pixel (x * width / area.width, y * height / area.height).
 //
 // Palette indices (rows sourcePitch bytes apart) through a 256-entry table of texels.
 void scaleIndexedRows(const uint8_t* source, int32_t sourcePitch, int32_t width, int32_t height,

@@ -177,14 +177,14 @@ bool SdlDisplay::fitTexture() {
     if (SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight) != 0) return false;
     const ScaledArea wanted = scaledAreaFor(width_, outputWidth, outputHeight);
     if (texture_ != nullptr && sameArea(wanted, area_)) return true;
-    const int32_t w = wanted.factor > 0 ? wanted.width : width_;
-    const int32_t h = wanted.factor > 0 ? wanted.height : height_;
+    const int32_t w = wanted.width > 0 ? wanted.width : width_;
+    const int32_t h = wanted.width > 0 ? wanted.height : height_;
     if (texture_ == nullptr || w != textureWidth_ || h != textureHeight_) {
         destroyTexture();
         if (!createTexture(w, h)) return false;
     }
     area_ = wanted;
-    const bool scaledHere = wanted.factor > 0;
+    const bool scaledHere = wanted.width > 0;
     return SDL_RenderSetLogicalSize(renderer_, scaledHere ? 0 : width_, scaledHere ? 0 : displayHeightFor(width_)) == 0;
 }
 
@@ -258,7 +258,7 @@ DisplayState SdlDisplay::show() {
         SDL_RenderClear(renderer_);
     }
     const SDL_Rect place{area_.x, area_.y, area_.width, area_.height};
-    if (SDL_RenderCopy(renderer_, texture_, nullptr, area_.factor > 0 ? &place : nullptr) != 0) return DisplayState::Lost;
+    if (SDL_RenderCopy(renderer_, texture_, nullptr, area_.width > 0 ? &place : nullptr) != 0) return DisplayState::Lost;
     SDL_RenderPresent(renderer_);
     return DisplayState::Shown;
 }
@@ -279,7 +279,7 @@ DisplayState SdlDisplay::present(const uint8_t* pixels, int32_t pitch, const uin
     uint8_t* texels = nullptr;
     int32_t texturePitch = 0;
     if (!lockTexels(texels, texturePitch)) return DisplayState::Lost;
-    if (area_.factor > 0) {
+    if (area_.width > 0) {
         scaleIndexedRows(pixels, pitch, width_, height_, colours_.data(), area_, texels, texturePitch);
     } else {
         convertRows(pixels, pitch, texels, texturePitch, width_, height_, colours_.data());
@@ -296,7 +296,7 @@ DisplayState SdlDisplay::presentRgb(const uint8_t* rgb) {
     uint8_t* texels = nullptr;
     int32_t texturePitch = 0;
     if (!lockTexels(texels, texturePitch)) return DisplayState::Lost;
-    const ScaledArea area = area_.factor > 0 ? area_ : unscaled(width_, height_);
+    const ScaledArea area = area_.width > 0 ? area_ : unscaled(width_, height_);
     scaleRgbRows(rgb, width_, height_, layoutOf(*format_), area, texels, texturePitch);
     SDL_UnlockTexture(texture_);
     if (show() != DisplayState::Shown) return DisplayState::Lost;

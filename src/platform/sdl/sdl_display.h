@@ -23,10 +23,10 @@ uint32_t textureFormatFor(uint32_t windowFormat);
 
 // The display on the one SDL window. Each picture is turned into texels of the window's own
 // format (8-bit ones through a 256-entry table rebuilt only where the palette changed) and
-// enlarged in the same pass, straight into a streaming texture, by the largest whole factor
-// at which its 4:3 area fits the window; the renderer then only copies it, centred, at 1:1.
-// A window too small for even factor 1 gets the picture at its own size, which the renderer
-// shrinks to fit, letterboxed at 4:3.
+// enlarged in the same pass, straight into a streaming texture, to the largest 4:3 area that
+// fits the window (nearest neighbour); the renderer then only copies it, centred, at 1:1. A
+// window smaller than the picture gets it at its own size, which the renderer shrinks to fit,
+// letterboxed at 4:3.
 class SdlDisplay : public Display {
   public:
     SdlDisplay(SDL_Window* window, SDL_Renderer* renderer, bool windowed);
