@@ -32,6 +32,7 @@ bool MovieWriter::open(const MovieSpec& spec, std::string& error) {
         error = "cannot tell the container of '" + spec.output + "': name it " + knownContainers();
         return false;
     }
+    refused_ = false;
     if (!sound_->openInput(spec.sound, error)) return false;
     if (avformat_alloc_output_context2(&out_, nullptr, choice->muxer, nullptr) < 0 ||
         out_ == nullptr) {
@@ -43,8 +44,15 @@ bool MovieWriter::open(const MovieSpec& spec, std::string& error) {
     video.crf = spec.crf;
     video.scale = spec.scale;
     if (!video_->add(out_, choice->videoEncoder, video, error)) return false;
-    if (!sound_->add(out_, choice->audioEncoder, error)) return false;
-    if (!sink_->create(spec.output, error)) return false;
+    if (!sound_->add(out_, choice->audioEncoder, error)) {
+        refused_ = sound_->refused();
+        if (refused_) error = "cannot render the sound of '" + spec.sound + "': " + error;
+        return false;
+    }
+    if (!sink_->create(spec.output, spec.sound, error)) {
+        refused_ = sink_->refused();
+        return false;
+    }
     out_->pb = sink_->io();
     out_->flags |= AVFMT_FLAG_CUSTOM_IO;
     return true;
@@ -55,6 +63,9 @@ int64_t MovieWriter::soundFrames() const {
 }
 int32_t MovieWriter::soundRate() const {
     return sound_->inputRate();
+}
+const std::string& MovieWriter::temporaryPath() const {
+    return sink_->temporaryPath();
 }
 int64_t MovieWriter::framesWritten() const {
     return video_->framesWritten();

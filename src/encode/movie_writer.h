@@ -28,13 +28,20 @@ struct MovieSpec {
 class MovieWriter {
 public:
     MovieWriter();
-    ~MovieWriter();  // removes the output unless finish() succeeded
+    ~MovieWriter();  // removes the temporary file unless finish() succeeded
     MovieWriter(const MovieWriter&) = delete;
     MovieWriter& operator=(const MovieWriter&) = delete;
 
-    // Checks the container and its encoders, opens the sound file and creates the output.
-    // False with a one-line message; nothing is left on disk then.
+    // Checks the container and its encoders, opens the sound file and creates the temporary
+    // file that becomes the output when finish() succeeds. False with a one-line message;
+    // nothing is left on disk then.
     bool open(const MovieSpec& spec, std::string& error);
+    // After a failed open(): true when the input or the output was refused (sound that cannot
+    // be converted, an output that is not a regular file or is the input), false when the
+    // machine failed (no encoder, a folder that cannot be written).
+    bool refused() const { return refused_; }
+    // The file being written until finish() renames it into place; empty before and after.
+    const std::string& temporaryPath() const;
 
     // The sound file's length in sample frames and its rate.
     int64_t soundFrames() const;
@@ -46,8 +53,8 @@ public:
     bool write(const PresentedRgbFrame& frame);
 
     // Ends the file: the rest of the sound when `wholeSound`, else the sound up to the last
-    // frame; drains the encoders and writes the container's index. On failure (or when no
-    // frame came) removes the file and returns false.
+    // frame; drains the encoders, writes the container's index and renames the file into
+    // place. On failure (or when no frame came) removes the temporary file and returns false.
     bool finish(bool wholeSound);
 
     int64_t framesWritten() const;
@@ -66,6 +73,7 @@ private:
     std::unique_ptr<encode::SoundTrack> sound_;
     bool headerWritten_ = false;
     bool failed_ = false;
+    bool refused_ = false;
     std::string error_;
 };
 

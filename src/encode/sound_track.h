@@ -35,6 +35,10 @@ public:
     // Finds the encoder, opens it and adds its stream to `out`. False with a message.
     bool add(AVFormatContext* out, const char* encoderName, std::string& error);
 
+    // True when add() failed because the input's channels or rate cannot be converted for
+    // the encoder (the input is refused, not the machine at fault).
+    bool refused() const { return refused_; }
+
     // Encodes the input up to `seconds` from its start (or its end, if sooner). 0 or a
     // negative error code.
     int encodeUntil(double seconds);
@@ -42,6 +46,9 @@ public:
     int finish();
 
 private:
+    static int frameSizeOf(const AVCodecContext* context);
+    bool setUpConversion(int frameSize, std::string& error);
+    bool refuse(const std::string& reason, std::string& error);
     int readChunk(int64_t frames);
     int encodeQueued(bool flushing);
 
@@ -60,6 +67,7 @@ private:
     AVFrame* frame_ = nullptr;
     AVPacket* packet_ = nullptr;
     int64_t samplesSent_ = 0;
+    bool refused_ = false;
 };
 
 }  // namespace lv::encode
