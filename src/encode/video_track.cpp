@@ -42,12 +42,14 @@ bool setQuality(AVCodecContext* context, const VideoSettings& settings, std::str
     }
     if (context->codec_id == AV_CODEC_ID_VP9) {
         // VP9's quality scale runs to 63: our 0 to 51 is spread over 0 to 63, so the default
-        // 18 becomes VP9's 22, a quality close to H.264's at 18.
+        // 18 becomes VP9's 22. The real-time speed 7 costs about as much as x264's veryfast
+        // on 1280x960 frames (the "good" speeds take five times longer for files of the same
+        // size at this cap).
         context->bit_rate = vp9BitrateCap(context, settings.fps);
         context->thread_count = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
         return setOption(context, "crf", std::to_string(settings.crf * 63 / 51), error) &&
-               setOption(context, "deadline", "good", error) &&
-               setOption(context, "cpu-used", "5", error) &&
+               setOption(context, "deadline", "realtime", error) &&
+               setOption(context, "cpu-used", "7", error) &&
                setOption(context, "row-mt", "1", error) &&
                setOption(context, "tile-columns", std::to_string(vp9TileColumns(context->width)),
                          error);
