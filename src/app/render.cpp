@@ -85,6 +85,11 @@ std::optional<int> RenderSession::prepare(AppOptions& options) {
         return refuse("cannot tell the container of '" + options.renderOutput + "': name it " +
                       knownContainers());
     }
+    if (!options.preset.empty() &&
+        (options.renderOutput.empty() ||
+         std::string(containerFor(options.renderOutput)->videoEncoder) != "libx264")) {
+        return refuse("--preset applies to H.264 videos (.mp4 and .mkv)");
+    }
 
     SF_INFO info{};
     SNDFILE* sound = sf_open(options.renderInput.c_str(), SFM_READ, &info);
@@ -130,6 +135,7 @@ std::optional<int> RenderSession::openOutput(const AppOptions& options) {
     spec.fps = options.fps;
     spec.crf = options.crf;
     spec.scale = options.scale;
+    if (!options.preset.empty()) spec.preset = options.preset;
     movie_ = std::make_unique<MovieWriter>();
     std::string error;
     if (!movie_->open(spec, error)) {

@@ -1,8 +1,11 @@
 #pragma once
-// Writes a music video: the frames a run shows, encoded as they come, with the sound of the
-// audio file muxed in. The container and its encoders follow the output's extension.
+// Writes a music video: the frames a run shows, copied into a short queue and encoded on a
+// thread of its own while the next frames are drawn, with the sound of the audio file muxed in.
+// The container and its encoders follow the output's extension.
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "platform/display.h"
@@ -13,6 +16,7 @@ namespace lv {
 
 namespace encode {
 class FileSink;
+class PictureQueue;
 class SoundTrack;
 class VideoTrack;
 }  // namespace encode
@@ -23,6 +27,10 @@ struct MovieSpec {
     int32_t fps = 60;
     int32_t crf = 18;
     int32_t scale = 1;  // whole-number enlargement of every frame
+    std::string preset = "veryfast";  // the H.264 encoder's speed
+    // Pictures waiting for the encoding thread; 0 encodes each in write() instead. The bytes
+    // written are the same either way.
+    int32_t queueFrames = 8;
 };
 
 class MovieWriter {
@@ -47,8 +55,9 @@ public:
     int64_t soundFrames() const;
     int32_t soundRate() const;
 
-    // Encodes one frame and the sound up to its end. The first frame fixes the picture size
-    // and kind; a frame of another size fails. False once anything failed: see error().
+    // Takes one frame, to be encoded with the sound up to its end on the encoding thread
+    // (waiting while the queue is full). The first frame fixes the picture size and kind; a
+    // frame of another size fails. False once anything failed: see error() after finish().
     bool write(const PresentedFrame& frame);
     bool write(const PresentedRgbFrame& frame);
 
@@ -57,11 +66,14 @@ public:
     // place. On failure (or when no frame came) removes the temporary file and returns false.
     bool finish(bool wholeSound);
 
+    // Frames taken by write().
     int64_t framesWritten() const;
     const std::string& error() const { return error_; }
 
 private:
     bool begin(int32_t width, int32_t height, bool indexed);
+    bool take(const uint8_t* pixels, int32_t pitch, const uint8_t* palette);
+    bool encodeFrame(const uint8_t* pixels, int32_t pitch, const uint8_t* palette);
     bool afterFrame(int result);
     bool fail(const std::string& message);
     void close();
@@ -71,8 +83,11 @@ private:
     std::unique_ptr<encode::FileSink> sink_;
     std::unique_ptr<encode::VideoTrack> video_;
     std::unique_ptr<encode::SoundTrack> sound_;
+    std::unique_ptr<encode::PictureQueue> queue_;
+    int64_t framesTaken_ = 0;
     bool headerWritten_ = false;
-    bool failed_ = false;
+    std::atomic<bool> failed_{false};  // set on either thread
+    std::mutex errorLock_;
     bool refused_ = false;
     std::string error_;
 };
