@@ -100,9 +100,7 @@ void addRenderCommand(CLI::App& app, AppOptions& o) {
     render->add_option("--scale", o.scale, "Enlarge every frame N times, keeping the pixels crisp")
         ->type_name("N")
         ->check(oneOf({1, 2, 3, 4, 5, 6, 7, 8}, "a whole number from 1 to 8"));
-    render->add_option("--preset", o.preset,
-                       "H.264's speed: ultrafast, superfast, veryfast (default), faster, fast, medium, slow, "
-                       "slower or veryslow; slower is smaller")
+    render->add_option("--preset", o.preset, "H.264's speed (default veryfast); slower makes smaller files")
         ->type_name("NAME")
         ->check(CLI::IsMember({"ultrafast", "superfast", "veryfast", "faster", "fast", "medium", "slow", "slower",
                                "veryslow"}));

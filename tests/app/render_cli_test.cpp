@@ -22,7 +22,7 @@ TEST_F(RenderCliTest, HelpListsTheRunOptionsThatApplyAndNoKeys) {
     const ProgramResult help = runProgram("render --help");
     EXPECT_EQ(help.status, 0);
     for (const char* option : {"--seed", "--no-3d", "--fps", "--frames", "--video-mode", "--crf",
-                               "--scale", "--quiet", "-o,--output"}) {
+                               "--scale", "--preset", "--quiet", "-o,--output"}) {
         EXPECT_NE(help.output.find(option), std::string::npos) << option << "\n" << help.output;
     }
     EXPECT_EQ(help.output.find("Keys during a run"), std::string::npos) << help.output;
@@ -47,6 +47,8 @@ TEST_F(RenderCliTest, WhatCannotBeDoneIsOneLineWithExitTwo) {
         {"render song.wav -o a.mp4 --video-mode 800", "--video-mode 800 needs --no-3d"},
         {"render song.wav -o a.mp4 --video-mode 320", "--video-mode 320 needs --no-3d"},
         {"--list-cd-tracks --cd-image missing.cue", "missing.cue': No such file"},
+        {"render song.wav -o a.webm --preset slow", "--preset applies to H.264 videos"},
+        {"render song.wav -o a.mp4 --preset quick", "Run 'lumivex98 render --help'"},
     };
     for (const Case& c : cases) {
         const ProgramResult result = runProgram(c.arguments);
