@@ -48,6 +48,7 @@ struct AppOptions {
     std::string framesDir;
     int32_t crf = 18;
     int32_t scale = 1;
+    std::string preset;  // H.264's speed; empty for veryfast
     bool quiet = false;
 };
 

@@ -1,8 +1,12 @@
 #include "app/render.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cinttypes>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -15,19 +19,31 @@ namespace lv {
 
 namespace {
 
+// The signal that asked the render to end, or 0.
 volatile std::sig_atomic_t gInterrupted = 0;
+// The video's temporary file while it is written, for a second signal to remove.
+char gTemporaryFile[4096] = {};
 
-void onInterrupt(int) {
-    gInterrupted = 1;
+void onInterrupt(int signal) {
+    if (gInterrupted == 0) {
+        gInterrupted = signal;
+        return;
+    }
+    if (gTemporaryFile[0] != '\0') unlink(gTemporaryFile);
+    _exit(128 + signal);
 }
 
-// Ctrl+C ends the run after the frame being drawn; a second one ends the program at once.
-void catchInterrupt() {
+// Ctrl+C, SIGTERM and SIGHUP end the run after the frame being drawn, and the video is
+// finished with the frames done; a second one removes the unfinished file and ends the
+// program at once.
+void catchInterrupt(const std::string& temporaryFile) {
+    if (temporaryFile.size() < sizeof gTemporaryFile)
+        std::memcpy(gTemporaryFile, temporaryFile.c_str(), temporaryFile.size() + 1);
     struct sigaction action {};
     action.sa_handler = onInterrupt;
-    action.sa_flags = SA_RESTART | SA_RESETHAND;
+    action.sa_flags = SA_RESTART;
     sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
 }
 
 int refuse(const std::string& message, int code = 2) {
@@ -55,6 +71,10 @@ std::optional<int> RenderSession::prepare(AppOptions& options) {
     if (const char* option = conflictingOption(options)) {
         return refuse(std::string(option) + " cannot be used with render");
     }
+    if (!options.no3d && options.videoMode != 640) {
+        return refuse("--video-mode " + std::to_string(options.videoMode) +
+                      " needs --no-3d: the 3D view is always 640x480");
+    }
     if (options.renderOutput.empty() && options.framesDir.empty()) {
         return refuse(
             "name the video with -o OUTPUT, or a folder for PNG files with --frames-dir DIR");
@@ -64,6 +84,11 @@ std::optional<int> RenderSession::prepare(AppOptions& options) {
     if (!options.renderOutput.empty() && containerFor(options.renderOutput) == nullptr) {
         return refuse("cannot tell the container of '" + options.renderOutput + "': name it " +
                       knownContainers());
+    }
+    if (!options.preset.empty() &&
+        (options.renderOutput.empty() ||
+         std::string(containerFor(options.renderOutput)->videoEncoder) != "libx264")) {
+        return refuse("--preset applies to H.264 videos (.mp4 and .mkv)");
     }
 
     // The input is opened once; the sound track and the run each read it from its start
@@ -83,7 +108,7 @@ std::optional<int> RenderSession::prepare(AppOptions& options) {
         options.dumpEvery = 1;
     }
     active_ = true;
-    catchInterrupt();
+    catchInterrupt(movie_ ? movie_->temporaryPath() : std::string());
     progress_.start(plannedFrames_, !options.quiet);
     return std::nullopt;
 }
@@ -134,11 +159,12 @@ std::optional<int> RenderSession::openOutput(const AppOptions& options) {
     spec.fps = options.fps;
     spec.crf = options.crf;
     spec.scale = options.scale;
+    if (!options.preset.empty()) spec.preset = options.preset;
     movie_ = std::make_unique<MovieWriter>();
     std::string error;
     if (!movie_->open(spec, error)) {
         std::fprintf(stderr, "lumivex98: %s\n", error.c_str());
-        return 1;
+        return movie_->refused() ? 2 : 1;
     }
     return std::nullopt;
 }
@@ -164,7 +190,9 @@ int RenderSession::finish() {
     const bool interrupted = gInterrupted != 0;
     if (movie_) {
         const bool wholeSound = !interrupted && movie_->framesWritten() >= wholeFrames_;
-        if (!movie_->finish(wholeSound)) {
+        const bool finished = movie_->finish(wholeSound);
+        gTemporaryFile[0] = '\0';
+        if (!finished) {
             std::fprintf(stderr, "lumivex98: %s (the partial file was removed)\n",
                          movie_->error().c_str());
             return 1;
@@ -173,7 +201,7 @@ int RenderSession::finish() {
     if (interrupted) {
         std::fprintf(stderr, "lumivex98: interrupted: '%s' holds the first %" PRId64 " frames\n",
                      target_.c_str(), framesSeen_);
-        return 130;
+        return 128 + gInterrupted;
     }
     return 0;
 }

@@ -35,6 +35,10 @@ public:
     // Finds the encoder, opens it and adds its stream to `out`. False with a message.
     bool add(AVFormatContext* out, const char* encoderName, std::string& error);
 
+    // True when add() failed because the input's channels or rate cannot be converted for
+    // the encoder (the input is refused, not the machine at fault).
+    bool refused() const { return refused_; }
+
     // Encodes the input up to `seconds` from its start (or its end, if sooner). 0 or a
     // negative error code; when the input could not be read, readError() says why.
     int encodeUntil(double seconds);
@@ -44,6 +48,9 @@ public:
     const std::string& readError() const { return readError_; }
 
 private:
+    static int frameSizeOf(const AVCodecContext* context);
+    bool setUpConversion(int frameSize, std::string& error);
+    bool refuse(const std::string& reason, std::string& error);
     int readChunk(int64_t frames);
     int encodeQueued(bool flushing);
 
@@ -68,6 +75,7 @@ private:
     AVFrame* frame_ = nullptr;
     AVPacket* packet_ = nullptr;
     int64_t samplesSent_ = 0;
+    bool refused_ = false;
 };
 
 }  // namespace lv::encode

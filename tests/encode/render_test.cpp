@@ -223,10 +223,15 @@ TEST_F(RenderTest, AFullDiskStopsTheRenderAndRemovesThePartialFile) {
 TEST_F(RenderTest, CtrlCLeavesAPlayableFileOfTheFramesDone) {
     ASSERT_TRUE(writeSong("song.wav", 120));
     const pid_t pid = startProgram(program("render song.wav -o out.mp4"), "errors.txt");
+    // The video is written under a temporary name beside out.mp4 until it is finished.
     auto written = [] {
-        std::error_code ec;
-        const auto size = fs::file_size("out.mp4", ec);
-        return ec ? 0 : size;
+        uintmax_t size = 0;
+        for (const auto& entry : fs::directory_iterator(".")) {
+            std::error_code ec;
+            if (entry.path().filename().string().rfind(".out.mp4.", 0) == 0)
+                size += entry.file_size(ec);
+        }
+        return size;
     };
     for (int wait = 0; wait < 6000 && written() < 300 * 1024; ++wait) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
