@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "core/notices.h"
 #include "encode/container.h"
 #include "encode/movie_writer.h"
 #include "engine/run.h"
@@ -47,7 +48,7 @@ void catchInterrupt(const std::string& temporaryFile) {
 }
 
 int refuse(const std::string& message, int code = 2) {
-    std::fprintf(stderr, "lumivex98: render: %s\n", message.c_str());
+    std::fprintf(stderr, "lumivex98: render: %s\n", printable(message).c_str());
     return code;
 }
 
@@ -120,7 +121,7 @@ std::optional<int> RenderSession::openInput(const std::string& path) {
     input_ = openSoundFile(path, error);
     std::unique_ptr<SoundDecoder> decoder = input_ ? openSoundDecoder(input_, error) : nullptr;
     if (!decoder) {
-        std::fprintf(stderr, "lumivex98: cannot read the audio file '%s': %s\n", path.c_str(), error.c_str());
+        std::fprintf(stderr, "lumivex98: cannot read the audio file '%s': %s\n", printable(path).c_str(), error.c_str());
         return 2;
     }
     soundRate_ = decoder->rate();
@@ -129,10 +130,10 @@ std::optional<int> RenderSession::openInput(const std::string& path) {
     soundFrames_ = length.readable;
     if (soundFrames_ <= 0) {
         if (length.damaged) {
-            std::fprintf(stderr, "lumivex98: cannot read the audio file '%s': %s\n", path.c_str(),
-                         length.error.c_str());
+            std::fprintf(stderr, "lumivex98: cannot read the audio file '%s': %s\n", printable(path).c_str(),
+                         printable(length.error).c_str());
         } else {
-            std::fprintf(stderr, "lumivex98: the audio file '%s' holds no sound\n", path.c_str());
+            std::fprintf(stderr, "lumivex98: the audio file '%s' holds no sound\n", printable(path).c_str());
         }
         return 2;
     }
@@ -140,7 +141,7 @@ std::optional<int> RenderSession::openInput(const std::string& path) {
         std::fprintf(stderr,
                      "lumivex98: render: the audio file '%s' cannot be read after %.1f s (%s); "
                      "the video ends there\n",
-                     path.c_str(), static_cast<double>(soundFrames_) / soundRate_, length.error.c_str());
+                     printable(path).c_str(), static_cast<double>(soundFrames_) / soundRate_, printable(length.error).c_str());
     }
     return std::nullopt;
 }
@@ -163,7 +164,7 @@ std::optional<int> RenderSession::openOutput(const AppOptions& options) {
     movie_ = std::make_unique<MovieWriter>();
     std::string error;
     if (!movie_->open(spec, error)) {
-        std::fprintf(stderr, "lumivex98: %s\n", error.c_str());
+        std::fprintf(stderr, "lumivex98: %s\n", printable(error).c_str());
         return movie_->refused() ? 2 : 1;
     }
     return std::nullopt;
@@ -194,13 +195,13 @@ int RenderSession::finish() {
         gTemporaryFile[0] = '\0';
         if (!finished) {
             std::fprintf(stderr, "lumivex98: %s (the partial file was removed)\n",
-                         movie_->error().c_str());
+                         printable(movie_->error()).c_str());
             return 1;
         }
     }
     if (interrupted) {
         std::fprintf(stderr, "lumivex98: interrupted: '%s' holds the first %" PRId64 " frames\n",
-                     target_.c_str(), framesSeen_);
+                     printable(target_).c_str(), framesSeen_);
         return 128 + gInterrupted;
     }
     return 0;
