@@ -103,21 +103,6 @@ std::string joined(const std::vector<std::string>& names) {
     return text;
 }
 
-// Starts the program with its standard error in `errors`.
-pid_t startProgram(const std::string& arguments, const char* errors) {
-    std::vector<std::string> words{LUMI_BINARY};
-    std::istringstream split(arguments);
-    for (std::string word; split >> word;) words.push_back(word);
-    const pid_t pid = fork();
-    if (pid != 0) return pid;
-    freopen(errors, "w", stderr);
-    freopen("/dev/null", "w", stdout);
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    execv(argv[0], argv.data());
-    _exit(127);
-}
 
 // The exit status, or 1000 + the signal that ended it; -1 when it is still running after
 // `seconds` (it is then killed).
