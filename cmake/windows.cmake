@@ -27,9 +27,10 @@ set(LUMI_IMGUI_SDLRENDERER_SOURCE "${LUMI_WINDOWS_DEPS}/imgui/backends/imgui_imp
 # out of the Windows test program) and single cases (filtered out when scripts/test-windows runs
 # it). Everything else runs under Wine in `make test-windows`.
 set(LUMI_WINDOWS_SKIPPED_TESTS
-  "tests/platform/single_instance_test.cpp: the Unix-socket claim is the POSIX backend's; Windows uses a named mutex"
+  "tests/platform/single_instance_test.cpp: the Unix-socket claim is the POSIX backend's, Windows uses a named mutex"
   "tests/platform/open_address_test.cpp: starts xdg-open through posix_spawnp, the POSIX backend"
   "tests/platform/machine_info_test.cpp: sysinfo and statvfs, the POSIX backend"
+  "tests/encode/render_output_test.cpp: device nodes, symbolic links, file size limits and signals to a forked render are POSIX"
 )
 
 # Static C and C++ runtimes: the programs need no compiler DLLs beside them.
@@ -63,12 +64,19 @@ function(lumi_windows_targets)
   endforeach()
   list(JOIN cases ":" filter)
   file(WRITE ${CMAKE_BINARY_DIR}/wine_skipped_tests.txt "${filter}")
-  # The tests start the program through the command interpreter, which takes a Windows path.
+  # The tests start the program through the command interpreter, which takes a Windows path,
+  # from temporary folders on another drive: the build tree as Wine shows the root, Z:.
   get_target_property(definitions lumitests COMPILE_DEFINITIONS)
-  list(FILTER definitions EXCLUDE REGEX "^LUMI_BINARY=")
-  string(REPLACE "/" "\\\\" program "${CMAKE_BINARY_DIR}/lumivex98.exe")
-  list(APPEND definitions "LUMI_BINARY=\"${program}\"")
+  list(FILTER definitions EXCLUDE REGEX "^LUMI_(BINARY|DATA_DIR)=")
+  string(REPLACE "/" "\\\\" program "Z:${CMAKE_BINARY_DIR}/lumivex98.exe")
+  list(APPEND definitions "LUMI_BINARY=\"${program}\"" "LUMI_DATA_DIR=\"Z:${CMAKE_SOURCE_DIR}/data\"")
   set_property(TARGET lumitests PROPERTY COMPILE_DEFINITIONS ${definitions})
+  get_target_property(definitions lumivex98 COMPILE_DEFINITIONS)
+  if(definitions MATCHES "LUMI_SOURCE_DATA_DIR=")
+    list(FILTER definitions EXCLUDE REGEX "^LUMI_SOURCE_DATA_DIR=")
+    list(APPEND definitions "LUMI_SOURCE_DATA_DIR=\"Z:${CMAKE_SOURCE_DIR}/data\"")
+    set_property(TARGET lumivex98 PROPERTY COMPILE_DEFINITIONS ${definitions})
+  endif()
 
   # The tools are built for Linux only.
   file(GLOB tool_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/*.cpp)

@@ -90,7 +90,12 @@ std::string chooseDataDir(const std::string& given, std::string& said) {
     candidates.emplace_back(LUMI_SOURCE_DATA_DIR);
 #endif
     for (const fs::path& folder : candidates) {
-        if (holdsData(folder)) return utf8(fs::weakly_canonical(folder));
+        if (!holdsData(folder)) continue;
+        // A folder whose full name cannot be made (a rooted path on another drive) is used as
+        // it was found.
+        std::error_code ec;
+        const fs::path full = fs::weakly_canonical(folder, ec);
+        return utf8(ec ? folder : full);
     }
     said = "no palettes, images or translation tables found: only the built-in palettes are used "
            "(--data-dir DIR names a folder of them)";

@@ -67,10 +67,18 @@ std::string emailQuestion(const Addresses& links) {
 std::string fileAddress(const std::string& path) {
     std::error_code ec;
     std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+#ifdef _WIN32
+    // C:\a b\x.html is "file:///C:/a%20b/x.html": forward slashes, the drive's colon kept.
+    const std::string full = ec ? path : absolute.lexically_normal().generic_string();
+    std::string address = "file:///";
+    const char kept = ':';
+#else
     const std::string full = ec ? path : absolute.lexically_normal().string();
     std::string address = "file://";
+    const char kept = '/';
+#endif
     for (unsigned char c : full) {
-        if (std::isalnum(c) != 0 || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
+        if (std::isalnum(c) != 0 || c == '/' || c == kept || c == '-' || c == '.' || c == '_' || c == '~') {
             address += static_cast<char>(c);
         } else {
             char escaped[4];
@@ -81,15 +89,46 @@ std::string fileAddress(const std::string& path) {
     return address;
 }
 
-void openWithDesktop(const std::string& address) {
+bool openWithDesktop(const std::string& address) {
     SystemServices* system = platform().system;
-    if (system != nullptr) (void)system->openAddress(address);
+    return system != nullptr && system->openAddress(address);
+}
+
+std::string pathOfFileAddress(const std::string& address) {
+    if (!startsWithNoCase(address, "file://")) return address;
+    std::string path;
+    for (size_t i = 7; i < address.size(); ++i) {
+        if (address[i] == '%' && i + 2 < address.size() && std::isxdigit(static_cast<unsigned char>(address[i + 1])) != 0 &&
+            std::isxdigit(static_cast<unsigned char>(address[i + 2])) != 0) {
+            path += static_cast<char>(std::stoi(address.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            path += address[i];
+        }
+    }
+#ifdef _WIN32
+    // "/C:/a b/x.html" is shown as C:\a b\x.html.
+    if (path.size() > 2 && path[0] == '/' && path[2] == ':') path.erase(0, 1);
+    for (char& c : path) {
+        if (c == '/') c = '\\';
+    }
+#endif
+    return path;
+}
+
+void openUserGuide(ModalDialogs& dialogs, const Addresses& links) {
+    const bool local = !links.userGuide.empty();
+    if (openWithDesktop(local ? links.userGuide : links.productSite)) return;
+    const std::string where = local ? pathOfFileAddress(links.userGuide) : links.productSite;
+    dialogs.messageBox("The guide cannot be opened here: no program to show it was found.\n"
+                       "You can open it yourself:\n" + where,
+                       kMessageCaption, MessageBoxButtons::Ok);
 }
 
 void askAndOpen(ModalDialogs& dialogs, const std::string& question, const std::string& address) {
     if (dialogs.messageBox(question, kMessageCaption, MessageBoxButtons::YesNo) ==
         MessageBoxAnswer::Yes) {
-        openWithDesktop(address);
+        (void)openWithDesktop(address);
     }
 }
 

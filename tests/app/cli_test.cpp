@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "support/run_program.h"
@@ -54,10 +55,45 @@ TEST(CommandLine, UsageErrorsGiveOnePlainLineAndStatusTwo) {
         {"--headless --no-such-option", "lumivex98: The following argument was not expected: --no-such-option\n"},
     };
     for (const auto& c : cases) {
-        const ProgramResult result = runProgram(c.arguments);
+        std::string arguments = c.arguments;
+#ifdef _WIN32
+        // The command interpreter takes "" for an empty argument, not ''.
+        for (size_t at; (at = arguments.find("''")) != std::string::npos;) arguments.replace(at, 2, "\"\"");
+#endif
+        const ProgramResult result = runProgram(arguments);
         EXPECT_EQ(result.status, 2) << c.arguments;
         EXPECT_EQ(result.output, std::string(c.line) + "Run 'lumivex98 --help' for the options.\n") << c.arguments;
     }
+}
+
+// Sets an environment variable the program inherits, unless it is set already.
+void setDefaultEnvironment(const char* name, const char* value) {
+    if (std::getenv(name) != nullptr) return;
+#ifdef _WIN32
+    _putenv_s(name, value);
+#else
+    setenv(name, value, 0);
+#endif
+}
+
+// A capture device named on the command line that is not there is refused before anything
+// opens: one line saying so, the devices there are, and status 2.
+TEST(CommandLine, AudioDeviceThatIsNotThereIsRefusedWithTheDevices) {
+    setDefaultEnvironment("SDL_AUDIODRIVER", "dummy");
+    setDefaultEnvironment("SDL_VIDEODRIVER", "offscreen");
+    const ProgramResult devices = runProgram("--list-audio-devices", false);
+    ASSERT_EQ(devices.status, 0);
+    std::string listed;
+    for (size_t start = 0; start < devices.output.size();) {
+        const size_t end = devices.output.find('\n', start);
+        listed += "  " + devices.output.substr(start, end - start) + "\n";
+        start = end == std::string::npos ? devices.output.size() : end + 1;
+    }
+    const ProgramResult refused = runProgram("--audio-device nosuchdevice --run --demo");
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.output,
+              "lumivex98: no capture device matches 'nosuchdevice'; the capture devices are:\n" +
+                  (listed.empty() ? std::string("  (none)\n") : listed));
 }
 
 TEST(CommandLine, HelpVersionAndRunFailures) {

@@ -111,7 +111,7 @@ TEST(FrameExport, EveryKthFrameAndUnwritableDirectories) {
     ProgramResult run = runProgram("--headless --no-3d --video-mode 320 --frames 5 --seed 1 --dump-every 2 --dump-frames k");
     ASSERT_EQ(run.status, 0) << run.output;
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator("k")) names.push_back(entry.path().filename());
+    for (const auto& entry : std::filesystem::directory_iterator("k")) names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"frame-000002.png", "frame-000004.png"}));
     IndexedPng image;

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#ifndef _WIN32
 #include <sys/wait.h>
+#endif
 
 #include "audio_files.h"
 #include "engine/engine_internals.h"
@@ -18,7 +21,7 @@ constexpr int kRate = 44100;
 
 // Unsigned samples of a tone around the centre line with the given peak-to-peak range.
 uint8_t tone(int frame, int range) {
-    return static_cast<uint8_t>(128 + std::lround(range / 2.0 * std::sin(frame * 2 * M_PI * 220 / kRate)));
+    return static_cast<uint8_t>(128 + std::lround(range / 2.0 * std::sin(frame * 2 * std::numbers::pi * 220 / kRate)));
 }
 
 class AudioRunTest : public HeadlessTest {
@@ -74,8 +77,12 @@ TEST_F(AudioRunTest, ProgramRunsAnAudioFileHeadlessAndTheSameWayTwice) {
                                 (dir_.path() / "song.wav").string() + " --print-frame-hashes > ";
     for (const char* out : {"first.txt", "second.txt"}) {
         const int status = std::system((command + out).c_str());
+#ifdef _WIN32
+        ASSERT_EQ(status, 0);  // the exit code itself
+#else
         ASSERT_TRUE(WIFEXITED(status));
         ASSERT_EQ(WEXITSTATUS(status), 0);
+#endif
     }
     auto read = [](const char* name) {
         std::string text;
@@ -97,8 +104,12 @@ TEST_F(AudioRunTest, ProgramRefusesAnUnreadableAudioFile) {
     const std::string command = std::string(LUMI_BINARY) + " --headless --frames 10 --audio-file " +
                                 (dir_.path() / "broken.wav").string() + " 2> err.txt";
     const int status = std::system(command.c_str());
+#ifdef _WIN32
+    EXPECT_EQ(status, 2);  // the exit code itself
+#else
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 2);
+#endif
 }
 
 }  // namespace

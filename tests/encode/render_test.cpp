@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 #include <png.h>
 #include <signal.h>
+#ifndef _WIN32
 #include <sys/resource.h>
 #include <sys/wait.h>
+#endif
 #include <unistd.h>
 
 #include <cmath>
@@ -51,17 +53,17 @@ std::string program(const std::string& arguments) {
 }
 
 // A PNG file as RGB bytes.
-std::vector<uint8_t> pngRgb(const fs::path& path) {
+[[maybe_unused]] std::vector<uint8_t> pngRgb(const fs::path& path) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
-    if (png_image_begin_read_from_file(&image, path.c_str()) == 0) return {};
+    if (png_image_begin_read_from_file(&image, path.string().c_str()) == 0) return {};
     image.format = PNG_FORMAT_RGB;
     std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
     if (png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr) == 0) return {};
     return rgb;
 }
 
-double meanDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+[[maybe_unused]] double meanDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
     if (a.size() != b.size() || a.empty()) return 1e9;
     double sum = 0;
     for (size_t i = 0; i < a.size(); ++i)
@@ -74,13 +76,18 @@ class RenderTest : public ::testing::Test {
     ScopedTempDir dir_;
 };
 
+// The render brings the sound up with the automatic gain unless told otherwise; the run is
+// given the same gain.
 TEST_F(RenderTest, FiveSecondsBecomeAnMp4WithBothStreamsAndTheFramesShown) {
+#ifdef _WIN32
+    GTEST_SKIP() << "reads the video back: the Windows FFmpeg has only the encoders and muxers the render writes with";
+#else
     ASSERT_TRUE(writeSong("song.wav", 5));
     ProgramResult render = runProgram(program("render song.wav -o song.mp4 --no-3d"));
     ASSERT_EQ(render.status, 0) << render.output;
     ProgramResult run =
         runProgram(program("--headless --exact-fps --no-3d --audio-file song.wav --frames 300 "
-                           "--dump-frames shown --dump-every 149"));
+                           "--gain auto --dump-frames shown --dump-every 149"));
     ASSERT_EQ(run.status, 0) << run.output;
 
     const MovieSummary movie = readMovie("song.mp4", {0, 148});
@@ -98,15 +105,17 @@ TEST_F(RenderTest, FiveSecondsBecomeAnMp4WithBothStreamsAndTheFramesShown) {
     EXPECT_LT(meanDifference(movie.rgb[1], first), 6.0);
     ProgramResult firstOnly =
         runProgram(program("--headless --exact-fps --no-3d --audio-file song.wav --frames 1 "
-                           "--dump-frames one"));
+                           "--gain auto --dump-frames one"));
     ASSERT_EQ(firstOnly.status, 0) << firstOnly.output;
     EXPECT_LT(meanDifference(movie.rgb[0], pngRgb("one/frame-000001.png")), 6.0);
+#endif
 }
 
+// With --gain 0 the render shows the sound as recorded, frame for frame as a run does.
 TEST_F(RenderTest, FramesDirMatchesDumpFramesAndHashesMatchTheRun) {
     ASSERT_TRUE(writeSong("song.wav", 2));
     ProgramResult render = runProgram(
-        program("render song.wav --fps 30 --frames-dir rendered --print-frame-hashes"), false);
+        program("render song.wav --gain 0 --fps 30 --frames-dir rendered --print-frame-hashes"), false);
     ASSERT_EQ(render.status, 0);
     ProgramResult run = runProgram(program("--headless --exact-fps --fps 30 --audio-file song.wav "
                                            "--frames 60 --dump-frames dumped "
@@ -126,6 +135,9 @@ TEST_F(RenderTest, FramesDirMatchesDumpFramesAndHashesMatchTheRun) {
 }
 
 TEST_F(RenderTest, OtherContainersGetTheirCodecs) {
+#ifdef _WIN32
+    GTEST_SKIP() << "WebM (VP9, Opus) is not in the Windows FFmpeg";
+#else
     struct Case {
         const char* name;
         const char* video;
@@ -151,6 +163,7 @@ TEST_F(RenderTest, OtherContainersGetTheirCodecs) {
     EXPECT_EQ(movie.videoFrames, 60);
     EXPECT_EQ(movie.width, 1280);
     EXPECT_EQ(movie.height, 960);
+#endif
 }
 
 TEST_F(RenderTest, EachFailureIsOneLineAndLeavesNoFile) {
@@ -177,35 +190,19 @@ TEST_F(RenderTest, EachFailureIsOneLineAndLeavesNoFile) {
     }
 }
 
-// Starts the program with its standard error in `errors`; `fileLimit` bytes (if not 0) is the
-// largest file it may write, as on a disk that fills up.
-pid_t startProgram(const std::string& arguments, const char* errors, rlim_t fileLimit = 0) {
-    std::vector<std::string> words{LUMI_BINARY};
-    std::istringstream split(arguments);
-    for (std::string word; split >> word;) words.push_back(word);
-    const pid_t pid = fork();
-    if (pid != 0) return pid;
-    if (fileLimit != 0) {
-        const rlimit limit{fileLimit, fileLimit};
-        setrlimit(RLIMIT_FSIZE, &limit);
-        signal(SIGXFSZ, SIG_IGN);  // the write fails instead of ending the process
-    }
-    freopen(errors, "w", stderr);
-    freopen("/dev/null", "w", stdout);
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    execv(argv[0], argv.data());
-    _exit(127);
-}
 
+#ifndef _WIN32
 int exitCode(pid_t pid) {
     int status = 0;
     waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
+#endif
 
 TEST_F(RenderTest, AFullDiskStopsTheRenderAndRemovesThePartialFile) {
+#ifdef _WIN32
+    GTEST_SKIP() << "a file size limit (RLIMIT_FSIZE) is POSIX";
+#else
     ASSERT_TRUE(writeSong("song.wav", 20));
     const pid_t pid =
         startProgram(program("render song.wav -o out.mp4 --no-3d"), "errors.txt", 512 * 1024);
@@ -215,15 +212,24 @@ TEST_F(RenderTest, AFullDiskStopsTheRenderAndRemovesThePartialFile) {
               std::string::npos)
         << errors;
     EXPECT_FALSE(fs::exists("out.mp4"));
+#endif
 }
 
 TEST_F(RenderTest, CtrlCLeavesAPlayableFileOfTheFramesDone) {
+#ifdef _WIN32
+    GTEST_SKIP() << "sends SIGINT to a forked program: POSIX signals";
+#else
     ASSERT_TRUE(writeSong("song.wav", 120));
     const pid_t pid = startProgram(program("render song.wav -o out.mp4"), "errors.txt");
+    // The video is written under a temporary name beside out.mp4 until it is finished.
     auto written = [] {
-        std::error_code ec;
-        const auto size = fs::file_size("out.mp4", ec);
-        return ec ? 0 : size;
+        uintmax_t size = 0;
+        for (const auto& entry : fs::directory_iterator(".")) {
+            std::error_code ec;
+            if (entry.path().filename().string().rfind(".out.mp4.", 0) == 0)
+                size += entry.file_size(ec);
+        }
+        return size;
     };
     for (int wait = 0; wait < 6000 && written() < 300 * 1024; ++wait) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -238,6 +244,7 @@ TEST_F(RenderTest, CtrlCLeavesAPlayableFileOfTheFramesDone) {
     EXPECT_GT(movie.videoFrames, 0);
     EXPECT_LT(movie.videoFrames, 120 * 60);
     EXPECT_NEAR(movie.audioSeconds, static_cast<double>(movie.videoFrames) / 60, 0.1);
+#endif
 }
 
 }  // namespace

@@ -156,8 +156,10 @@ TEST(FileVersion, ReadsFilesAndRefusesWhatIsNotAPlainFileOfAtMost64Mb) {
     EXPECT_FALSE(readFileVersion(".", most, least));
     ASSERT_TRUE(test::writePeFile("empty.dll", {}));
     EXPECT_FALSE(readFileVersion("empty.dll", most, least));
+#ifndef _WIN32  // FIFOs are POSIX
     ASSERT_EQ(mkfifo("fifo.dll", 0600), 0);
     EXPECT_FALSE(readFileVersion("fifo.dll", most, least));
+#endif
 
     // A good file padded (sparsely) past 64 MB is not read at all.
     ASSERT_TRUE(test::writePeFile("big.dll", test::minimalPeDll(0x00040005, 0)));

@@ -11,6 +11,16 @@
 namespace lv::test {
 namespace {
 
+// The drive a rooted path is on, "C:" on Windows; empty elsewhere.
+std::string driveOfRoot() {
+#ifdef _WIN32
+    return std::filesystem::absolute("/").generic_string().substr(0, 2);
+#else
+    return "";
+#endif
+}
+
+
 TEST_F(FrameTest, LinkCommandsAskFirstAndOpenOnYes) {
     struct Case {
         CommandId command;
@@ -54,8 +64,37 @@ TEST_F(FrameTest, LinkCommandsAskFirstAndOpenOnYes) {
 TEST_F(FrameTest, HelpOpensTheShippedGuide) {
     shell.links.userGuide = fileAddress("/opt/lumi vex/guide.html");
     frame->onCommand(kCmdHelp);
-    EXPECT_EQ(recording.opened, (std::vector<std::string>{"file:///opt/lumi%20vex/guide.html"}));
+    EXPECT_EQ(recording.opened, (std::vector<std::string>{"file:///" + driveOfRoot() + (driveOfRoot().empty() ? "" : "/") + "opt/lumi%20vex/guide.html"}));
     EXPECT_TRUE(toolkit.messageBoxes().empty());
+}
+
+// Without a program to open it, "Help!" tells the user where the guide is.
+TEST_F(FrameTest, HelpWithoutAnOpenerSaysWhereTheGuideIs) {
+    struct Case {
+        const char* guide;  // empty: no guide shipped, the product site instead
+        const char* where;
+    };
+    Case cases[] = {
+        {"/opt/lumi vex/guide.html", "/opt/lumi vex/guide.html"},
+        {"", "https://lumivex98.example.org/"},
+    };
+#ifdef _WIN32
+    // A rooted path is on the current drive there, and shown with backslashes.
+    const std::string guideThere = driveOfRoot() + "\\opt\\lumi vex\\guide.html";
+    cases[0].where = guideThere.c_str();
+#endif
+    recording.openerPresent = false;
+    for (const Case& c : cases) {
+        shell.links = loadAddresses(Profile{}, c.guide);
+        const size_t boxes = toolkit.messageBoxes().size();
+        frame->onCommand(kCmdHelp);
+        ASSERT_EQ(toolkit.messageBoxes().size(), boxes + 1) << c.guide;
+        EXPECT_EQ(toolkit.messageBoxes().back().text,
+                  std::string("The guide cannot be opened here: no program to show it was found.\n"
+                              "You can open it yourself:\n") +
+                      c.where);
+        EXPECT_EQ(toolkit.messageBoxes().back().buttons, MessageBoxButtons::Ok);
+    }
 }
 
 TEST(Addresses, ProfileLinksReplaceTheDefaultsWhenTheyFit) {
@@ -73,7 +112,8 @@ TEST(Addresses, ProfileLinksReplaceTheDefaultsWhenTheyFit) {
     EXPECT_EQ(links.productSite, "http://mirror.example.net/lumi");
     EXPECT_EQ(links.devSite, "https://git.example.net/");
     EXPECT_EQ(links.authorMail, "mailto:new@example.net");
-    EXPECT_EQ(links.userGuide, "file:///usr/share/doc/lumivex98/user-guide.html");
+    EXPECT_EQ(links.userGuide, "file:///" + driveOfRoot() + (driveOfRoot().empty() ? "" : "/") +
+                                   "usr/share/doc/lumivex98/user-guide.html");
     EXPECT_EQ(emailQuestion(links),
               "Send Email to Orin?\nNote the address change to:\nnew@example.net");
 

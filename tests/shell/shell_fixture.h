@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/common/profile.h"
+#include "platform/common/system_folder.h"
 #include "platform/headless/headless_toolkit.h"
 #include "platform/headless/simulated_disc.h"
 #include "shell/addresses.h"
@@ -17,23 +18,31 @@
 #include "shell/frame_layout.h"
 #include "shell/main_frame.h"
 #include "shell/shell_state.h"
+#include "support/environment.h"
 #include "support/headless_fixture.h"
 #include "support/startup_temp_dir.h"
 
 namespace lv::test {
 
+#ifdef _WIN32
+using SystemServicesHere = WinSystemServices;
+#else
+using SystemServicesHere = PosixSystemServices;
+#endif
+
 // Files as the real services find them; addresses recorded instead of opened; memory and
 // disk space as a test sets them.
-class RecordingSystem : public PosixSystemServices {
+class RecordingSystem : public SystemServicesHere {
   public:
     bool openAddress(const std::string& address) override {
         opened.push_back(address);
-        return true;
+        return openerPresent;
     }
     std::optional<uint64_t> physicalMemoryKb() override { return memoryKb; }
     std::optional<uint64_t> availableDiskKb() override { return diskKb; }
 
     std::vector<std::string> opened;
+    bool openerPresent = true;  // false: as on a machine without the desktop's opener
     std::optional<uint64_t> memoryKb = 65536;
     std::optional<uint64_t> diskKb = 1048576;
 };
@@ -63,18 +72,28 @@ class ShellTest : public HeadlessTest {
         settings.use3dRenderer = true;  // the program starts with the 3D view on
         const char* prefix = std::getenv("WINEPREFIX");
         if (prefix != nullptr) savedWinePrefix = prefix;
-        setenv("WINEPREFIX", (dir.path() / "wine").c_str(), 1);
+        setEnvironment("WINEPREFIX", (dir.path() / "wine").string());
+#ifdef _WIN32
+        // The system's own display library stays out of the tests, as a Wine prefix does.
+        setSystemFolderForTests((dir.path() / "wine" / "drive_c" / "windows" / "system32").string());
+#endif
         disc.insertDisc({60 * kSecond, 30 * kSecond, 45 * kSecond});
         Platform& p = platform();
         p.system = &recording;
         p.cdDrive = &disc;
+        // An input that opens, so that a run has no missing sound to report; tests of that
+        // make it fail.
+        inputs.useScript();
     }
     void TearDown() override {
         resetShellState();
+#ifdef _WIN32
+        setSystemFolderForTests("");
+#endif
         if (savedWinePrefix) {
-            setenv("WINEPREFIX", savedWinePrefix->c_str(), 1);
+            setEnvironment("WINEPREFIX", *savedWinePrefix);
         } else {
-            unsetenv("WINEPREFIX");
+            unsetEnvironment("WINEPREFIX");
         }
         HeadlessTest::TearDown();
     }

@@ -137,7 +137,11 @@ TEST_F(TipsFileTest, TimeStampIsTheStatusChangeTimeAsText) {
     struct stat info {};
     ASSERT_EQ(stat("Tips.Txt", &info), 0);
     char text[64] = {};
+#ifdef _WIN32
+    ASSERT_EQ(ctime_s(text, sizeof text, &info.st_ctime), 0);
+#else
     ASSERT_NE(ctime_r(&info.st_ctime, text), nullptr);
+#endif
     std::string expected = text;
     expected.pop_back();  // ctime's line feed
     EXPECT_EQ(tips.timeStamp(), expected);
@@ -177,8 +181,10 @@ TEST(TipsFileLookup, OnlyRegularFilesAreOpened) {
     TipsFile tips;
     EXPECT_FALSE(tips.openInCurrentFolder());
     EXPECT_FALSE(tips.open("Tips.Txt"));
+#ifndef _WIN32  // FIFOs are POSIX
     ASSERT_EQ(mkfifo("fifo", 0600), 0);
     EXPECT_FALSE(tips.open("fifo"));
+#endif
     EXPECT_FALSE(tips.open("missing"));
     EXPECT_FALSE(tips.isOpen());
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,20 @@ namespace lv::test {
 // mkdtemp, and on Windows its equivalent: a new folder named after the pattern's XXXXXX.
 inline bool makeTempDir(std::vector<char>& name) {
 #ifdef _WIN32
-    return _mktemp_s(name.data(), name.size()) == 0 && std::filesystem::create_directory(name.data());
+    // _mktemp_s has only 26 names per process: random endings instead, until one is free.
+    std::random_device random;
+    const std::string pattern(name.data());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string candidate = pattern;
+        for (size_t i = candidate.size() - 6; i < candidate.size(); ++i)
+            candidate[i] = "abcdefghijklmnopqrstuvwxyz0123456789"[random() % 36];
+        std::error_code ec;
+        if (std::filesystem::create_directory(candidate, ec)) {
+            std::copy(candidate.begin(), candidate.end(), name.begin());
+            return true;
+        }
+    }
+    return false;
 #else
     return mkdtemp(name.data()) != nullptr;
 #endif
@@ -56,7 +70,7 @@ inline void writeBytes(const std::string& name, const std::vector<uint8_t>& byte
 }
 
 inline void writeText(const std::string& name, const std::string& text) {
-    std::ofstream out(name);
+    std::ofstream out(name, std::ios::binary);  // the bytes as given, on Windows too
     out << text;
 }
 

@@ -53,6 +53,8 @@ int onIniValue(void* user, const char* section, const char* name, const char* va
 
 // The longest line read, line feed included; a longer one is skipped whole.
 constexpr int kMaxLineBytes = 64 * 1024;
+// The parser's buffer for a section's name, its final NUL included.
+constexpr size_t kMaxSectionBytes = 50;
 
 // Set once for the process, before the first parse: the line buffer is the size above, on
 // the heap; ';' inside a value is part of it (a file name may hold " ;"); an indented line
@@ -95,6 +97,48 @@ char* readLine(char* buffer, int size, void* stream) {
     return nullptr;
 }
 
+// What the parser makes of a line, by its own rules: blanks at either end do not count; ';'
+// or '#' starts a comment; "[name]" a section (the rest of the line ignored); "name=value" or
+// "name:value" a value; anything else, and a line too long to read, is skipped. The parser
+// stops at a NUL byte and skips the byte-order mark of the first line.
+struct LineKind {
+    enum Type { Other, Section, Value } type = Other;
+    std::string section, name, value;
+    bool control = false;  // control characters in the section or the name: not read
+};
+
+LineKind classifyLine(const std::string& raw, bool first) {
+    LineKind kind;
+    if (raw.size() + 1 > static_cast<size_t>(kMaxLineBytes)) return kind;
+    std::string line = raw.substr(0, raw.find('\0'));
+    if (first && line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);
+    auto blank = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+    auto trim = [&](std::string text) {
+        while (!text.empty() && blank(text.back())) text.pop_back();
+        size_t start = 0;
+        while (start < text.size() && blank(text[start])) ++start;
+        return text.substr(start);
+    };
+    line = trim(line);
+    if (line.empty() || line[0] == ';' || line[0] == '#') return kind;
+    if (line[0] == '[') {
+        const size_t close = line.find(']');
+        if (close == std::string::npos) return kind;
+        kind.type = LineKind::Section;
+        // The parser keeps at most kMaxSectionBytes - 1 bytes of a section's name.
+        kind.section = line.substr(1, std::min(close - 1, kMaxSectionBytes - 1));
+        kind.control = std::any_of(kind.section.begin(), kind.section.end(), isControl);
+        return kind;
+    }
+    const size_t split = line.find_first_of("=:");
+    if (split == std::string::npos) return kind;
+    kind.type = LineKind::Value;
+    kind.name = trim(line.substr(0, split));
+    kind.value = trim(line.substr(split + 1));
+    kind.control = std::any_of(kind.name.begin(), kind.name.end(), isControl);
+    return kind;
+}
+
 }  // namespace
 
 Profile::Profile(std::string path) : path_(std::move(path)) {}
@@ -104,9 +148,14 @@ std::string Profile::defaultPath() { return defaultProfilePath(); }
 bool Profile::load(std::string* error) {
     sections_.clear();
     sectionOrder_.clear();
+    lines_.clear();
+    keptAsFound_ = false;
     if (path_.empty()) return true;
     std::string text;
-    if (!readProfileFile(path_, text, error)) return false;
+    if (!readProfileFile(path_, text, error)) {
+        keptAsFound_ = true;
+        return false;
+    }
     loadText(text);
     return true;
 }
@@ -114,6 +163,13 @@ bool Profile::load(std::string* error) {
 void Profile::loadText(const std::string& text) {
     sections_.clear();
     sectionOrder_.clear();
+    lines_.clear();
+    for (size_t start = 0; start < text.size();) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        lines_.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
     configureParser();
     // Lines that do not parse are skipped; everything else is kept.
     LineReader reader{text.data(), text.data() + text.size()};
@@ -121,6 +177,88 @@ void Profile::loadText(const std::string& text) {
 }
 
 std::string Profile::text() const {
+    if (lines_.empty()) return plainText();
+    // The loaded lines, each as it was unless it holds a value that changed since; values
+    // added since go after the last value line of their section, new sections at the end.
+    return withNewValues(keptLines());
+}
+
+const Profile::Entry* Profile::findEntry(const std::string& sectionKey,
+                                         const std::string& name) const {
+    const auto s = sections_.find(sectionKey);
+    if (s == sections_.end()) return nullptr;
+    const auto e = s->second.entries.find(keyOf(name));
+    return e == s->second.entries.end() ? nullptr : &e->second;
+}
+
+Profile::KeptLines Profile::keptLines() const {
+    KeptLines kept;
+    std::string section;  // the map key of the section the parser is in
+    bool sectionRead = true;
+    for (size_t i = 0; i < lines_.size(); ++i) {
+        const std::string& line = lines_[i];
+        const LineKind kind = classifyLine(line, i == 0);
+        if (kind.type == LineKind::Section) {
+            section = keyOf(kind.section);
+            sectionRead = !kind.control;
+            kept.lines.push_back(line);
+            kept.sectionEnd[section] = kept.lines.size();
+            continue;
+        }
+        const Entry* entry = kind.type == LineKind::Value && !kind.control && sectionRead
+                                 ? findEntry(section, kind.name)
+                                 : nullptr;
+        if (entry == nullptr) {
+            kept.lines.push_back(line);
+            continue;
+        }
+        const bool unchanged = oneLine(kind.value) == entry->value;
+        const bool crlf = !line.empty() && line.back() == '\r';
+        kept.lines.push_back(unchanged ? line
+                                       : entry->name + "=" + entry->value + (crlf ? "\r" : ""));
+        kept.found[section].push_back(keyOf(kind.name));
+        kept.sectionEnd[section] = kept.lines.size();
+    }
+    return kept;
+}
+
+std::string Profile::withNewValues(const KeptLines& kept) const {
+    std::map<size_t, std::vector<std::string>> added;  // lines to go before kept.lines[index]
+    std::string tail;
+    for (const std::string& key : sectionOrder_) {
+        const Section& section = sections_.at(key);
+        const auto found = kept.found.find(key);
+        std::vector<std::string> lines;
+        for (const std::string& entryKey : section.order) {
+            if (found != kept.found.end() &&
+                std::find(found->second.begin(), found->second.end(), entryKey) !=
+                    found->second.end()) {
+                continue;
+            }
+            const Entry& entry = section.entries.at(entryKey);
+            lines.push_back(entry.name + "=" + entry.value);
+        }
+        const auto end = kept.sectionEnd.find(key);
+        if (end != kept.sectionEnd.end()) {
+            auto& at = added[end->second];
+            at.insert(at.end(), lines.begin(), lines.end());
+        } else {
+            tail += "\n[" + section.name + "]\n";
+            for (const std::string& line : lines) tail += line + "\n";
+        }
+    }
+    std::string text;
+    for (size_t i = 0; i <= kept.lines.size(); ++i) {
+        const auto extra = added.find(i);
+        if (extra != added.end()) {
+            for (const std::string& line : extra->second) text += line + "\n";
+        }
+        if (i < kept.lines.size()) text += kept.lines[i] + "\n";
+    }
+    return text + tail;
+}
+
+std::string Profile::plainText() const {
     std::string out;
     for (const std::string& key : sectionOrder_) {
         const Section& section = sections_.at(key);
@@ -136,9 +274,13 @@ std::string Profile::text() const {
 
 bool Profile::save(std::string* error) const {
     if (path_.empty()) return true;
+    if (keptAsFound_) {
+        if (error != nullptr)
+            *error = path_ + " could not be read at start, so it is left as it is";
+        return false;
+    }
     return replaceProfileFile(path_, text(), error);
 }
-
 
 int32_t Profile::getInt(const std::string& section, const std::string& key, int32_t fallback) const {
     if (!has(section, key)) return fallback;

@@ -1,6 +1,5 @@
 #include "platform/common/profile_file.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,7 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
+#include <random>
 #include <sstream>
 
 namespace lv {
@@ -35,25 +34,34 @@ bool makeFolders(const std::string& folder, std::string* error) {
     return true;
 }
 
-// A save that was cut short (the program killed between creating its temporary file and
-// renaming it) leaves "<profile>.XXXXXX" behind. Each save removes such files of ours that
-// are older than ten minutes; a save takes milliseconds, so none of them is still in use.
-void removeStrayTemporaries(const std::string& folder, const std::string& base) {
-    DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
-    if (dir == nullptr) return;
-    const std::string prefix = base + ".";
-    const time_t stale = time(nullptr) - 10 * 60;
-    while (dirent* entry = readdir(dir)) {
-        std::string name = entry->d_name;
-        if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0)
-            continue;
-        struct stat info {};
-        if (fstatat(dirfd(dir), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
-            S_ISREG(info.st_mode) && info.st_uid == geteuid() && info.st_mtime < stale) {
-            unlinkat(dirfd(dir), name.c_str(), 0);
-        }
+// An unnamed file in `folder` (O_TMPFILE), or, where the file system has none, a named one
+// "<profile>.XXXXXX" made here, its name in `named`. -1 with errno set when neither can be made.
+int createTemporary(const std::string& folder, const std::string& path, std::string& named) {
+    named.clear();
+    const int fd = open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd >= 0) return fd;
+    named = path + ".XXXXXX";
+    const int made = mkostemp(named.data(), O_CLOEXEC);
+    if (made < 0) named.clear();
+    return made;
+}
+
+// Gives the unnamed file `fd` a fresh name "<profile>.XXXXXX" beside the profile, for the
+// rename. False with errno set when no name can be given.
+bool nameTemporary(int fd, const std::string& path, std::string& named) {
+    static constexpr char kLetters[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    const std::string descriptor = "/proc/self/fd/" + std::to_string(fd);
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        named = path + ".";
+        for (int i = 0; i < 6; ++i) named += kLetters[random() % (sizeof(kLetters) - 1)];
+        if (linkat(AT_FDCWD, descriptor.c_str(), AT_FDCWD, named.c_str(), AT_SYMLINK_FOLLOW) == 0)
+            return true;
+        if (errno != EEXIST) break;
     }
-    closedir(dir);
+    named.clear();
+    return false;
 }
 
 bool writeAll(int fd, const std::string& text) {
@@ -114,17 +122,21 @@ bool replaceProfileFile(const std::string& path, const std::string& text, std::s
     size_t slash = path.rfind('/');
     std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash);
     if (!makeFolders(folder, error)) return false;
-    removeStrayTemporaries(folder, path.substr(slash == std::string::npos ? 0 : slash + 1));
-    // The new profile goes to a temporary file beside the old one, reaches the disk, and
-    // only then replaces it: a crash leaves either the old profile or the new one.
-    std::string temporary = path + ".XXXXXX";
-    int fd = mkostemp(temporary.data(), O_CLOEXEC);
+    // The new profile goes to a temporary file in the profile's folder, reaches the disk, and
+    // only then replaces the old one: a crash leaves either the old profile or the new one.
+    // The file has no name until it is whole, so a killed save leaves nothing behind.
+    std::string temporary;
+    const int fd = createTemporary(folder, path, temporary);
     if (fd < 0) {
         if (error != nullptr) *error = "cannot write " + path + ": " + std::strerror(errno);
         return false;
     }
     bool written = writeAll(fd, text) && fsync(fd) == 0;
     int savedErrno = errno;
+    if (written && temporary.empty() && !nameTemporary(fd, path, temporary)) {
+        written = false;
+        savedErrno = errno;
+    }
     if (close(fd) != 0 && written) {
         written = false;
         savedErrno = errno;
@@ -134,7 +146,7 @@ bool replaceProfileFile(const std::string& path, const std::string& text, std::s
         savedErrno = errno;
     }
     if (!written) {
-        unlink(temporary.c_str());
+        if (!temporary.empty()) unlink(temporary.c_str());  // ours: made by this save
         if (error != nullptr) *error = "cannot write " + path + ": " + std::strerror(savedErrno);
         return false;
     }

@@ -9,4 +9,10 @@ namespace lv {
 // system32 folder of the Wine prefix ($WINEPREFIX, or ~/.wine). Empty when there is none.
 std::string systemFolderFile(const std::string& name);
 
+#ifdef _WIN32
+// Tests only: a folder that stands for the system directory (empty: the system's own), as
+// WINEPREFIX does elsewhere.
+void setSystemFolderForTests(const std::string& folder);
+#endif
+
 }  // namespace lv

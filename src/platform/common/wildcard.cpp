@@ -9,6 +9,8 @@ namespace {
 
 int lower(char c) { return std::tolower(static_cast<unsigned char>(c)); }
 
+}  // namespace
+
 bool lessCaseInsensitive(const std::string& a, const std::string& b) {
     size_t n = std::min(a.size(), b.size());
     for (size_t i = 0; i < n; ++i) {
@@ -17,8 +19,6 @@ bool lessCaseInsensitive(const std::string& a, const std::string& b) {
     if (a.size() != b.size()) return a.size() < b.size();
     return a < b;
 }
-
-}  // namespace
 
 bool wildcardMatch(const char* pattern, const char* name) {
     const char* star = nullptr;

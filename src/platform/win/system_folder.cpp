@@ -6,7 +6,14 @@
 
 namespace lv {
 
+namespace {
+std::string gTestFolder;
+}  // namespace
+
+void setSystemFolderForTests(const std::string& folder) { gTestFolder = folder; }
+
 std::string systemFolderFile(const std::string& name) {
+    if (!gTestFolder.empty()) return gTestFolder + "\\" + name;
     wchar_t folder[MAX_PATH + 1];
     const UINT n = GetSystemDirectoryW(folder, MAX_PATH + 1);
     if (n == 0 || n > MAX_PATH) return {};

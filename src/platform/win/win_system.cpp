@@ -4,12 +4,16 @@
 #include "platform/common/wildcard.h"
 #include "platform/win/wide_text.h"
 
+#include <algorithm>
+
 #include <shellapi.h>  // after <windows.h>, which it needs
 
 namespace lv {
 
-std::vector<std::string> WinSystemServices::findFiles(const std::string& pattern, std::string* error) {
+std::vector<std::string> WinSystemServices::findFiles(const std::string& pattern, std::string* error,
+                                                      std::vector<SkippedFile>* skipped) {
     std::vector<std::string> names;
+    std::vector<SkippedFile> others;
     WIN32_FIND_DATAW found{};
     // Every name is matched here rather than by the system, whose patterns also match the
     // short 8.3 names ("*.map" would find "x.mapx").
@@ -20,12 +24,22 @@ std::vector<std::string> WinSystemServices::findFiles(const std::string& pattern
         return names;
     }
     do {
-        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) continue;
         std::string name = narrow(found.cFileName);
-        if (wildcardMatch(pattern.c_str(), name.c_str())) names.push_back(std::move(name));
+        if (name == "." || name == ".." || !wildcardMatch(pattern.c_str(), name.c_str())) continue;
+        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+            others.push_back({std::move(name), "a folder, not a file"});
+        } else if ((found.dwFileAttributes & FILE_ATTRIBUTE_DEVICE) != 0) {
+            others.push_back({std::move(name), "a device, not a file"});
+        } else {
+            names.push_back(std::move(name));
+        }
     } while (FindNextFileW(search, &found));
     FindClose(search);
     sortNamesCaseInsensitive(names);
+    std::sort(others.begin(), others.end(), [](const SkippedFile& a, const SkippedFile& b) {
+        return lessCaseInsensitive(a.name, b.name);
+    });
+    if (skipped != nullptr) *skipped = std::move(others);
     return names;
 }
 
