@@ -4,6 +4,7 @@ ASAN_BUILD ?= build-asan
 TSAN_BUILD ?= build-tsan
 BENCH_BUILD ?= build-bench
 FUZZ_BUILD ?= build-fuzz
+WEB_BUILD  ?= build-web
 FUZZ_SECONDS ?= 60
 FUZZ_SMOKE_SECONDS ?= 10
 SOAK_SECONDS ?= 3600
@@ -12,7 +13,7 @@ CMAKE_FLAGS ?=
 RUN_ARGS   ?=
 PREFIX     ?= /usr/local
 
-.PHONY: all deps build build-program run install test test-normal test-asan test-tsan bench clean format fuzz fuzz-build fuzz-smoke soak
+.PHONY: all deps build build-program run install test test-normal test-asan test-tsan bench clean format fuzz fuzz-build fuzz-smoke soak deps-web web test-web
 
 all: build
 
@@ -78,8 +79,22 @@ bench: deps
 	cmake --build $(BENCH_BUILD) -j$(JOBS) --target lumibench
 	$(BENCH_BUILD)/lumibench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true $(BENCH_ARGS)
 
+# The browser build: the page, the program and its data in WEB_BUILD/, served as static files.
+deps-web:
+	@scripts/install-deps web
+
+web: deps-web
+	NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B $(WEB_BUILD)/tree -DCMAKE_BUILD_TYPE=Release \
+	  -DLUMI_WERROR=ON -DLUMI_WEB_SITE_DIR=$(CURDIR)/$(WEB_BUILD) $(CMAKE_FLAGS)
+	NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD)/tree -j$(JOBS)
+
+# The page in headless chromium, checked against the desktop program's frame hashes.
+test-web: web build-program
+	cd tests/web && npm ci --no-audit --no-fund
+	tests/web/run-tests $(WEB_BUILD) $(BUILD)/lumivex98
+
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) $(WEB_BUILD)

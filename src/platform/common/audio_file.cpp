@@ -1,8 +1,8 @@
 #include "platform/common/audio_file.h"
 
-#include <sndfile.h>
-
 #include <vector>
+
+#include "platform/common/audio_file_decoder.h"
 
 namespace lv {
 
@@ -11,7 +11,7 @@ constexpr uint32_t kChunkFrames = 4096;
 }
 
 struct AudioFileSource::Impl {
-    SNDFILE* file = nullptr;
+    std::unique_ptr<AudioFileDecoder> decoder;
     int32_t channels = 0;
     uint64_t step = uint64_t{1} << 32;  // source frames per output frame, 32.32 fixed point
     std::vector<int16_t> chunk;         // decoded frames, all channels
@@ -24,15 +24,10 @@ struct AudioFileSource::Impl {
     bool followingReal = false;
     uint64_t fraction = 0;     // position between current and following, 0.32 fixed point
 
-    ~Impl() {
-        if (file != nullptr) sf_close(file);
-    }
-
     // The next frame of the file as a stereo pair; false (and silence) after its end.
     bool nextSourceFrame(int16_t* pair) {
         if (chunkPos == chunkFrames && !fileEnded) {
-            sf_count_t got = sf_readf_short(file, chunk.data(), kChunkFrames);
-            chunkFrames = got > 0 ? static_cast<uint32_t>(got) : 0;
+            chunkFrames = decoder->read(chunk.data(), kChunkFrames);
             chunkPos = 0;
             if (chunkFrames == 0) fileEnded = true;
         }
@@ -78,22 +73,17 @@ AudioFileSource::~AudioFileSource() = default;
 
 bool AudioFileSource::open(const std::string& path, std::string& error) {
     impl_.reset();
-    SF_INFO info{};
-    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-    if (file == nullptr) {
-        error = sf_strerror(nullptr);
-        return false;
-    }
-    if (info.channels < 1 || info.samplerate < 1) {
-        sf_close(file);
-        error = "the file holds no sound";
-        return false;
-    }
+#ifdef LUMI_AUDIO_FILES_WAV_ONLY
+    std::unique_ptr<AudioFileDecoder> decoder = openWavDecoder(path, error);
+#else
+    std::unique_ptr<AudioFileDecoder> decoder = openSndfileDecoder(path, error);
+#endif
+    if (decoder == nullptr) return false;
     auto impl = std::make_unique<Impl>();
-    impl->file = file;
-    impl->channels = info.channels;
-    impl->step = (static_cast<uint64_t>(info.samplerate) << 32) / kRate;
-    impl->chunk.resize(static_cast<size_t>(kChunkFrames) * static_cast<size_t>(info.channels));
+    impl->channels = decoder->channels();
+    impl->step = (static_cast<uint64_t>(decoder->rate()) << 32) / kRate;
+    impl->decoder = std::move(decoder);
+    impl->chunk.resize(static_cast<size_t>(kChunkFrames) * static_cast<size_t>(impl->channels));
     impl->currentReal = impl->nextSourceFrame(impl->current);
     impl->followingReal = impl->nextSourceFrame(impl->following);
     impl_ = std::move(impl);

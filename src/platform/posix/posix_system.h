@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/posix/directory_search.h"
 #include "platform/system.h"
 
 namespace lv {
@@ -12,8 +13,5 @@ public:
     std::optional<uint64_t> physicalMemoryKb() override;
     std::optional<uint64_t> availableDiskKb() override;
 };
-
-// Case-insensitive wildcard match of '*' and '?'.
-bool wildcardMatch(const char* pattern, const char* name);
 
 }  // namespace lv

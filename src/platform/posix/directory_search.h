@@ -1,0 +1,16 @@
+#pragma once
+// The directory search of the system services, on its own so that a backend without the rest of
+// the POSIX services (the browser's) can use it.
+#include <string>
+#include <vector>
+
+namespace lv {
+
+// Names of the regular files in the current directory matching `pattern` ('*' and '?', any
+// case), sorted case-insensitively; as SystemServices::findFiles.
+std::vector<std::string> findMatchingFiles(const std::string& pattern, std::string* error = nullptr);
+
+// Case-insensitive wildcard match of '*' and '?'.
+bool wildcardMatch(const char* pattern, const char* name);
+
+}  // namespace lv
