@@ -1,0 +1,217 @@
+// The page in headless chromium: frame hashes against the desktop program, a dropped song, a
+// refused microphone, a screenshot; with --bench, the speed of the 8-bit picture and of the
+// 3D view at 640x480.
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import puppeteer from 'puppeteer-core';
+
+const [site, native, ...flags] = process.argv.slice(2);
+const bench = flags.includes('--bench');
+const hashes = !flags.includes('--no-hashes'); // --no-hashes: only the page's own checks
+const dataDir = process.env.LUMI_DATA_DIR;
+const chromium = process.env.CHROMIUM || '/usr/bin/chromium';
+const kFrames = 3000;
+const kSongFrames = 600;
+const kSeed = 7;
+let failures = 0;
+
+function check(ok, what, detail = '') {
+  console.log((ok ? 'ok: ' : 'FAIL: ') + what + (detail ? ' (' + detail + ')' : ''));
+  if (!ok) failures += 1;
+}
+
+// A WAV file of 16-bit stereo at 44100 Hz: `level` 0 is silence, else a tone that swells and
+// changes pitch, loud enough to be heard as music.
+function makeWav(seconds, level) {
+  const frames = Math.round(44100 * seconds);
+  const bytes = Buffer.alloc(44 + frames * 4);
+  bytes.write('RIFF', 0); bytes.writeUInt32LE(36 + frames * 4, 4); bytes.write('WAVE', 8);
+  bytes.write('fmt ', 12); bytes.writeUInt32LE(16, 16); bytes.writeUInt16LE(1, 20); bytes.writeUInt16LE(2, 22);
+  bytes.writeUInt32LE(44100, 24); bytes.writeUInt32LE(44100 * 4, 28); bytes.writeUInt16LE(4, 32); bytes.writeUInt16LE(16, 34);
+  bytes.write('data', 36); bytes.writeUInt32LE(frames * 4, 40);
+  for (let i = 0; i < frames; ++i) {
+    const t = i / 44100;
+    const swell = 0.5 + 0.5 * Math.sin(2 * Math.PI * 1.3 * t);
+    const left = level * swell * Math.sin(2 * Math.PI * (110 + 60 * Math.sin(t)) * t);
+    const right = level * (1 - swell) * Math.sin(2 * Math.PI * 330 * t + Math.sin(7 * t));
+    bytes.writeInt16LE(Math.round(left * 32767), 44 + i * 4);
+    bytes.writeInt16LE(Math.round(right * 32767), 46 + i * 4);
+  }
+  return bytes;
+}
+
+const fixtures = { '/fixtures/song.wav': makeWav(12, 0.9), '/fixtures/silence.wav': makeWav(12, 0) };
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm',
+  '.data': 'application/octet-stream', '.wav': 'audio/wav', '.png': 'image/png' };
+
+// The static server: the site folder (nothing outside it) and the fixtures.
+function serve() {
+  const server = http.createServer((request, response) => {
+    const name = decodeURIComponent(new URL(request.url, 'http://x').pathname);
+    let body = fixtures[name];
+    if (!body) {
+      const file = path.join(site, path.normalize(name === '/' ? '/index.html' : name));
+      if (file.startsWith(site + path.sep) && fs.existsSync(file) && fs.statSync(file).isFile()) body = fs.readFileSync(file);
+    }
+    if (!body) { response.writeHead(404); response.end(); return; }
+    response.writeHead(200, { 'Content-Type': types[path.extname(name)] || 'application/octet-stream' });
+    response.end(body);
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+function nativeHashes(args) {
+  const out = execFileSync(native, ['--headless', '--frames', String(args.frames), '--seed', String(kSeed),
+    '--data-dir', dataDir, '--print-frame-hashes', ...args.extra], { maxBuffer: 64 << 20 }).toString();
+  return out.split('\n').filter((l) => l.startsWith('frame '));
+}
+
+async function pageHashes(browser, base, query) {
+  const page = await browser.newPage();
+  await page.goto(base + '/index.html?' + query);
+  await page.waitForFunction('window.lumiHashesDone === true', { timeout: 300000 });
+  const lines = await page.evaluate('Page.hashLines');
+  await page.close();
+  return lines;
+}
+
+function compareHashes(what, web, desktop) {
+  const first = web.findIndex((line, i) => line !== desktop[i]);
+  check(web.length === desktop.length && first < 0, what + ': the page\'s frame hashes equal the desktop\'s',
+    first >= 0 ? 'first differs at ' + web[first] + ' against ' + desktop[first] : web.length + ' frames');
+}
+
+// The canvas's pixels, kept in the page for the next call: the share of them that changed since.
+const changedShare = `(() => {
+  const c = document.getElementById('screen');
+  const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+  const before = window.lumiLastPicture;
+  window.lumiLastPicture = d;
+  if (!before || before.length !== d.length) return 0;
+  let changed = 0;
+  for (let i = 0; i < d.length; i += 4) if (d[i] !== before[i] || d[i + 1] !== before[i + 1] || d[i + 2] !== before[i + 2]) ++changed;
+  return changed / (d.length / 4);
+})()`;
+
+async function dropSong(page, url, name) {
+  await page.evaluate(async (url, name) => {
+    const bytes = await (await fetch(url)).arrayBuffer();
+    const transfer = new DataTransfer();
+    transfer.items.add(new File([bytes], name, { type: 'audio/wav' }));
+    window.dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
+  }, url, name);
+}
+
+// How much of the picture changes from one fifth of a second to the next: the median over two
+// seconds, once the run played for a second and a half (silence has faded the picture by then).
+async function changeOverTwoSeconds(page) {
+  await new Promise((r) => setTimeout(r, 1500));
+  const shares = [];
+  await page.evaluate(changedShare);
+  for (let i = 0; i < 10; ++i) { await new Promise((r) => setTimeout(r, 200)); shares.push(await page.evaluate(changedShare)); }
+  shares.sort((a, b) => a - b);
+  return shares[5];
+}
+
+async function testDroppedSong(browser, base) {
+  const page = await browser.newPage();
+  await page.setViewport({ width: 1100, height: 700 });
+  await page.goto(base + '/index.html?seed=' + kSeed);
+  await page.waitForFunction('Page.ready');
+  await page.evaluate(() => { document.getElementById('use3d').checked = false; });
+  await dropSong(page, '/fixtures/silence.wav', 'silence.wav');
+  await page.waitForFunction('Page.running && Page.runs === 1', { timeout: 20000 });
+  const quiet = await changeOverTwoSeconds(page);
+  await dropSong(page, '/fixtures/song.wav', 'song.wav');
+  await page.waitForFunction('Page.running && Page.runs === 2', { timeout: 20000 });
+  const loud = await changeOverTwoSeconds(page);
+  const fed = await page.evaluate('Module.lumi.sound.songFed');
+  check(fed > 44100, 'a dropped song is decoded and played into the run', fed + ' sample frames fed');
+  check(loud > 0.002 && loud > 4 * quiet, 'the picture reacts to the dropped song',
+    (100 * loud).toFixed(2) + '% of the picture changes in a fifth of a second with the song, ' +
+    (100 * quiet).toFixed(2) + '% with silence');
+  return page;
+}
+
+async function testRefusedMicrophone(browser, base) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.goto(base + '/index.html');
+  await page.waitForFunction('Page.ready');
+  const client = await page.createCDPSession();
+  await client.send('Browser.setPermission', { permission: { name: 'microphone' }, setting: 'denied', origin: base });
+  await page.click('input[name=source][value=microphone]');
+  await page.click('#start');
+  await page.waitForFunction('document.getElementById("message").classList.contains("error")', { timeout: 20000 });
+  const text = await page.$eval('#message', (e) => e.textContent);
+  check(/microphone was refused/i.test(text), 'a refused microphone says so on the page', text);
+  check(!(await page.evaluate('Page.running')), 'no run starts without the microphone');
+  await context.close();
+}
+
+async function benchmark(browser, base, use3d) {
+  const page = await browser.newPage();
+  await page.setViewport({ width: 1100, height: 700 });
+  const client = await page.createCDPSession();
+  await client.send('Performance.enable');
+  await page.goto(base + '/index.html?bench=10&size=640&3d=' + (use3d ? 1 : 0));
+  await new Promise((r) => setTimeout(r, 1000));
+  const before = await page.metrics();
+  const t0 = Date.now();
+  await page.waitForFunction('window.lumiBench', { timeout: 60000, polling: 500 });
+  const after = await page.metrics();
+  const result = await page.evaluate('window.lumiBench');
+  const wall = (Date.now() - t0) / 1000;
+  const cpu = (100 * (after.TaskDuration - before.TaskDuration)) / wall;
+  console.log('bench ' + (use3d ? '3D view' : '8-bit picture') + ' at 640x480: ' + result.fps +
+    ' frames a second shown, page thread busy ' + result.busyPercent + '% (engine), renderer main thread CPU ' +
+    cpu.toFixed(0) + '%');
+  await page.close();
+  return result;
+}
+
+const server = await serve();
+const base = 'http://127.0.0.1:' + server.address().port;
+const browser = await puppeteer.launch({
+  executablePath: chromium,
+  headless: true,
+  args: ['--no-sandbox', '--autoplay-policy=no-user-gesture-required', '--use-fake-device-for-media-stream',
+    '--mute-audio'],
+});
+try {
+  if (bench) {
+    await benchmark(browser, base, false);
+    await benchmark(browser, base, true);
+  } else if (hashes) {
+    for (const use3d of [false, true]) {
+      const desktop = nativeHashes({ frames: kFrames, extra: ['--demo', ...(use3d ? [] : ['--no-3d'])] });
+      const web = await pageHashes(browser, base, 'hashes=' + kFrames + '&seed=' + kSeed + '&3d=' + (use3d ? 1 : 0));
+      compareHashes((use3d ? '3D view' : '8-bit picture') + ', demo', web, desktop);
+    }
+    const wavPath = path.join(os.tmpdir(), 'lumi-web-song-' + process.pid + '.wav');
+    fs.writeFileSync(wavPath, fixtures['/fixtures/song.wav']);
+    const desktopSong = nativeHashes({ frames: kSongFrames, extra: ['--no-3d', '--audio-file', wavPath] });
+    fs.unlinkSync(wavPath);
+    const webSong = await pageHashes(browser, base, 'hashes=' + kSongFrames + '&seed=' + kSeed + '&3d=0&audio=/fixtures/song.wav');
+    compareHashes('8-bit picture, a WAV file', webSong, desktopSong);
+  }
+  if (!bench) {
+    const page = await testDroppedSong(browser, base);
+    const shot = path.join(site, 'screenshot.png');
+    await page.screenshot({ path: shot });
+    check(fs.statSync(shot).size > 10000, 'a screenshot of the page running', shot);
+    await page.close();
+    await testRefusedMicrophone(browser, base);
+  }
+} finally {
+  await browser.close();
+  server.close();
+}
+if (failures) {
+  console.log(failures + ' web check(s) failed');
+  process.exit(1);
+}
+console.log(bench ? 'web benchmark done' : 'all web checks passed');
