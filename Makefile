@@ -13,7 +13,7 @@ CMAKE_FLAGS ?=
 RUN_ARGS   ?=
 PREFIX     ?= /usr/local
 
-.PHONY: all deps build build-program run install test test-normal test-asan test-tsan bench clean format fuzz fuzz-build fuzz-smoke soak deps-web web test-web
+.PHONY: all deps build build-program run install test test-normal test-asan test-tsan bench clean format fuzz fuzz-build fuzz-smoke soak deps-web web test-web bench-web
 
 all: build
 
@@ -92,6 +92,11 @@ web: deps-web
 test-web: web build-program
 	cd tests/web && npm ci --no-audit --no-fund
 	tests/web/run-tests $(WEB_BUILD) $(BUILD)/lumivex98
+
+# The page's speed in headless chromium at 640x480, 8-bit and 3D: frames a second and CPU.
+bench-web: web build-program
+	cd tests/web && npm ci --no-audit --no-fund
+	tests/web/run-tests $(WEB_BUILD) $(BUILD)/lumivex98 --bench
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

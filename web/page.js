@@ -6,7 +6,8 @@ const Page = {
   profileKey: 'lumivex98.profile',
   ready: false,
   running: false,
-  runs: 0,
+  runs: 0, // runs started since the page opened
+  clicked: false, // Start was pressed: the browser had its gesture
   hashLines: [],
   lastRunError: '',
   params: new URLSearchParams(location.search),
@@ -91,6 +92,7 @@ const Page = {
   // --- Runs ---
   async start() {
     if (!this.ready || this.running) return;
+    this.clicked = true;
     this.say('');
     const source = this.source();
     const sound = Module.lumi.sound;
@@ -104,6 +106,11 @@ const Page = {
         await sound.useTab();
       } else if (source === 'song') {
         if (sound.kind !== 'song') { this.say('Open a song, or drop one on the page, first.', true); return; }
+        if (!(await this.soundAllowed())) {
+          this.say('No sound output: ' + sound.name() + ' is shown without being heard.', true);
+          await this.run(this.$('demo').checked);
+          return;
+        }
       } else {
         sound.useNothing();
       }
@@ -158,8 +165,27 @@ const Page = {
     this.setSource('song');
     this.$('song-name').textContent = file.name;
     this.saveProfile();
-    const go = () => { this.say('Playing ' + file.name + '.'); this.run(this.$('demo').checked); };
+    const allowed = await this.soundAllowed();
+    if (!allowed && !this.clicked) {
+      if (this.running) this.stop();
+      this.say('Press Start to play ' + file.name + ' (the browser wants a click before sound).');
+      return;
+    }
+    const go = () => {
+      if (allowed) this.say('Playing ' + file.name + '.');
+      else this.say('No sound output: ' + file.name + ' is shown without being heard.', true);
+      this.run(this.$('demo').checked);
+    };
     if (this.running) { this.onRunEnded = go; this.stop(); } else go();
+  },
+
+  // Whether the browser lets the page make sound now: without a click first, some keep the
+  // audio context suspended, and a song would neither play nor move on.
+  async soundAllowed() {
+    const context = Module.lumi.sound.audioContext();
+    if (context.state === 'running') return true;
+    await Promise.race([context.resume().catch(() => {}), new Promise((r) => setTimeout(r, 300))]);
+    return context.state === 'running';
   },
 
   // --- Frame hashes: ?hashes=FRAMES&seed=SEED&3d=0|1[&audio=URL of a WAV file] ---
@@ -177,9 +203,11 @@ const Page = {
     }
     this.say('Computing ' + frames + ' frame hashes…');
     await new Promise((resolve) => setTimeout(resolve, 0));
+    const t0 = performance.now();
     Module.ccall('lumi_web_frame_hashes', 'number', ['number', 'number', 'number', 'string'],
       [frames, seed, use3d, audioPath]);
-    this.say('Frame hashes done: ' + this.hashLines.length + ' frames.');
+    const seconds = ((performance.now() - t0) / 1000).toFixed(2);
+    this.say('Frame hashes done: ' + this.hashLines.length + ' frames in ' + seconds + ' s.');
     window.lumiHashesDone = true;
   },
 

@@ -1,5 +1,6 @@
-// The browser's WAV reader against libsndfile, which the desktop reads files with: every sample
-// format it takes must give the same 16-bit samples, so that a file makes the same frames on both.
+// The browser's WAV reader against the libsndfile decoder the desktop reads files with: every
+// sample format it takes must give the same 16-bit samples, so that a file makes the same frames
+// on both. Float files must fill the 16-bit range, not read as silence.
 #include <gtest/gtest.h>
 #include <sndfile.h>
 #include <unistd.h>
@@ -83,6 +84,19 @@ TEST(AudioFileWav, ReadsEverySampleFormatAsLibsndfileDoes) {
         EXPECT_EQ(readAll(*ours), expected);
         std::filesystem::remove(path);
     }
+}
+
+TEST(AudioFileWav, FloatFilesFillTheSixteenBitRange) {
+    const std::filesystem::path path = tempFile("float.wav");
+    writeWithSndfile(path, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 1, 44100, {0.0, 1.0, -1.0, 0.5, -0.25, 1.5, -1.5});
+    for (bool ours : {false, true}) {
+        SCOPED_TRACE(ours ? "our WAV reader" : "libsndfile");
+        std::string error;
+        auto decoder = ours ? openWavDecoder(path.string(), error) : openSndfileDecoder(path.string(), error);
+        ASSERT_NE(decoder, nullptr) << error;
+        EXPECT_EQ(readAll(*decoder), (std::vector<int16_t>{0, 32767, -32767, 16384, -8192, 32767, -32768}));
+    }
+    std::filesystem::remove(path);
 }
 
 TEST(AudioFileWav, RefusesWhatItCannotRead) {

@@ -1,6 +1,6 @@
-// The page in headless chromium: frame hashes against the desktop program, a dropped song, a
-// refused microphone, a screenshot; with --bench, the speed of the 8-bit picture and of the
-// 3D view at 640x480.
+// The page in headless chromium (and Firefox, when installed): frame hashes against the desktop
+// program, a dropped song, a refused microphone, a screenshot; with --bench, the speed of the
+// 8-bit picture and of the 3D view at 640x480.
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
@@ -13,6 +13,7 @@ const bench = flags.includes('--bench');
 const hashes = !flags.includes('--no-hashes'); // --no-hashes: only the page's own checks
 const dataDir = process.env.LUMI_DATA_DIR;
 const chromium = process.env.CHROMIUM || '/usr/bin/chromium';
+const firefox = process.env.FIREFOX || '/usr/bin/firefox-esr';
 const kFrames = 3000;
 const kSongFrames = 600;
 const kSeed = 7;
@@ -96,13 +97,20 @@ const changedShare = `(() => {
   return changed / (d.length / 4);
 })()`;
 
+// Drops the song on the page; when the browser wants a click before sound, the page asks for
+// Start, and it is clicked.
 async function dropSong(page, url, name) {
+  const runs = await page.evaluate('Page.runs');
   await page.evaluate(async (url, name) => {
     const bytes = await (await fetch(url)).arrayBuffer();
     const transfer = new DataTransfer();
     transfer.items.add(new File([bytes], name, { type: 'audio/wav' }));
     window.dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
   }, url, name);
+  await page.waitForFunction((runs) => (Page.running && Page.runs > runs) ||
+    /Press Start to play/.test(document.getElementById('message').textContent), { timeout: 20000 }, runs);
+  if (!(await page.evaluate('Page.running'))) await page.click('#start');
+  await page.waitForFunction((runs) => Page.running && Page.runs > runs, { timeout: 20000 }, runs);
 }
 
 // How much of the picture changes from one fifth of a second to the next: the median over two
@@ -116,21 +124,19 @@ async function changeOverTwoSeconds(page) {
   return shares[5];
 }
 
-async function testDroppedSong(browser, base) {
+async function testDroppedSong(browser, base, name) {
   const page = await browser.newPage();
-  await page.setViewport({ width: 1100, height: 700 });
+  await page.setViewport({ width: 1280, height: 860 });
   await page.goto(base + '/index.html?seed=' + kSeed);
   await page.waitForFunction('Page.ready');
   await page.evaluate(() => { document.getElementById('use3d').checked = false; });
   await dropSong(page, '/fixtures/silence.wav', 'silence.wav');
-  await page.waitForFunction('Page.running && Page.runs === 1', { timeout: 20000 });
   const quiet = await changeOverTwoSeconds(page);
   await dropSong(page, '/fixtures/song.wav', 'song.wav');
-  await page.waitForFunction('Page.running && Page.runs === 2', { timeout: 20000 });
   const loud = await changeOverTwoSeconds(page);
   const fed = await page.evaluate('Module.lumi.sound.songFed');
-  check(fed > 44100, 'a dropped song is decoded and played into the run', fed + ' sample frames fed');
-  check(loud > 0.002 && loud > 4 * quiet, 'the picture reacts to the dropped song',
+  check(fed > 44100, name + ': a dropped song is decoded and played into the run', fed + ' sample frames fed');
+  check(loud > 0.002 && loud > 4 * quiet, name + ': the picture reacts to the dropped song',
     (100 * loud).toFixed(2) + '% of the picture changes in a fifth of a second with the song, ' +
     (100 * quiet).toFixed(2) + '% with silence');
   return page;
@@ -175,41 +181,62 @@ async function benchmark(browser, base, use3d) {
 
 const server = await serve();
 const base = 'http://127.0.0.1:' + server.address().port;
-const browser = await puppeteer.launch({
-  executablePath: chromium,
-  headless: true,
-  args: ['--no-sandbox', '--autoplay-policy=no-user-gesture-required', '--use-fake-device-for-media-stream',
-    '--mute-audio'],
-});
-try {
-  if (bench) {
-    await benchmark(browser, base, false);
-    await benchmark(browser, base, true);
-  } else if (hashes) {
-    for (const use3d of [false, true]) {
-      const desktop = nativeHashes({ frames: kFrames, extra: ['--demo', ...(use3d ? [] : ['--no-3d'])] });
-      const web = await pageHashes(browser, base, 'hashes=' + kFrames + '&seed=' + kSeed + '&3d=' + (use3d ? 1 : 0));
-      compareHashes((use3d ? '3D view' : '8-bit picture') + ', demo', web, desktop);
-    }
-    const wavPath = path.join(os.tmpdir(), 'lumi-web-song-' + process.pid + '.wav');
-    fs.writeFileSync(wavPath, fixtures['/fixtures/song.wav']);
-    const desktopSong = nativeHashes({ frames: kSongFrames, extra: ['--no-3d', '--audio-file', wavPath] });
-    fs.unlinkSync(wavPath);
-    const webSong = await pageHashes(browser, base, 'hashes=' + kSongFrames + '&seed=' + kSeed + '&3d=0&audio=/fixtures/song.wav');
-    compareHashes('8-bit picture, a WAV file', webSong, desktopSong);
+
+function launch(name) {
+  if (name === 'firefox') {
+    return puppeteer.launch({ browser: 'firefox', executablePath: firefox, headless: true,
+      extraPrefsFirefox: { 'media.autoplay.default': 0, 'media.autoplay.block-webaudio': false } });
   }
-  if (!bench) {
-    const page = await testDroppedSong(browser, base);
-    const shot = path.join(site, 'screenshot.png');
-    await page.screenshot({ path: shot });
-    check(fs.statSync(shot).size > 10000, 'a screenshot of the page running', shot);
-    await page.close();
-    await testRefusedMicrophone(browser, base);
-  }
-} finally {
-  await browser.close();
-  server.close();
+  return puppeteer.launch({
+    executablePath: chromium,
+    headless: true,
+    args: ['--no-sandbox', '--autoplay-policy=no-user-gesture-required', '--use-fake-device-for-media-stream',
+      '--mute-audio'],
+  });
 }
+
+// Everything in Chromium; the frame hashes and a dropped song in Firefox too, when it is there.
+const browsers = bench ? ['chromium'] : ['chromium', ...(fs.existsSync(firefox) ? ['firefox'] : [])];
+let desktop = null;
+for (const name of browsers) {
+  console.log('--- ' + name);
+  const browser = await launch(name);
+  try {
+    if (bench) {
+      await benchmark(browser, base, false);
+      await benchmark(browser, base, true);
+      continue;
+    }
+    if (hashes) {
+      if (!desktop) {
+        const wavPath = path.join(os.tmpdir(), 'lumi-web-song-' + process.pid + '.wav');
+        fs.writeFileSync(wavPath, fixtures['/fixtures/song.wav']);
+        desktop = {
+          flat: nativeHashes({ frames: kFrames, extra: ['--demo', '--no-3d'] }),
+          view3d: nativeHashes({ frames: kFrames, extra: ['--demo'] }),
+          song: nativeHashes({ frames: kSongFrames, extra: ['--no-3d', '--audio-file', wavPath] }),
+        };
+        fs.unlinkSync(wavPath);
+      }
+      const query = 'hashes=' + kFrames + '&seed=' + kSeed + '&3d=';
+      compareHashes(name + ', 8-bit picture, demo', await pageHashes(browser, base, query + '0'), desktop.flat);
+      compareHashes(name + ', 3D view, demo', await pageHashes(browser, base, query + '1'), desktop.view3d);
+      const songQuery = 'hashes=' + kSongFrames + '&seed=' + kSeed + '&3d=0&audio=/fixtures/song.wav';
+      compareHashes(name + ', 8-bit picture, a WAV file', await pageHashes(browser, base, songQuery), desktop.song);
+    }
+    const page = await testDroppedSong(browser, base, name);
+    if (name === 'chromium') {
+      const shot = path.join(site, 'screenshot.png');
+      await page.screenshot({ path: shot });
+      check(fs.statSync(shot).size > 10000, 'a screenshot of the page running', shot);
+    }
+    await page.close();
+    if (name === 'chromium') await testRefusedMicrophone(browser, base);
+  } finally {
+    await browser.close();
+  }
+}
+server.close();
 if (failures) {
   console.log(failures + ' web check(s) failed');
   process.exit(1);

@@ -21,10 +21,14 @@ protected:
     int32_t rate_ = 0;
 };
 
+// A floating-point sample (-1 to 1 full scale) as a 16-bit one: scaled by 32767, rounded to the
+// nearest (half to even), clipped. Both decoders read float files with it.
+int16_t floatSampleToS16(float value);
+
 // Any format libsndfile understands (the desktop).
 std::unique_ptr<AudioFileDecoder> openSndfileDecoder(const std::string& path, std::string& error);
 // RIFF WAVE files of 8, 16, 24 or 32-bit integer or 32-bit float samples, converted to 16 bits
-// as libsndfile converts them (the browser, where libsndfile is not there).
+// as the libsndfile decoder gives them (the browser, where libsndfile is not there).
 std::unique_ptr<AudioFileDecoder> openWavDecoder(const std::string& path, std::string& error);
 
 }  // namespace lv

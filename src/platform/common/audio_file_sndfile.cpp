@@ -1,5 +1,7 @@
 #include <sndfile.h>
 
+#include <vector>
+
 #include "platform/common/audio_file_decoder.h"
 
 namespace lv {
@@ -8,7 +10,7 @@ namespace {
 
 class SndfileDecoder : public AudioFileDecoder {
 public:
-    SndfileDecoder(SNDFILE* file, int32_t channels, int32_t rate) : file_(file) {
+    SndfileDecoder(SNDFILE* file, int32_t channels, int32_t rate, bool isFloat) : file_(file), isFloat_(isFloat) {
         channels_ = channels;
         rate_ = rate;
     }
@@ -16,13 +18,26 @@ public:
     SndfileDecoder(const SndfileDecoder&) = delete;
     SndfileDecoder& operator=(const SndfileDecoder&) = delete;
 
+    // Floating-point samples (float and double WAV, AIFF...) are read as floats and scaled here:
+    // libsndfile's own reading into 16 bits leaves them unscaled, so that their -1..1 come out
+    // as -1, 0 or 1, silence.
     uint32_t read(int16_t* out, uint32_t frames) override {
-        sf_count_t got = sf_readf_short(file_, out, frames);
-        return got > 0 ? static_cast<uint32_t>(got) : 0;
+        if (!isFloat_) {
+            sf_count_t got = sf_readf_short(file_, out, frames);
+            return got > 0 ? static_cast<uint32_t>(got) : 0;
+        }
+        floats_.resize(static_cast<size_t>(frames) * static_cast<size_t>(channels_));
+        sf_count_t got = sf_readf_float(file_, floats_.data(), frames);
+        if (got <= 0) return 0;
+        const size_t count = static_cast<size_t>(got) * static_cast<size_t>(channels_);
+        for (size_t i = 0; i < count; ++i) out[i] = floatSampleToS16(floats_[i]);
+        return static_cast<uint32_t>(got);
     }
 
 private:
     SNDFILE* file_;
+    bool isFloat_;
+    std::vector<float> floats_;
 };
 
 }  // namespace
@@ -39,7 +54,9 @@ std::unique_ptr<AudioFileDecoder> openSndfileDecoder(const std::string& path, st
         error = "the file holds no sound";
         return nullptr;
     }
-    return std::make_unique<SndfileDecoder>(file, info.channels, info.samplerate);
+    const int32_t samples = info.format & SF_FORMAT_SUBMASK;
+    const bool isFloat = samples == SF_FORMAT_FLOAT || samples == SF_FORMAT_DOUBLE;
+    return std::make_unique<SndfileDecoder>(file, info.channels, info.samplerate, isFloat);
 }
 
 }  // namespace lv

@@ -1,5 +1,5 @@
-// A RIFF WAVE reader for where libsndfile is not there. Samples come out as libsndfile gives
-// them to the desktop, so that a file makes the same frames on both.
+// A RIFF WAVE reader for where libsndfile is not there. Samples come out as the desktop's
+// libsndfile decoder gives them, so that a file makes the same frames on both.
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -22,15 +22,12 @@ uint32_t le32(const uint8_t* p) {
 }
 
 // One sample of `bytes` bytes as a 16-bit one: integers keep their top 16 bits (8-bit ones are
-// unsigned), floats are scaled by 32767 and rounded to the nearest, clipped.
+// unsigned), floats go through floatSampleToS16.
 int16_t toS16(const uint8_t* p, uint32_t bytes, bool isFloat) {
     if (isFloat) {
         float value;
         std::memcpy(&value, p, sizeof value);
-        const float scaled = value * 32767.0f;
-        if (!(scaled > -32768.0f)) return -32768;  // NaN too
-        if (scaled >= 32767.0f) return 32767;
-        return static_cast<int16_t>(std::lrintf(scaled));
+        return floatSampleToS16(value);
     }
     switch (bytes) {
         case 1: return static_cast<int16_t>((p[0] - 0x80) * 256);
@@ -125,6 +122,13 @@ private:
 };
 
 }  // namespace
+
+int16_t floatSampleToS16(float value) {
+    const float scaled = value * 32767.0f;
+    if (!(scaled > -32768.0f)) return -32768;  // NaN too
+    if (scaled >= 32767.0f) return 32767;
+    return static_cast<int16_t>(std::lrintf(scaled));
+}
 
 std::unique_ptr<AudioFileDecoder> openWavDecoder(const std::string& path, std::string& error) {
     std::FILE* file = std::fopen(path.c_str(), "rb");

@@ -154,7 +154,8 @@ Module.lumi = (function () {
     worklet: null,
     song: null, // the decoded AudioBuffer
     songNode: null,
-    songStart: 0, // the context's time at the song's first frame
+    songStart: 0, // the song clock's time at the song's first frame
+    songSilent: false, // the song is shown by the page's clock, unheard
     songFed: 0, // frames of the song converted so far
     converter: null,
     queue: [],
@@ -247,8 +248,11 @@ Module.lumi = (function () {
         this.songNode = context.createBufferSource();
         this.songNode.buffer = this.song;
         this.songNode.connect(context.destination);
-        this.songStart = context.currentTime + 0.05;
-        this.songNode.start(this.songStart);
+        // Where the browser keeps the audio context from running (no sound output, no click
+        // yet), the song is shown by the page's clock without being heard.
+        this.songSilent = context.state !== 'running';
+        this.songStart = this.songClock() + 0.05;
+        this.songNode.start(context.currentTime + 0.05);
         this.songFed = 0;
       }
       this.running = true;
@@ -268,10 +272,14 @@ Module.lumi = (function () {
       this.queued += bytes.length;
       while (this.queued > kMaxQueuedBytes && this.queue.length > 1) this.queued -= this.queue.shift().length;
     },
+    // Seconds of the song's clock: the audio context's, or the page's when it does not run.
+    songClock() {
+      return this.songSilent ? performance.now() / 1000 : this.context.currentTime;
+    },
     // The song's frames that have played by now join the queue.
     feedSong() {
       const song = this.song;
-      const played = Math.min(song.length, Math.floor((this.context.currentTime - this.songStart) * song.sampleRate));
+      const played = Math.min(song.length, Math.floor((this.songClock() - this.songStart) * song.sampleRate));
       if (played <= this.songFed) return;
       const left = song.getChannelData(0).subarray(this.songFed, played);
       const right = (song.numberOfChannels > 1 ? song.getChannelData(1) : song.getChannelData(0)).subarray(this.songFed, played);
