@@ -142,6 +142,45 @@ async function testDroppedSong(browser, base, name) {
   return page;
 }
 
+// The page's sound converter: samples as the desktop turns 16-bit ones into 8-bit ones, and a
+// stream cut into blocks anywhere converts as the whole does.
+async function testConverter(browser, base) {
+  const page = await browser.newPage();
+  await page.goto(base + '/index.html');
+  await page.waitForFunction('Page.ready');
+  const result = await page.evaluate(() => {
+    const { Converter } = Module.lumi;
+    const samples = [0, 1, -1, 0.5, -0.5, 1 / 256, -1 / 256, 1.5, -1.5];
+    const same = new Converter(44100, 44100, 2);
+    const bytes = Array.from(same.convert(Float32Array.from([...samples, 0]), Float32Array.from([...samples, 0])));
+    const signal = Float32Array.from({ length: 4800 }, (_, i) => Math.sin(i * 0.01) * 0.8);
+    const cases = [];
+    for (const [from, to, channels] of [[48000, 44100, 2], [44100, 22050, 1], [32000, 44100, 2]]) {
+      const whole = Array.from(new Converter(from, to, channels).convert(signal, signal));
+      const pieces = new Converter(from, to, channels);
+      const parts = [];
+      for (const size of [1, 7, 128, 1000, 3664]) {
+        const start = parts.reduce((n, p) => n + p.size, 0);
+        parts.push({ size, bytes: Array.from(pieces.convert(signal.subarray(start, start + size), signal.subarray(start, start + size))) });
+      }
+      const joined = parts.flatMap((p) => p.bytes);
+      cases.push({ from, to, channels, whole: whole.length, same: JSON.stringify(whole) === JSON.stringify(joined),
+        expected: Math.floor((4800 - 1) * to / from) * channels });
+    }
+    return { bytes, cases };
+  });
+  // (s >> 8) + 128 of the 16-bit samples 0, 32767, -32767, 16384, -16384, 128, -128, clipped ones
+  const expected = [128, 128, 255, 255, 0, 0, 192, 192, 64, 64, 128, 128, 127, 127, 255, 255, 0, 0];
+  check(JSON.stringify(result.bytes) === JSON.stringify(expected), 'the page turns samples into bytes as the desktop does',
+    JSON.stringify(result.bytes));
+  for (const c of result.cases) {
+    check(c.same && Math.abs(c.whole - c.expected) <= c.channels,
+      'a stream converted ' + c.from + ' to ' + c.to + ' Hz, ' + c.channels + ' channel(s), in blocks as a whole',
+      c.whole + ' bytes');
+  }
+  await page.close();
+}
+
 async function testRefusedMicrophone(browser, base) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
@@ -231,7 +270,10 @@ for (const name of browsers) {
       check(fs.statSync(shot).size > 10000, 'a screenshot of the page running', shot);
     }
     await page.close();
-    if (name === 'chromium') await testRefusedMicrophone(browser, base);
+    if (name === 'chromium') {
+      await testRefusedMicrophone(browser, base);
+      await testConverter(browser, base);
+    }
   } finally {
     await browser.close();
   }
