@@ -45,11 +45,15 @@ function(lumi_add_web_program)
     --exclude-file "*.md")
   set_property(TARGET lumivex98 APPEND PROPERTY LINK_DEPENDS ${glue_dir}/web_glue.js)
 
-  # The page beside the program.
+  # The page beside the program, copied again whenever one of its files changes.
   file(GLOB page_files CONFIGURE_DEPENDS ${page_dir}/*)
+  set(page_copies)
   foreach(page_file IN LISTS page_files)
     get_filename_component(name ${page_file} NAME)
-    add_custom_command(TARGET lumivex98 POST_BUILD
-      COMMAND ${CMAKE_COMMAND} -E copy_if_different ${page_file} $<TARGET_FILE_DIR:lumivex98>/${name})
+    add_custom_command(OUTPUT ${LUMI_WEB_SITE_DIR}/${name}
+      COMMAND ${CMAKE_COMMAND} -E copy_if_different ${page_file} ${LUMI_WEB_SITE_DIR}/${name}
+      DEPENDS ${page_file})
+    list(APPEND page_copies ${LUMI_WEB_SITE_DIR}/${name})
   endforeach()
+  add_custom_target(lumi_web_page ALL DEPENDS ${page_copies})
 endfunction()
