@@ -4,6 +4,7 @@ ASAN_BUILD ?= build-asan
 TSAN_BUILD ?= build-tsan
 BENCH_BUILD ?= build-bench
 FUZZ_BUILD ?= build-fuzz
+PACKAGE_BUILD ?= build-package
 WEB_BUILD  ?= build-web
 FUZZ_SECONDS ?= 60
 FUZZ_SMOKE_SECONDS ?= 10
@@ -13,7 +14,7 @@ CMAKE_FLAGS ?=
 RUN_ARGS   ?=
 PREFIX     ?= /usr/local
 
-.PHONY: all deps build build-program run install test test-normal test-asan test-tsan bench clean format fuzz fuzz-build fuzz-smoke soak deps-web web test-web bench-web
+.PHONY: all deps build build-program run install test test-normal test-asan test-tsan bench clean format fuzz fuzz-build fuzz-smoke soak stress package test-package deps-web web test-web bench-web
 
 all: build
 
@@ -36,24 +37,43 @@ run: build-program
 install: build-program
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
-test: deps test-normal test-asan test-tsan fuzz-smoke
+# Every stage, timed; a stage whose programs and tests did not change since it last passed is
+# not run again (LUMI_RETEST=1 runs it anyway).
+test: deps
+	@scripts/test-stages test-normal test-asan test-tsan fuzz-smoke test-package
 
 test-normal:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMI_WERROR=ON $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j$(JOBS)
-	cd $(BUILD) && ctest --output-on-failure
+	scripts/run-stage-tests $(BUILD) normal ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)
 
 test-asan:
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DLUMI_WERROR=ON -DLUMI_SANITIZE=ON $(CMAKE_FLAGS)
 	cmake --build $(ASAN_BUILD) -j$(JOBS)
-	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/lsan.supp \
-	  UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure
+	ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/lsan.supp \
+	  UBSAN_OPTIONS=print_stacktrace=1 scripts/run-stage-tests $(ASAN_BUILD) asan \
+	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j$(JOBS)
 
 test-tsan:
 	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMI_WERROR=ON -DLUMI_TSAN=ON $(CMAKE_FLAGS)
 	@if ls tests/tsan/*.cpp >/dev/null 2>&1; then \
 	  cmake --build $(TSAN_BUILD) -j$(JOBS) --target lumitests_tsan && \
-	  cd $(TSAN_BUILD) && TSAN_OPTIONS=halt_on_error=1 ./lumitests_tsan; fi
+	  TSAN_OPTIONS=halt_on_error=1 scripts/run-stage-tests $(TSAN_BUILD) tsan $(TSAN_BUILD)/lumitests_tsan; fi
+
+# The Debian package $(PACKAGE_BUILD)/lumivex98_VERSION_amd64.deb: the program alone (no tests),
+# a Release build with Debian's hardening flags; dpkg-shlibdeps works out its Depends.
+PACKAGE_FLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
+package: deps
+	cmake -S . -B $(PACKAGE_BUILD) -DCMAKE_BUILD_TYPE=Release -DLUMI_PACKAGE=ON \
+	  -DCMAKE_C_FLAGS="$$($(PACKAGE_FLAGS) CFLAGS) $$($(PACKAGE_FLAGS) CPPFLAGS)" \
+	  -DCMAKE_CXX_FLAGS="$$($(PACKAGE_FLAGS) CXXFLAGS) $$($(PACKAGE_FLAGS) CPPFLAGS)" \
+	  -DCMAKE_EXE_LINKER_FLAGS="$$($(PACKAGE_FLAGS) LDFLAGS)" $(CMAKE_FLAGS)
+	cmake --build $(PACKAGE_BUILD) -j$(JOBS) --target lumivex98
+	cd $(PACKAGE_BUILD) && cpack -G DEB
+
+# lintian, the menu entry and metainfo, and (as root) installing, running and removing the package.
+test-package: package
+	scripts/test-package $(PACKAGE_BUILD)
 
 # libFuzzer targets, built with clang into their own folder; each runs FUZZ_SECONDS.
 fuzz: deps fuzz-build
@@ -66,7 +86,14 @@ fuzz-build:
 
 # A short run of every fuzz target, for CI.
 fuzz-smoke: fuzz-build
-	scripts/run-fuzz $(FUZZ_BUILD) $(FUZZ_SMOKE_SECONDS)
+	scripts/run-stage-tests $(FUZZ_BUILD) fuzz-smoke scripts/run-fuzz $(FUZZ_BUILD) $(FUZZ_SMOKE_SECONDS)
+
+# The long stress forms of tests whose short forms run in `make test` (GoogleTest cases named
+# DISABLED_Stress...).
+stress: deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
+	cmake --build $(BUILD) -j$(JOBS) --target lumitests
+	$(BUILD)/lumitests --gtest_also_run_disabled_tests --gtest_filter='*DISABLED_Stress*'
 
 # A long headless demo run with particles and 3D, watching memory and the particles.
 soak: deps
@@ -102,4 +129,4 @@ format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) $(WEB_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) $(PACKAGE_BUILD) $(WEB_BUILD)

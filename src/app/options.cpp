@@ -93,7 +93,7 @@ std::optional<int> parseOptions(int argc, char** argv, AppOptions& o) {
     CLI::App app{"Lumivex98: a real-time music visualizer. On the desktop it opens its menu window;\n"
                  "--headless runs the visualizer at once, without one."};
     app.footer(kKeysHelp);
-    app.set_version_flag("--version", "lumivex98 0.6a");
+    app.set_version_flag("--version", "lumivex98 " LUMI_VERSION);
     auto* headless = app.add_flag("--headless", o.headless, "Run without display or sound hardware, on a virtual clock");
     app.add_flag("--windowed", o.windowed, "Show the run in a resizable window instead of full screen");
     app.add_option("--frames", o.frames, "End the run after N frames")->type_name("N")->check(wholeNumberFrom(0));

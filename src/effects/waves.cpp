@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "core/portable_math.h"
 #include "effects/effects_state.h"
 #include "effects/wave_state.h"
 #include "effects/waves_canvas.h"
@@ -48,7 +49,7 @@ void resetEffectsState() { effects = EffectsState{}; }
 
 void buildSineTable() {
     for (int32_t i = 0; i < 640; ++i)
-        effects.sineTable[i] = static_cast<int32_t>(std::sin(i * 0.03927) * 128.0);
+        effects.sineTable[i] = static_cast<int32_t>(portableSin(i * 0.03927) * 128.0);
 }
 
 void buildWaveColourMaps() {

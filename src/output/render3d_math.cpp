@@ -3,6 +3,8 @@
 #include <cmath>
 #include <new>
 
+#include "core/portable_math.h"
+
 namespace lv {
 
 namespace {
@@ -48,8 +50,8 @@ Matrix4 identityMatrix() {
 }
 
 Matrix4 rotationAboutX(float degrees) {
-    const float c = std::cos(degrees * kDegreesToRadians);
-    const float s = std::sin(degrees * kDegreesToRadians);
+    const float c = portableCos(degrees * kDegreesToRadians);
+    const float s = portableSin(degrees * kDegreesToRadians);
     Matrix4 result = identityMatrix();
     element(result, 1, 1) = c;
     element(result, 1, 2) = s;
@@ -59,8 +61,8 @@ Matrix4 rotationAboutX(float degrees) {
 }
 
 Matrix4 rotationAboutY(float degrees) {
-    const float c = std::cos(degrees * kDegreesToRadians);
-    const float s = std::sin(degrees * kDegreesToRadians);
+    const float c = portableCos(degrees * kDegreesToRadians);
+    const float s = portableSin(degrees * kDegreesToRadians);
     Matrix4 result = identityMatrix();
     element(result, 0, 0) = c;
     element(result, 0, 2) = -s;

@@ -42,7 +42,7 @@ DialogTemplate aboutTemplate() {
     dialog.controls = {
         makeControl(kIcon, ControlKind::Picture, 12, 12, 32, 32),
         label(1202, 60, 10, 256, "Lumivex 97 - Velto and Davozada"),
-        label(1203, 60, 28, 256, "Version 0.5 alpha"),
+        label(1203, 60, 28, 256, "Version " LUMI_VERSION),
         label(1204, 60, 46, 256, "Flames, waves and palettes that follow the music."),
         label(1205, 60, 64, 256, "Carried from the 1998 desktop to Linux."),
         makeControl(kLine, ControlKind::Line, 12, 90, 302, 1),

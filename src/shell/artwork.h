@@ -21,6 +21,8 @@ constexpr int32_t kSplashHeight = 300;
 Picture splashPicture();
 // A 32x32 flame with the program's initial, for the about box.
 Picture programIcon();
+// The same icon drawn afresh at size x size pixels (16 or more), for the desktop's menus.
+Picture programIconOfSize(int32_t size);
 
 constexpr int32_t kBulbWidth = 40;
 constexpr int32_t kBulbHeight = 53;

@@ -82,9 +82,14 @@ Picture splashPicture() {
     return picture;
 }
 
-Picture programIcon() {
-    Picture picture = flamePlasma(32, 32);
-    drawTitle(picture, "L", 2, 2, 0xFFFFFFFF);
+Picture programIcon() { return programIconOfSize(32); }
+
+Picture programIconOfSize(int32_t size) {
+    // The initial fills the square whatever its size: a font pixel is size/16 pixels wide,
+    // with as much space above it.
+    const int32_t scale = size / 16 > 0 ? size / 16 : 1;
+    Picture picture = flamePlasma(size, size);
+    drawTitle(picture, "L", scale, scale, 0xFFFFFFFF);
     return picture;
 }
 

@@ -67,7 +67,7 @@ TEST(CommandLine, HelpVersionAndRunFailures) {
     EXPECT_NE(help.output.find("--fps FPS"), std::string::npos);
     const ProgramResult version = runProgram("--version");
     EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.output, "lumivex98 0.6a\n");
+    EXPECT_EQ(version.output, "lumivex98 " LUMI_VERSION "\n");
     EXPECT_EQ(runProgram("--headless --data-dir /nonexistent/lumivex").status, 2);
 }
 

@@ -22,7 +22,7 @@ constexpr int32_t kGuard = 4096;
 constexpr uint8_t kGuardByte = 0xA5;
 
 class ParticlesTest : public ::testing::Test {
-protected:
+public:
     void SetUp() override {
         resetProgramState();
         buildSineTable();
@@ -205,39 +205,53 @@ TEST_F(ParticlesTest, WrapsAreBoundedForAnyValue) {
 // coordinate stays finite and every plot inside the work area. Speeds reach their bound within
 // ten thousand steps, so these runs cover the whole regime; under the sanitizers they are
 // shorter still.
-TEST_F(ParticlesTest, LongRunsStayFiniteAndPlotInsideTheWorkArea) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    constexpr int32_t kLongSteps = 20000;
-#else
-    constexpr int32_t kLongSteps = 100000;
-#endif
+// Growing speed (damping above 1) with repellers pushing: every particle stays finite and on
+// the work area, and the speed limit holds. Returns the fastest horizontal speed seen per case.
+std::vector<float> runGrowingSpeeds(ParticlesTest& test, int32_t swarmSteps, int32_t otherSteps) {
     const struct {
         ParticleEngine kind;
         bool bounce;
         int32_t steps;
-    } cases[] = {{ParticleEngine::Swarm, false, kLongSteps},
-                 {ParticleEngine::Swarm, true, kLongSteps / 10},
-                 {ParticleEngine::Fountain, false, kLongSteps / 10}};
+    } cases[] = {{ParticleEngine::Swarm, false, swarmSteps},
+                 {ParticleEngine::Swarm, true, otherSteps},
+                 {ParticleEngine::Fountain, false, otherSteps}};
     std::mt19937 random(11);
+    std::vector<float> fastest;
     for (const auto& c : cases) {
         resetParticlePool();
-        deal(c.kind, true, c.bounce);
+        test.deal(c.kind, true, c.bounce);
         particles.damping = 1.01f;
         particles.repellerCount = 3;
         for (int32_t i = 0; i < 3; ++i) particles.repellers[i] = Repeller{50.0f * i, 40.0f * i, 249, 0, i % 2 != 0, i % 2 == 0, i % 2 != 0};
-        float fastest = 0;
+        float caseFastest = 0;
         for (int32_t step = 0; step < c.steps; ++step) {
-            setNoise(random);
+            test.setNoise(random);
             stepParticles();
             for (const Particle& p : particlePool.particles) {
-                ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) << "step " << step;
-                ASSERT_TRUE(p.x >= 0 && p.x < kW && p.y >= 0 && p.y < kH) << "step " << step << " at " << p.x << "," << p.y;
-                fastest = std::max(fastest, std::fabs(p.vx));
+                EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) << "step " << step;
+                EXPECT_TRUE(p.x >= 0 && p.x < kW && p.y >= 0 && p.y < kH) << "step " << step << " at " << p.x << "," << p.y;
+                caseFastest = std::max(caseFastest, std::fabs(p.vx));
             }
+            if (::testing::Test::HasFailure()) return fastest;
         }
-        EXPECT_TRUE(guardIntact());
-        EXPECT_LE(fastest, kMaxParticleSpeed);
+        EXPECT_TRUE(test.guardIntact());
+        EXPECT_LE(caseFastest, kMaxParticleSpeed);
+        fastest.push_back(caseFastest);
     }
+    return fastest;
+}
+
+// A few thousand steps take the speeds to the limit, the regime the long form then stays in.
+TEST_F(ParticlesTest, LongRunsStayFiniteAndPlotInsideTheWorkArea) {
+    const std::vector<float> fastest = runGrowingSpeeds(*this, 3000, 3000);
+    ASSERT_EQ(fastest.size(), 3u);
+    EXPECT_EQ(fastest[0], kMaxParticleSpeed) << "the swarm's speeds reach the limit";
+    EXPECT_EQ(fastest[1], kMaxParticleSpeed) << "so do the bouncing swarm's";
+}
+
+// The stress form: a hundred thousand steps. Runs in `make stress`, not in `make test`.
+TEST_F(ParticlesTest, DISABLED_StressLongRunsStayFiniteAndPlotInsideTheWorkArea) {
+    EXPECT_EQ(runGrowingSpeeds(*this, 100000, 10000).size(), 3u);
 }
 
 }  // namespace

@@ -118,7 +118,7 @@ TEST_F(FrameTest, AboutBoxShowsMemoryAndDiskAndMailsTheAuthor) {
         const DialogTemplate& shown = toolkit.dialogs().back().snapshots.front();
         EXPECT_EQ(shown.title, "About Lumivex98");
         EXPECT_EQ(shown.controls[1].text, "Lumivex 97 - Velto and Davozada");
-        EXPECT_EQ(shown.controls[2].text, "Version 0.5 alpha");
+        EXPECT_EQ(shown.controls[2].text, "Version " LUMI_VERSION);
         EXPECT_EQ(controlOf(shown, 101)->text, c.memoryText);
         EXPECT_EQ(controlOf(shown, 107)->text, c.diskText);
     }

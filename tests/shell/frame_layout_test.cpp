@@ -156,5 +156,30 @@ TEST(FrameLayout, PicturesHaveTheirSizes) {
     EXPECT_EQ(programIcon().pixels.size(), 32u * 32u);
 }
 
+// White pixels in the upper half of an icon: only the initial's stroke is white there, the
+// flames being dark at the top.
+size_t whiteInUpperHalf(const Picture& icon) {
+    size_t white = 0;
+    for (size_t i = 0; i < icon.pixels.size() / 2; ++i) white += icon.pixels[i] == 0xFFFFFFFFu ? 1 : 0;
+    return white;
+}
+
+// The desktop's icons are drawn afresh at each size: the initial grows with the square, a
+// font pixel becoming size/16 pixels wide, rather than staying small or running off it.
+TEST(FrameLayout, ProgramIconKeepsItsShapeAtTheDesktopsSizes) {
+    const Picture aboutBox = programIcon();
+    EXPECT_EQ(programIconOfSize(32).pixels, aboutBox.pixels);
+    const size_t white32 = whiteInUpperHalf(aboutBox);
+    ASSERT_GT(white32, 0u);
+    for (int32_t size : {48, 128, 256}) {
+        const Picture icon = programIconOfSize(size);
+        EXPECT_EQ(icon.width, size);
+        EXPECT_EQ(icon.height, size);
+        ASSERT_EQ(icon.pixels.size(), static_cast<size_t>(size) * size);
+        const size_t scale = static_cast<size_t>(size / 16);
+        EXPECT_EQ(whiteInUpperHalf(icon), white32 / 4 * scale * scale) << size;  // 2x2 at 32
+    }
+}
+
 }  // namespace
 }  // namespace lv::test

@@ -3,13 +3,20 @@
 # with its information dialog, Enter continues it, the menu window shows its menu bar and tool
 # bars, "Run" from the File menu takes the screen, Escape brings the menu window back, and
 # Exit ends the program cleanly.
-#   menu_window_test.sh LUMIVEX98 SCREEN_CHECK DATA_DIR
+#   menu_window_test.sh LUMIVEX98 SCREEN_CHECK DATA_DIR KEEP_MODULES [PROGRAM OPTION...]
+# KEEP_MODULES is a library preloaded into the program that keeps every loaded library loaded
+# until the end, so that a sanitizer's report can name the system library a leak comes from.
+# Sound goes through SDL_AUDIODRIVER (default: dummy, and the run plays the demo signal); with
+# SDL_AUDIODRIVER=pulseaudio and PULSE_SERVER set, the run captures the server's default source.
 # Screenshots (PNG) are left in ./menu_window_shots. Exits 77 (skipped) when a tool is missing.
 set -uo pipefail
 
 program=$1
 screen_check=$2
 data_dir=$3
+keep_modules=$4
+shift 4
+extra_options=("$@")
 shots=$PWD/menu_window_shots
 
 for tool in Xvfb xdotool matchbox-window-manager; do
@@ -97,8 +104,14 @@ changed_from_menu() {
 running() { local changed; changed=$(changed_from_menu) && [ "$changed" -gt $((ww * wh / 3)) ]; }
 back() { local changed; changed=$(changed_from_menu) && [ "$changed" -lt $((ww * wh / 50)) ]; }
 
-XDG_CONFIG_HOME=$scratch/config XDG_RUNTIME_DIR=$scratch/runtime SDL_AUDIODRIVER=dummy \
-    "$program" --data-dir "$data_dir" --demo --no-3d >"$scratch/program.log" 2>&1 &
+# With a sound server the run captures its default source; otherwise it plays the demo signal.
+sound_options=(--demo)
+[ "${SDL_AUDIODRIVER:-}" = pulseaudio ] && [ -n "${PULSE_SERVER:-}" ] && sound_options=()
+# A sanitizer runtime asks to come first among the preloaded libraries; the preloaded library
+# only replaces dlclose, so the order does not matter here.
+XDG_CONFIG_HOME=$scratch/config XDG_RUNTIME_DIR=$scratch/runtime SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} \
+    LD_PRELOAD=$keep_modules ASAN_OPTIONS=${ASAN_OPTIONS:-}${ASAN_OPTIONS:+:}verify_asan_link_order=0 \
+    "$program" --data-dir "$data_dir" "${sound_options[@]}" --no-3d "${extra_options[@]}" >"$scratch/program.log" 2>&1 &
 program_pid=$!
 pids+=("$program_pid")
 
