@@ -197,6 +197,26 @@ async function testRefusedMicrophone(browser, base) {
   await context.close();
 }
 
+// CPU seconds used so far by the browser and every process under it (its pages, GPU and audio
+// processes).
+function browserCpuSeconds(browser) {
+  const stats = new Map();
+  for (const pid of fs.readdirSync('/proc').filter((n) => /^\d+$/.test(n))) {
+    try {
+      const fields = fs.readFileSync('/proc/' + pid + '/stat', 'utf8').split(') ')[1].split(' ');
+      stats.set(Number(pid), { parent: Number(fields[1]), ticks: Number(fields[11]) + Number(fields[12]) });
+    } catch (e) { /* gone meanwhile */ }
+  }
+  const root = browser.process() ? browser.process().pid : -1;
+  let ticks = 0;
+  for (const [pid, stat] of stats) {
+    let up = pid;
+    for (let depth = 0; depth < 8 && up > 1 && up !== root; ++depth) up = stats.has(up) ? stats.get(up).parent : 0;
+    if (up === root) ticks += stat.ticks;
+  }
+  return ticks / 100; // USER_HZ
+}
+
 async function benchmark(browser, base, use3d) {
   const page = await browser.newPage();
   await page.setViewport({ width: 1100, height: 700 });
@@ -205,15 +225,18 @@ async function benchmark(browser, base, use3d) {
   await page.goto(base + '/index.html?bench=10&size=640&3d=' + (use3d ? 1 : 0));
   await new Promise((r) => setTimeout(r, 1000));
   const before = await page.metrics();
+  const cpu0 = browserCpuSeconds(browser);
   const t0 = Date.now();
   await page.waitForFunction('window.lumiBench', { timeout: 60000, polling: 500 });
   const after = await page.metrics();
+  const cpu1 = browserCpuSeconds(browser);
   const result = await page.evaluate('window.lumiBench');
   const wall = (Date.now() - t0) / 1000;
-  const cpu = (100 * (after.TaskDuration - before.TaskDuration)) / wall;
+  const tasks = (100 * (after.TaskDuration - before.TaskDuration)) / wall;
+  const cpu = (100 * (cpu1 - cpu0)) / wall;
   console.log('bench ' + (use3d ? '3D view' : '8-bit picture') + ' at 640x480: ' + result.fps +
-    ' frames a second shown, page thread busy ' + result.busyPercent + '% (engine), renderer main thread CPU ' +
-    cpu.toFixed(0) + '%');
+    ' frames a second shown; the run busy ' + result.busyPercent + '% of the time, the page\'s main thread in tasks ' +
+    tasks.toFixed(0) + '%, CPU of all the browser\'s processes ' + cpu.toFixed(0) + '% of one core');
   await page.close();
   return result;
 }
