@@ -35,6 +35,7 @@ constexpr const char* kRenderHelp = R"(Options of a run that apply to a render (
   --fps FPS          frames a second, 30 or 60 (default 60); frame n shows the sound at n/FPS s
   --frames N         render only the first N frames
   --data-dir DIR     load palettes, images and tables from DIR
+  --gain DB|auto     input gain; auto by default in a render, --gain 0 for the exact picture
   --print-frame-hashes, --verbose, --text, --buffer-size SIZE, --unlocked
 
 Exit status: 0 done, 1 a frame could not be encoded or written, 2 a usage error, an unreadable

@@ -36,6 +36,10 @@ bool MovieWriter::open(const MovieSpec& spec, std::string& error) {
         return false;
     }
     refused_ = false;
+    if (!spec.soundFile) {
+        error = "no audio file was given for '" + spec.output + "'";
+        return false;
+    }
     std::unique_ptr<SoundDecoder> decoder = openSoundDecoder(spec.soundFile, error);
     if (!decoder) {
         error = "cannot read the audio file '" + spec.sound + "': " + error;

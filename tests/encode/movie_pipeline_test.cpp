@@ -10,6 +10,7 @@
 
 #include "audio/audio_files.h"
 #include "encode/movie_writer.h"
+#include "platform/common/sound_input.h"
 #include "support/startup_temp_dir.h"
 
 namespace lv::test {
@@ -33,6 +34,9 @@ bool writeMovie(const std::string& output, int32_t queueFrames, bool indexed, in
     MovieSpec spec;
     spec.output = output;
     spec.sound = "sound.wav";
+    spec.soundFile = openSoundFile(spec.sound, error);
+    if (!spec.soundFile) return false;
+    spec.soundFrames = measureSound(spec.soundFile).readable;
     spec.queueFrames = queueFrames;
     MovieWriter writer;
     if (!writer.open(spec, error)) return false;
