@@ -1,6 +1,10 @@
 #include "app/cd_commands.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -47,9 +51,19 @@ std::unique_ptr<DiscPlayer> makePlayer(const AppOptions& o, AudioOutput& output,
     return std::make_unique<DiscPlayer>([spec] { return createCdioSource(spec); }, output, capture);
 }
 
+// A CD image that is not there is a usage error, found before any drive is opened.
+std::optional<int> refuseMissingImage(const AppOptions& o) {
+    struct stat info {};
+    if (o.cdImage.empty() || stat(o.cdImage.c_str(), &info) == 0) return std::nullopt;
+    std::fprintf(stderr, "lumivex98: cannot read the CD image '%s': %s\n", o.cdImage.c_str(),
+                 std::strerror(errno));
+    return kUsageErrorExit;
+}
+
 }  // namespace
 
 int listCdTracks(const AppOptions& options) {
+    if (auto code = refuseMissingImage(options)) return *code;
     SilentOutput output;
     std::unique_ptr<DiscPlayer> player = makePlayer(options, output, nullptr);
     platform().cdDrive = player.get();
@@ -79,6 +93,7 @@ std::optional<int> startCd(const AppOptions& options) {
             "lumivex98: the CD plays through the sound output, which --headless does not have\n");
         return 2;
     }
+    if (auto code = refuseMissingImage(options)) return code;
     Platform& p = platform();
     session = std::make_unique<CdSession>();
     session->output = createSdlAudioOutput();

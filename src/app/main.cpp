@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,8 +18,10 @@
 #include "app/options.h"
 #include "app/render.h"
 #include "audio/capture.h"
+#include "audio/input_gain.h"
 #include "core/notices.h"
 #include "core/settings.h"
+#include "encode/sound_decoder.h"
 #include "engine/run.h"
 #include "output/screen.h"
 #include "platform/display.h"
@@ -102,6 +105,10 @@ void applySettings(const lv::AppOptions& o) {
     // A frame-stepped run keeps time by stepping the clock after each frame instead of sleeping.
     s.frameRateLimit = o.exactFps ? 0 : (o.fps == 30 ? 33 : 16);
     s.use3dRenderer = !o.no3d;
+    // The sound as recorded, unless asked; a render brings quiet music up by default.
+    lv::InputGainSetting gain;
+    if (!lv::parseInputGain(o.gain, gain)) gain.automatic = o.render;
+    lv::inputGainSetting = gain;
     lv::setFixedSeed(o.seed.has_value(), o.seed.value_or(0));
     lv::setFrameLimit(o.frames);
 }
@@ -118,6 +125,23 @@ int listAudioDevices() {
     return 0;
 }
 
+// --audio-device must name a capture device that is there; otherwise the program says so,
+// lists the devices and ends with status 2. Not checked when the device is not used (the
+// headless platform, an audio file) or the devices cannot be listed (the run then says why
+// it has no sound).
+std::optional<int> refuseMissingAudioDevice(const lv::AppOptions& options) {
+    if (options.audioDevice.empty() || options.headless || !options.audioFile.empty()) return std::nullopt;
+    std::vector<std::string> names;
+    std::string error;
+    if (!lv::listSdlCaptureDevices(names, error)) return std::nullopt;
+    if (lv::chooseSoundDevice(names, options.audioDevice) >= 0) return std::nullopt;
+    std::fprintf(stderr, "lumivex98: no capture device matches '%s'; the capture devices are:\n",
+                 options.audioDevice.c_str());
+    if (names.empty()) std::fprintf(stderr, "  (none)\n");
+    for (const std::string& name : names) std::fprintf(stderr, "  %s\n", name.c_str());
+    return 2;
+}
+
 lv::RendererChoice rendererChoice(const std::string& name) {
     if (name == "software") return lv::RendererChoice::Software;
     if (name == "opengl") return lv::RendererChoice::OpenGl;
@@ -126,12 +150,15 @@ lv::RendererChoice rendererChoice(const std::string& name) {
 
 // Sound input: an audio file or nothing on the headless platform, a capture device (or the
 // file, played aloud) on the desktop. False when the audio file cannot be read.
-bool installSoundSource(const lv::AppOptions& options, lv::HeadlessSoundSource& headless,
+bool installSoundSource(const lv::AppOptions& options, const std::string& audioFileName,
+                        const lv::RenderSession& render, lv::HeadlessSoundSource& headless,
                         std::unique_ptr<lv::SoundSource>& desktop) {
     std::string error;
     if (options.headless) {
-        if (!options.audioFile.empty() && !headless.useFile(options.audioFile, error)) {
-            std::fprintf(stderr, "lumivex98: cannot read the audio file '%s': %s\n", options.audioFile.c_str(),
+        const bool opened = render.active() ? headless.useFile(render.input(), error)
+                                            : options.audioFile.empty() || headless.useFile(options.audioFile, error);
+        if (!opened) {
+            std::fprintf(stderr, "lumivex98: cannot read the audio file '%s': %s\n", lv::printable(audioFileName).c_str(),
                          error.c_str());
             return false;
         }
@@ -143,7 +170,7 @@ bool installSoundSource(const lv::AppOptions& options, lv::HeadlessSoundSource& 
     soundOptions.warn = [](const char* text) { std::fprintf(stderr, "lumivex98: %s\n", text); };
     desktop = lv::createSdlSoundSource(soundOptions, error);
     if (!desktop) {
-        std::fprintf(stderr, "lumivex98: cannot read the audio file '%s': %s\n", options.audioFile.c_str(),
+        std::fprintf(stderr, "lumivex98: cannot read the audio file '%s': %s\n", lv::printable(audioFileName).c_str(),
                      error.c_str());
         return false;
     }
@@ -151,9 +178,6 @@ bool installSoundSource(const lv::AppOptions& options, lv::HeadlessSoundSource& 
     const bool listed = options.audioFile.empty() && lv::listSdlCaptureDevices(names, error);
     if (options.audioFile.empty() && !options.demo && !options.playCd && (!listed || names.empty())) {
         std::fprintf(stderr, "lumivex98: no capture device: try --demo, --audio-file FILE or --audio-device monitor\n");
-    } else if (listed && !options.audioDevice.empty() && lv::chooseSoundDevice(names, options.audioDevice) < 0) {
-        std::fprintf(stderr, "lumivex98: no capture device matches '%s' (see --list-audio-devices)\n",
-                     options.audioDevice.c_str());
     }
     lv::chooseCaptureDevice(options.audioDevice);
     lv::platform().sound = desktop.get();
@@ -163,14 +187,20 @@ bool installSoundSource(const lv::AppOptions& options, lv::HeadlessSoundSource& 
 }  // namespace
 
 int main(int argc, char** argv) {
+    lv::setFallbackSoundDecoder(&lv::encode::openFfmpegSoundDecoder);
     lv::AppOptions options;
     if (auto exitCode = lv::parseOptions(argc, argv, options)) return *exitCode;
     if (options.listAudioDevices) return listAudioDevices();
+    if (!options.render) {
+        if (auto exitCode = refuseMissingAudioDevice(options)) return *exitCode;
+    }
     lv::RenderSession render;
     if (options.render) {
         if (auto exitCode = render.prepare(options)) return *exitCode;
     }
-    // Before --data-dir changes the directory, so a relative name means where we started.
+    // Before --data-dir changes the directory, so a relative name means where we started;
+    // messages name the file as the user did.
+    const std::string audioFileName = options.render ? options.renderInput : options.audioFile;
     if (!options.audioFile.empty()) options.audioFile = std::filesystem::absolute(options.audioFile).string();
     if (!options.cdImage.empty()) options.cdImage = std::filesystem::absolute(options.cdImage).string();
     if (options.listCdTracks) return lv::listCdTracks(options);
@@ -190,7 +220,7 @@ int main(int argc, char** argv) {
     if (!noData.empty()) std::fprintf(stderr, "lumivex98: %s\n", noData.c_str());
     if (!options.dataDir.empty() && chdir(options.dataDir.c_str()) != 0) {
         std::fprintf(stderr, "lumivex98: cannot use data directory '%s': %s\n",
-                     options.dataDir.c_str(), std::strerror(errno));
+                     lv::printable(options.dataDir).c_str(), std::strerror(errno));
         return 2;
     }
     applySettings(options);
@@ -239,7 +269,7 @@ int main(int argc, char** argv) {
 
     lv::HeadlessSoundSource headlessSound;
     std::unique_ptr<lv::SoundSource> desktopSound;
-    if (!installSoundSource(options, headlessSound, desktopSound)) return 2;
+    if (!installSoundSource(options, audioFileName, render, headlessSound, desktopSound)) return 2;
     if (auto exitCode = lv::startCd(options)) return *exitCode;
 
     CommandLineWindow window;

@@ -8,9 +8,11 @@
 #include "app/data_dir.h"
 #include "app/options.h"
 #include "audio/capture.h"
+#include "core/notices.h"
 #include "engine/run.h"
 #include "platform/common/profile.h"
 #include "platform/platform.h"
+#include "platform/cd/disc_source.h"
 #include "platform/posix/single_instance.h"
 #include "platform/sdl/sdl_sound_source.h"
 #include "platform/sdl/sdl_toolkit.h"
@@ -40,7 +42,7 @@ class RunInput {
             file_ = createSdlSoundSource(fileOptions, error);
             if (!file_) {
                 std::fprintf(stderr, "lumivex98: cannot read the audio file '%s': %s\n",
-                             options_.audioFile.c_str(), error.c_str());
+                             printable(options_.audioFile).c_str(), error.c_str());
             }
         }
         platform().sound = devices_.get();
@@ -78,7 +80,9 @@ class RunInput {
 void loadProfile(Profile& profile) {
     std::string error;
     if (!profile.load(&error))
-        std::fprintf(stderr, "lumivex98: the saved settings were not read: %s\n", error.c_str());
+        std::fprintf(stderr,
+                     "lumivex98: the saved settings were not read, and are left as they are: %s\n",
+                     error.c_str());
 }
 
 ShellOptions shellOptions(const AppOptions& options) {
@@ -88,7 +92,12 @@ ShellOptions shellOptions(const AppOptions& options) {
     shellOptions.playCd = options.playCd;
     shellOptions.audioDevice = options.audioDevice;
     shellOptions.demo = options.demo;
+    shellOptions.gain = options.gain;
     shellOptions.userGuidePath = findUserGuide();
+    // Without a drive or an image the CD controls start off, with a note instead of a box;
+    // a named disc, or a drive that fails, still shows its error.
+    shellOptions.noCdDrive = options.cdImage.empty() && options.cdDevice.empty() && options.file.empty() &&
+                             !options.playCd && !cdDrivePresent();
     return shellOptions;
 }
 

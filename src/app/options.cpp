@@ -6,6 +6,8 @@
 #include <initializer_list>
 #include <string>
 
+#include "audio/input_gain.h"
+
 namespace lv {
 
 namespace {
@@ -23,6 +25,22 @@ Switching to another application ends the run.
 
 Exit status: 0 done, 1 the run could not be shown or a frame could not be written,
 2 a usage error or an unreadable input, 111 no memory for the image palettes.
+)";
+
+constexpr const char* kRenderHelp = R"(Options of a run that apply to a render (after INPUT):
+  --seed S           the same seed, sound and options give the same video
+  --no-3d            the flat 8-bit picture instead of the 3D view
+  --video-mode MODE  with --no-3d: 320 (320x200), 640 (640x480) or 800 (800x600);
+                     the 3D view is always 640x480
+  --fps FPS          frames a second, 30 or 60 (default 60); frame n shows the sound at n/FPS s
+  --frames N         render only the first N frames
+  --data-dir DIR     load palettes, images and tables from DIR
+  --gain DB|auto     input gain; auto by default in a render, --gain 0 for the exact picture
+  --print-frame-hashes, --verbose, --text, --buffer-size SIZE, --unlocked
+
+Exit status: 0 done, 1 a frame could not be encoded or written, 2 a usage error, an unreadable
+input or an output that may not be replaced; 130, 143 or 129 after Ctrl+C, SIGTERM or SIGHUP,
+with a playable video of the frames done.
 )";
 
 // Validators whose failures read as one plain sentence after the option's name.
@@ -56,11 +74,12 @@ CLI::Validator notEmpty() {
         [](std::string& value) -> std::string { return value.empty() ? "must not be empty" : std::string(); }, "");
 }
 
-// One plain line for a usage error, and where to look.
-int usageError(const CLI::ParseError& e) {
+// One plain line for a usage error, and where to look: the render's own help for a render.
+int usageError(const CLI::ParseError& e, bool rendering) {
     std::string text = e.what();
     if (text.empty()) text = "the command line is not understood";
-    std::fprintf(stderr, "lumivex98: %s\nRun 'lumivex98 --help' for the options.\n", text.c_str());
+    std::fprintf(stderr, "lumivex98: %s\nRun 'lumivex98%s --help' for the options.\n", text.c_str(),
+                 rendering ? " render" : "");
     return kUsageErrorExit;
 }
 
@@ -68,7 +87,8 @@ int usageError(const CLI::ParseError& e) {
 void addRenderCommand(CLI::App& app, AppOptions& o) {
     CLI::App* render = app.add_subcommand("render", "Render an audio file to a music video (or PNG files)");
     render->fallthrough();
-    render->add_option("INPUT", o.renderInput, "The audio file to visualize")->type_name("FILE")->required();
+    render->footer(kRenderHelp);
+    render->add_option("INPUT", o.renderInput, "The audio file to visualize")->type_name("")->required();
     auto* output = render->add_option("-o,--output", o.renderOutput, "The video file FILE: .mp4, .mkv or .webm")->type_name("FILE");
     render->add_option("--frames-dir", o.framesDir, "Write the frames as PNG files into DIR instead")->type_name("DIR")
         ->excludes(output);
@@ -83,6 +103,10 @@ void addRenderCommand(CLI::App& app, AppOptions& o) {
     render->add_option("--scale", o.scale, "Enlarge every frame N times, keeping the pixels crisp")
         ->type_name("N")
         ->check(oneOf({1, 2, 3, 4, 5, 6, 7, 8}, "a whole number from 1 to 8"));
+    render->add_option("--preset", o.preset, "H.264's speed (default veryfast); slower makes smaller files")
+        ->type_name("NAME")
+        ->check(CLI::IsMember({"ultrafast", "superfast", "veryfast", "faster", "fast", "medium", "slow", "slower",
+                               "veryslow"}));
     render->add_flag("--quiet", o.quiet, "Show no progress bar");
     render->callback([&o] { o.render = true; });
 }
@@ -122,6 +146,18 @@ std::optional<int> parseOptions(int argc, char** argv, AppOptions& o) {
         ->check(notEmpty());
     app.add_option("--audio-device", o.audioDevice, "Capture from the device whose name contains NAME")
         ->type_name("NAME");
+    app.add_option("--gain", o.gain,
+                   "Input gain on the sound: DB decibels (-24 to 36), or auto to keep its peaks near full "
+                   "scale. Off by default; render uses auto, and --gain 0 for the picture of the sound as "
+                   "recorded")
+        ->type_name("DB|auto")
+        ->check(CLI::Validator(
+            [](std::string& value) -> std::string {
+                InputGainSetting setting;
+                return parseInputGain(value, setting) ? std::string()
+                                                      : "must be auto, off or decibels from -24 to 36, not '" + value + "'";
+            },
+            ""));
     app.add_flag("--list-audio-devices", o.listAudioDevices, "Print the names of the capture devices");
     app.add_option("--renderer", o.renderer, "Drawing on the desktop: auto, software or opengl")
         ->type_name("KIND")
@@ -148,7 +184,7 @@ std::optional<int> parseOptions(int argc, char** argv, AppOptions& o) {
     app.add_flag("--run", o.runAtStart, "Start a run as soon as the menu window shows");
     app.add_option("FILE", o.file,
                    "Open the menu window with the CD's tracks listed, play the CD and run at once")
-        ->type_name("FILE");
+        ->type_name("");
     app.add_flag("--list-cd-tracks", o.listCdTracks, "Print the CD's tracks and their start times");
     app.add_flag("--exact-fps", o.exactFps,
                  "With --headless: show frame n at exactly n/30 or n/60 s of the sound, as render does, "
@@ -160,7 +196,7 @@ std::optional<int> parseOptions(int argc, char** argv, AppOptions& o) {
     } catch (const CLI::Success& e) {
         return app.exit(e);  // --help and --version
     } catch (const CLI::ParseError& e) {
-        return usageError(e);
+        return usageError(e, app.get_subcommand("render")->parsed() > 0);
     }
     return std::nullopt;
 }

@@ -25,6 +25,7 @@ struct AppOptions {
     bool printFrameHashes = false;
     std::string audioFile;
     std::string audioDevice;
+    std::string gain;  // --gain: decibels, "auto" or "off"; empty: off, or auto for render
     bool listAudioDevices = false;
     bool verbose = false;
     std::string renderer = "auto";  // auto, software or opengl
@@ -47,6 +48,7 @@ struct AppOptions {
     std::string framesDir;
     int32_t crf = 18;
     int32_t scale = 1;
+    std::string preset;  // H.264's speed; empty for veryfast
     bool quiet = false;
 };
 

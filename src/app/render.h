@@ -14,6 +14,7 @@
 namespace lv {
 
 class MovieWriter;
+class SoundFile;
 
 class RenderSession {
 public:
@@ -25,6 +26,8 @@ public:
     // (after a one-line message) when the render cannot start.
     std::optional<int> prepare(AppOptions& options);
     bool active() const { return active_; }
+    // The input, opened once by prepare(): the run reads its sound from it.
+    const std::shared_ptr<SoundFile>& input() const { return input_; }
 
     // Every frame the run shows, after the frame's hash and PNG file.
     void onFrame(const PresentedFrame& frame);
@@ -36,10 +39,14 @@ public:
 private:
     template <typename Frame>
     void take(const Frame& frame);
+    std::optional<int> openInput(const std::string& path);
     std::optional<int> openOutput(const AppOptions& options);
 
     bool active_ = false;
     std::unique_ptr<MovieWriter> movie_;
+    std::shared_ptr<SoundFile> input_;
+    int64_t soundFrames_ = 0;  // the input's frames that decode
+    int32_t soundRate_ = 0;
     std::string target_;       // the video file or the frame directory, for messages
     int64_t wholeFrames_ = 0;  // frames that cover the whole sound
     int64_t plannedFrames_ = 0;

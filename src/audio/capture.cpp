@@ -7,6 +7,7 @@
 #include <mutex>
 #include <string>
 
+#include "audio/input_gain.h"
 #include "audio/sound_frame.h"
 #include "platform/platform.h"
 
@@ -84,6 +85,7 @@ void takeCapturedFrame() {
     std::lock_guard<std::mutex> lock(capture.frameMutex);
     copyShared(sound.frame, capture.capturedFrame, sizeof capture.capturedFrame);
     capture.takenCount = capture.capturedCount.load(std::memory_order_relaxed);
+    applyInputGain(sound.frame, kSoundFrameBytes);
 }
 
 void setErrorText(const std::string& text) {
@@ -139,6 +141,7 @@ void chooseCaptureDevice(const std::string& device) { capture.device = device; }
 
 bool openSoundCapture() {
     SoundSource* wanted = platform().sound;
+    resetInputGain();
     capture.writePosition.store(0, std::memory_order_relaxed);
     capture.open = false;
     if (wanted == nullptr) {

@@ -7,6 +7,7 @@
 #endif
 
 #include "audio/capture.h"
+#include "audio/input_gain.h"
 #include "core/engine_state.h"
 #include "core/random.h"
 #include "core/settings.h"
@@ -118,7 +119,7 @@ SoundFrameResult updateSoundFrame() {
     }
     if (sound.capturePending) {
         sound.capturePending = false;
-        openSoundCapture();
+        if (!openSoundCapture()) sound.openFailure = std::string("No sound: ") + captureErrorText();
     }
     if (requeueSoundBlocks() == 0) return SoundFrameResult::NoSoundYet;
 
@@ -137,8 +138,18 @@ SoundFrameResult updateSoundFrame() {
 
 float demoVelocity(int32_t channel) { return sound.demoVelocities[channel & 1]; }
 
+void beginRunSound() {
+    closeSoundCapture();
+    sound.capturePending = true;
+    sound.openFailure.clear();
+}
+
+void endRunSound() { closeSoundCapture(); }
+
 void resetSoundState() {
     closeSoundCapture();
+    inputGainSetting = InputGainSetting{};
+    resetInputGain();
     chooseCaptureDevice("");
     sound = SoundState{};
 }

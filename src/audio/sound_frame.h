@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 
 namespace lv {
 
@@ -16,6 +17,9 @@ struct SoundState {
     bool loud = false;           // updateSoundFrame: the last analysed frame was loud
     bool capturePending = true;  // updateSoundFrame: capture opens at the first step outside demo mode
     float demoVelocities[2]{};   // writeDemoSignal: the demo signal's slopes, left and right
+    // Why capture did not open in this run, in the user's words; empty while it opened or was
+    // not tried. Written by updateSoundFrame when the open fails, cleared by beginRunSound.
+    std::string openFailure;
 };
 
 extern SoundState sound;
@@ -37,6 +41,13 @@ void writeDemoSignal();
 void soundFrameRanges(const uint8_t* frame, int32_t& left, int32_t& right);
 // The demo signal's current slopes.
 float demoVelocity(int32_t channel);
+
+// Readies the sound for a new run: capture left open by an earlier run is closed (the chosen
+// device stays), and opens again at the run's first step outside demo mode, on the sound
+// source installed by then. Every run, not only a program's first, records its own sound.
+void beginRunSound();
+// Closes capture at the end of a run: the source stops recording until the next run.
+void endRunSound();
 
 // Closes capture and puts the sound frame, the loud flag and the demo signal back to their
 // program-start state.

@@ -5,14 +5,11 @@
 #include <cstdio>
 
 #include "cdaudio/cd_state.h"
-#include "platform/clock.h"
 #include "platform/platform.h"
 
 namespace lv {
 
 namespace {
-
-constexpr uint32_t kStopSettleMs = 1000;  // the drive finishes stopping before the rewind
 
 CdAudioDevice device;
 
@@ -147,9 +144,10 @@ CdResult cdPause() {
     return cdSendCommand(CdCommand::Pause);
 }
 
+// The rewind follows the stop at once: the drive is played digitally (its samples read and
+// sent to the sound output), so there is no spinning mechanism to wait for.
 CdResult cdStop() {
     cdSendCommand(CdCommand::Stop);
-    if (Clock* clock = platform().clock; clock != nullptr) clock->sleepMs(kStopSettleMs);
     return cdSendCommand(CdCommand::SeekToStart);
 }
 

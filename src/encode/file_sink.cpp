@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "encode/ffmpeg.h"
+#include "encode/output_place.h"
 
 namespace lv::encode {
 
@@ -21,16 +22,27 @@ FileSink::~FileSink() {
     if (fd_ >= 0) discard();
 }
 
-bool FileSink::create(const std::string& path, std::string& error) {
-    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd_ < 0) {
-        error = "cannot write '" + path + "': " + std::strerror(errno);
+bool FileSink::create(const std::string& output, const std::string& input, std::string& error) {
+    refused_ = false;
+    OutputPlace place;
+    const PlaceCheck check = checkOutputPlace(output, input, place, error);
+    if (check != PlaceCheck::Usable) {
+        refused_ = check == PlaceCheck::Refused;
         return false;
     }
-    // Absolute: the program may change its directory before the file is finished or removed.
-    std::error_code ec;
-    const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
-    path_ = ec ? path : absolute.string();
+    // A hidden file beside the target, renamed over it once the video is whole: until then
+    // the target stays as it was, and only this file of ours is ever removed.
+    const std::filesystem::path target(place.target);
+    std::string temporary =
+        (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
+    fd_ = mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd_ < 0) {
+        error = "cannot write '" + output + "': " + std::strerror(errno);
+        return false;
+    }
+    path_ = temporary;
+    target_ = place.target;
+    fchmod(fd_, place.mode);
     failure_.clear();
     auto* buffer = static_cast<unsigned char*>(av_malloc(kBufferBytes));
     io_ = buffer != nullptr ? avio_alloc_context(buffer, kBufferBytes, 1, this, nullptr,
@@ -83,13 +95,19 @@ bool FileSink::close() {
     if (io_ != nullptr) avio_flush(io_);
     const bool flushed = io_ == nullptr || io_->error >= 0;
     freeIo();
+    const bool synced = !flushed || fsync(fd_) == 0;
+    if (!synced && failure_.empty()) failure_ = std::strerror(errno);
     const bool closed = ::close(fd_) == 0;
     if (!closed && failure_.empty()) failure_ = std::strerror(errno);
     fd_ = -1;
     if (!flushed && failure_.empty()) failure_ = "write error";
-    const bool ok = flushed && closed && failure_.empty();
-    if (ok) path_.clear();  // kept: discard() no longer removes it
-    return ok;
+    if (!(flushed && synced && closed && failure_.empty())) return false;
+    if (std::rename(path_.c_str(), target_.c_str()) != 0) {
+        failure_ = std::strerror(errno);
+        return false;
+    }
+    path_.clear();  // now the target: discard() no longer removes it
+    return true;
 }
 
 void FileSink::discard() {

@@ -15,14 +15,20 @@ public:
     FileSink(const FileSink&) = delete;
     FileSink& operator=(const FileSink&) = delete;
 
-    // Creates or truncates the file. False with a message when it cannot be written.
-    bool create(const std::string& path, std::string& error);
+    // Creates a temporary file beside `output` (its links followed) that close() renames over
+    // it. False with a message when it cannot be written, or when `output` is refused: not a
+    // regular file, or the `input` itself (see refused()).
+    bool create(const std::string& output, const std::string& input, std::string& error);
     AVIOContext* io() const { return io_; }
+    bool refused() const { return refused_; }
+    // The temporary file while it is being written, else empty.
+    const std::string& temporaryPath() const { return path_; }
 
-    // Flushes and closes. False when anything written since create() failed to reach the file;
-    // the file is then still there for discard() to remove.
+    // Flushes, syncs, closes and renames the file into place. False when anything written
+    // since create() failed to reach the file; the temporary file is then still there for
+    // discard() to remove.
     bool close();
-    // Closes without caring and deletes the file.
+    // Closes without caring and deletes the temporary file; the output is left as it was.
     void discard();
 
     // The reason of the first failed write or seek ("No space left on device"), or empty.
@@ -35,8 +41,10 @@ private:
 
     int fd_ = -1;
     AVIOContext* io_ = nullptr;
-    std::string path_;
+    std::string path_;    // the temporary file, absolute, until it is renamed or removed
+    std::string target_;  // the file it replaces
     std::string failure_;
+    bool refused_ = false;
 };
 
 }  // namespace lv::encode

@@ -1,6 +1,7 @@
 #include "encode/sound_track.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "encode/ffmpeg.h"
 
@@ -9,6 +10,28 @@ namespace lv::encode {
 namespace {
 
 constexpr int kChunkFrames = 4096;
+
+// What the converter is asked to take: more channels than it mixes, or rates so far from the
+// encoder's that one chunk would not fit in memory, are refused before it is set up.
+constexpr int kMostChannels = 64;  // the most the resampler mixes
+constexpr int kLowestRate = 1000;
+constexpr int kHighestRate = 768000;
+
+// Samples as the encoders can take them: silence for what is not a number and for denormals,
+// clipped at full scale otherwise. Float files may hold anything; an encoder fed NaN or
+// values near the float limit can search for ever.
+void makeEncodable(float* samples, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        const float v = samples[i];
+        if (!(std::fabs(v) >= 1e-30f)) {
+            samples[i] = 0.0f;  // NaN, zero and denormals
+        } else if (v > 1.0f) {
+            samples[i] = 1.0f;
+        } else if (v < -1.0f) {
+            samples[i] = -1.0f;
+        }
+    }
+}
 
 // The input's rate when the encoder takes it, else 48000 when it does, else its first rate.
 int encoderRate(const AVCodec* codec, int inputRate) {
@@ -24,7 +47,6 @@ int encoderRate(const AVCodec* codec, int inputRate) {
 }  // namespace
 
 SoundTrack::~SoundTrack() {
-    if (file_ != nullptr) sf_close(file_);
     if (converted_ != nullptr) av_freep(&converted_[0]);
     av_freep(&converted_);
     swr_free(&converter_);
@@ -34,18 +56,12 @@ SoundTrack::~SoundTrack() {
     avcodec_free_context(&context_);
 }
 
-bool SoundTrack::openInput(const std::string& path, std::string& error) {
-    file_ = sf_open(path.c_str(), SFM_READ, &info_);
-    if (file_ == nullptr) {
-        error = "cannot read the audio file '" + path + "': " + sf_strerror(nullptr);
-        return false;
-    }
-    if (info_.frames <= 0 || info_.channels <= 0 || info_.samplerate <= 0) {
-        error = "the audio file '" + path + "' holds no sound";
-        return false;
-    }
+void SoundTrack::openInput(std::unique_ptr<SoundDecoder> decoder, int64_t frames) {
+    info_.frames = frames;
+    info_.samplerate = decoder->rate();
+    info_.channels = decoder->channels();
+    decoder_ = std::move(decoder);
     input_ = std::make_unique<float[]>(static_cast<size_t>(kChunkFrames) * info_.channels);
-    return true;
 }
 
 bool SoundTrack::add(AVFormatContext* out, const char* encoderName, std::string& error) {
@@ -63,6 +79,13 @@ bool SoundTrack::add(AVFormatContext* out, const char* encoderName, std::string&
         error = "out of memory for the sound stream";
         return false;
     }
+    if (info_.channels > kMostChannels || info_.samplerate < kLowestRate ||
+        info_.samplerate > kHighestRate) {
+        return refuse(" (we convert up to " + std::to_string(kMostChannels) + " channels at " +
+                          std::to_string(kLowestRate) + " to " + std::to_string(kHighestRate) +
+                          " Hz)",
+                      error);
+    }
     AVCodecContext* c = context_;
     c->sample_fmt = codec->sample_fmts != nullptr ? codec->sample_fmts[0] : AV_SAMPLE_FMT_FLTP;
     c->sample_rate = encoderRate(codec, info_.samplerate);
@@ -78,39 +101,69 @@ bool SoundTrack::add(AVFormatContext* out, const char* encoderName, std::string&
     }
     stream_->time_base = c->time_base;
 
+    if (!setUpConversion(frameSizeOf(c), error)) return false;
+    return true;
+}
+
+int SoundTrack::frameSizeOf(const AVCodecContext* c) {
+    return c->frame_size > 0 ? c->frame_size : 1024;
+}
+
+bool SoundTrack::refuse(const std::string& reason, std::string& error) {
+    refused_ = true;
+    error = "cannot convert its " + std::to_string(info_.channels) + " channels at " +
+            std::to_string(info_.samplerate) + " Hz" + reason;
+    return false;
+}
+
+// The converter from the input's channels and rate to the encoder's, and the buffers between
+// them, each step checked before the next.
+bool SoundTrack::setUpConversion(int frameSize, std::string& error) {
+    AVCodecContext* c = context_;
     AVChannelLayout inputLayout{};
     av_channel_layout_default(&inputLayout, info_.channels);
-    result = swr_alloc_set_opts2(&converter_, &c->ch_layout, c->sample_fmt, c->sample_rate,
-                                 &inputLayout, AV_SAMPLE_FMT_FLT, info_.samplerate, 0, nullptr);
+    int result = swr_alloc_set_opts2(&converter_, &c->ch_layout, c->sample_fmt, c->sample_rate,
+                                     &inputLayout, AV_SAMPLE_FMT_FLT, info_.samplerate, 0, nullptr);
     av_channel_layout_uninit(&inputLayout);
-    if (result >= 0) result = swr_init(converter_);
-    const int frameSize = c->frame_size > 0 ? c->frame_size : 1024;
-    convertedCapacity_ =
-        static_cast<int>(swr_get_out_samples(converter_, kChunkFrames)) + frameSize;
-    if (result >= 0) {
-        result = av_samples_alloc_array_and_samples(&converted_, nullptr, 2, convertedCapacity_,
-                                                    c->sample_fmt, 0);
+    if (result >= 0 && converter_ != nullptr) result = swr_init(converter_);
+    if (result < 0 || converter_ == nullptr) {
+        return refuse(std::string(" for the ") + c->codec->name + " encoder", error);
+    }
+    const int64_t chunkOut = swr_get_out_samples(converter_, kChunkFrames);
+    if (chunkOut < 0 || chunkOut > (int64_t{1} << 24)) {
+        return refuse(std::string(" for the ") + c->codec->name + " encoder", error);
+    }
+    convertedCapacity_ = static_cast<int>(chunkOut) + frameSize;
+    if (av_samples_alloc_array_and_samples(&converted_, nullptr, 2, convertedCapacity_,
+                                           c->sample_fmt, 0) < 0) {
+        converted_ = nullptr;
+        error = "out of memory for the sound conversion";
+        return false;
     }
     queue_ = av_audio_fifo_alloc(c->sample_fmt, 2, convertedCapacity_ + frameSize);
     frame_->format = c->sample_fmt;
     frame_->sample_rate = c->sample_rate;
     frame_->nb_samples = frameSize;
-    av_channel_layout_copy(&frame_->ch_layout, &c->ch_layout);
-    if (result < 0 || queue_ == nullptr || av_frame_get_buffer(frame_, 0) < 0) {
-        error = "cannot set up the sound conversion";
+    if (queue_ == nullptr || av_channel_layout_copy(&frame_->ch_layout, &c->ch_layout) < 0 ||
+        av_frame_get_buffer(frame_, 0) < 0) {
+        error = "out of memory for the sound conversion";
         return false;
     }
     return true;
 }
 
 int SoundTrack::readChunk(int64_t frames) {
-    const sf_count_t got =
-        sf_readf_float(file_, input_.get(), std::min<int64_t>(frames, kChunkFrames));
-    if (got <= 0) {
+    const int64_t got = decoder_->readFloat(input_.get(), std::min<int64_t>(frames, kChunkFrames));
+    if (got < 0) {
+        readError_ = decoder_->error();
+        return AVERROR(EIO);
+    }
+    if (got == 0) {
         framesRead_ = info_.frames;  // a short file ends here
         return 0;
     }
     framesRead_ += got;
+    makeEncodable(input_.get(), static_cast<size_t>(got) * static_cast<size_t>(info_.channels));
     const uint8_t* in[1] = {reinterpret_cast<const uint8_t*>(input_.get())};
     const int converted =
         swr_convert(converter_, converted_, convertedCapacity_, in, static_cast<int>(got));
@@ -149,8 +202,11 @@ int SoundTrack::encodeQueued(bool flushing) {
 }
 
 int SoundTrack::encodeUntil(double seconds) {
+    // In floating point until it is known to fit: the whole sound is asked for as a time far
+    // beyond its end.
+    const double wanted = seconds * static_cast<double>(info_.samplerate);
     const int64_t target =
-        std::min<int64_t>(info_.frames, static_cast<int64_t>(seconds * info_.samplerate));
+        !(wanted < static_cast<double>(info_.frames)) ? info_.frames : static_cast<int64_t>(wanted);
     while (framesRead_ < target) {
         const int result = readChunk(target - framesRead_);
         if (result < 0) return result;

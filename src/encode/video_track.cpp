@@ -1,6 +1,8 @@
 #include "encode/video_track.h"
 
+#include <algorithm>
 #include <cstring>
+#include <thread>
 
 #include "encode/ffmpeg.h"
 
@@ -8,18 +10,51 @@ namespace lv::encode {
 
 namespace {
 
-// Our settings as the encoder's private options.
-void setQuality(AVCodecContext* context, const VideoSettings& settings) {
-    const std::string crf = std::to_string(settings.crf);
-    av_opt_set(context->priv_data, "crf", crf.c_str(), 0);
+// Sets one private option of the encoder; false with a message naming it when refused.
+bool setOption(AVCodecContext* context, const char* name, const std::string& value,
+               std::string& error) {
+    const int result = av_opt_set(context->priv_data, name, value.c_str(), 0);
+    if (result >= 0) return true;
+    error = std::string("the ") + context->codec->name + " encoder does not take " + name + "=" +
+            value + ": " + errorText(result);
+    return false;
+}
+
+// VP9 at constant quality, capped in bitrate so that a detailed picture does not grow
+// without bound: about 0.04 bits a pixel, 2.9 Mbit/s at 1280x960 and 60 frames a second.
+int64_t vp9BitrateCap(const AVCodecContext* context, int32_t fps) {
+    return static_cast<int64_t>(context->width) * context->height * fps / 25;
+}
+
+// Tile columns (as a power of two) that let the encoder's threads share a row; tiles are at
+// least 256 pixels wide.
+int vp9TileColumns(int width) {
+    int log2 = 0;
+    while (log2 < 6 && (256 << (log2 + 1)) <= width) ++log2;
+    return log2;
+}
+
+// Our settings as the encoder's options.
+bool setQuality(AVCodecContext* context, const VideoSettings& settings, std::string& error) {
     if (context->codec_id == AV_CODEC_ID_H264) {
-        av_opt_set(context->priv_data, "preset", settings.preset, 0);
-    } else if (context->codec_id == AV_CODEC_ID_VP9) {
-        context->bit_rate = 0;  // constant quality
-        av_opt_set(context->priv_data, "deadline", "good", 0);
-        av_opt_set(context->priv_data, "cpu-used", "4", 0);
-        av_opt_set(context->priv_data, "row-mt", "1", 0);
+        return setOption(context, "crf", std::to_string(settings.crf), error) &&
+               setOption(context, "preset", settings.preset, error);
     }
+    if (context->codec_id == AV_CODEC_ID_VP9) {
+        // VP9's quality scale runs to 63: our 0 to 51 is spread over 0 to 63, so the default
+        // 18 becomes VP9's 22. The real-time speed 7 costs about as much as x264's veryfast
+        // on 1280x960 frames (the "good" speeds take five times longer for files of the same
+        // size at this cap).
+        context->bit_rate = vp9BitrateCap(context, settings.fps);
+        context->thread_count = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+        return setOption(context, "crf", std::to_string(settings.crf * 63 / 51), error) &&
+               setOption(context, "deadline", "realtime", error) &&
+               setOption(context, "cpu-used", "7", error) &&
+               setOption(context, "row-mt", "1", error) &&
+               setOption(context, "tile-columns", std::to_string(vp9TileColumns(context->width)),
+                         error);
+    }
+    return setOption(context, "crf", std::to_string(settings.crf), error);
 }
 
 }  // namespace
@@ -64,7 +99,7 @@ bool VideoTrack::open(int32_t width, int32_t height, PictureKind kind, std::stri
     c->color_primaries = AVCOL_PRI_SMPTE170M;
     c->color_trc = AVCOL_TRC_SMPTE170M;
     if (out_->oformat->flags & AVFMT_GLOBALHEADER) c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    setQuality(c, settings_);
+    if (!setQuality(c, settings_, error)) return false;
     stream_->time_base = c->time_base;
     int result = avcodec_open2(c, codec_, nullptr);
     if (result >= 0) result = avcodec_parameters_from_context(stream_->codecpar, c);
@@ -108,7 +143,8 @@ int VideoTrack::write(const uint8_t* pixels, int32_t pitch, const uint8_t* palet
         planes[1] = reinterpret_cast<const uint8_t*>(palette_);
         // The scaler reads the palette from the second plane.
     }
-    sws_scale(scaler_, planes, strides, 0, height_, frame_->data, frame_->linesize);
+    if (sws_scale(scaler_, planes, strides, 0, height_, frame_->data, frame_->linesize) <= 0)
+        return AVERROR(EINVAL);
     frame_->pts = next_++;
     return encodeAndWrite(out_, context_, stream_, frame_, packet_);
 }

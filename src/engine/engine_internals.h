@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "audio/sound_frame.h"
 #include "core/engine_state.h"
 #include "engine/keys.h"
 #include "platform/messages.h"
@@ -68,9 +69,16 @@ struct EngineInternals {
     // Written by runVisualizer and startEngine (run.cpp).
     std::string runError;
     int32_t runExitCode = 0;
+    // Why the last run heard no sound (capture did not open); the run went on without it.
+    // Written by stepSound (run.cpp), cleared by runVisualizer.
+    std::string soundError;
 };
 
 extern EngineInternals engineInternals;
+
+// The sound step of every frame (frame burst and interlude): updateSoundFrame, and once a run,
+// when capture did not open, the reason on stderr and in the status line. run.cpp.
+SoundFrameResult stepSound();
 
 // Back to program start, freeing the picture blocks (the views in `engine` are the core's).
 void resetEngineInternals();

@@ -60,7 +60,7 @@ void runInterlude(int32_t number) {
         }
         if (engineInternals.flameHold > 0) --engineInternals.flameHold;
         drawBackground(number);
-        updateSoundFrame();
+        stepSound();
         stepParticles();
         refreshPalette();
         if (engine.workBuffer != nullptr) presentFrame(engine.workBuffer, false);

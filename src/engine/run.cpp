@@ -5,6 +5,7 @@
 
 #include "audio/sound_frame.h"
 #include "core/engine_state.h"
+#include "core/notices.h"
 #include "core/random.h"
 #include "core/settings.h"
 #include "effects/effects_state.h"
@@ -97,6 +98,17 @@ bool frameLimitReached() {
 
 const std::string& lastRunError() { return engineInternals.runError; }
 int32_t lastRunExitCode() { return engineInternals.runExitCode; }
+const std::string& lastRunSoundError() { return engineInternals.soundError; }
+
+SoundFrameResult stepSound() {
+    const SoundFrameResult result = updateSoundFrame();
+    if (!sound.openFailure.empty() && engineInternals.soundError.empty()) {
+        engineInternals.soundError = sound.openFailure;
+        warnLine(sound.openFailure);
+        setStatusNote(sound.openFailure);
+    }
+    return result;
+}
 
 void requestStop() { engineInternals.stop = true; }
 
@@ -105,6 +117,9 @@ void runVisualizer(RunEventHandler* events) {
     engineInternals.runEvents = events;
     engineInternals.runError.clear();
     engineInternals.runExitCode = 0;
+    engineInternals.soundError.clear();
+    setStatusNote("");
+    beginRunSound();
     setCursorVisible(false);
     openScreen();
     if (startEngine()) {
@@ -113,6 +128,7 @@ void runVisualizer(RunEventHandler* events) {
         }
     }
     stopEngine();
+    endRunSound();
     closeScreen();
     setCursorVisible(true);
     engineInternals.runEvents = nullptr;
@@ -201,7 +217,7 @@ void runFrameBurst() {
         }
 
         // Until capture delivers its first block the frame counts as sound, not as silence.
-        if (updateSoundFrame() != SoundFrameResult::Quiet) {
+        if (stepSound() != SoundFrameResult::Quiet) {
             countSoundFrame(budget);
         } else {
             countQuietFrame();

@@ -34,6 +34,9 @@ bool frameLimitReached();
 // should end with for it; empty and 0 otherwise.
 const std::string& lastRunError();
 int32_t lastRunExitCode();
+// Why the last run had no sound: its sound input could not be opened (the run went on
+// without it). Empty when it had sound, or needed none.
+const std::string& lastRunSoundError();
 
 // Exit status when the block of image palettes cannot be allocated.
 constexpr int32_t kImagePaletteExitCode = 111;

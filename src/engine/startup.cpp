@@ -43,8 +43,10 @@ bool allocatePictureBuffers() {
 std::vector<std::string> findFiles(const char* pattern) {
     if (platform().system == nullptr) return {};
     std::string error;
-    std::vector<std::string> names = platform().system->findFiles(pattern, &error);
+    std::vector<SkippedFile> skipped;
+    std::vector<std::string> names = platform().system->findFiles(pattern, &error, &skipped);
     if (!error.empty()) warnFile(pattern, "cannot list the folder: " + error);
+    for (const SkippedFile& s : skipped) warnFile(s.name, s.reason);
     return names;
 }
 

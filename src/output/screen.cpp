@@ -102,9 +102,13 @@ void refreshStatusText() {
     uint32_t elapsed = t - screen.statusPeriodStart;
     if (elapsed < 1000) return;
     char text[128];
-    std::snprintf(text, sizeof text, "Lumivex98 0.6a - %3d fps: F%2d W%3d D%2d PE%d",
-                  static_cast<int32_t>((static_cast<int64_t>(screen.statusFrameCount) * 1000) / elapsed),
-                  engine.statusFlame, engine.statusWave, engine.statusDisplay, screen.pendingLast);
+    if (!screen.statusNote.empty()) {
+        std::snprintf(text, sizeof text, "%s", screen.statusNote.c_str());
+    } else {
+        std::snprintf(text, sizeof text, "Lumivex98 0.6a - %3d fps: F%2d W%3d D%2d PE%d",
+                      static_cast<int32_t>((static_cast<int64_t>(screen.statusFrameCount) * 1000) / elapsed),
+                      engine.statusFlame, engine.statusWave, engine.statusDisplay, screen.pendingLast);
+    }
     screen.statusText.assign(text, std::strlen(text) > 63 ? 63 : std::strlen(text));
     screen.statusFrameCount = 0;
     screen.statusPeriodStart = t;
@@ -222,6 +226,7 @@ void setPaletteRange(int32_t first, int32_t last) {
 int64_t presentedFrameCount() { return screen.framesPresented; }
 const ScreenStats& screenStats() { return screen.stats; }
 const std::string& statusText() { return screen.statusText; }
+void setStatusNote(const std::string& note) { screen.statusNote = note; }
 bool outputUnavailable() { return screen.unavailable; }
 
 void resetScreenState() {

@@ -36,6 +36,7 @@ struct ScreenState {
     int32_t pendingLast = -1;     // setPaletteRange, uploadPendingPalette (-1: nothing queued)
     bool unavailable = true;      // openScreen: no display for this run
     std::string statusText;       // presentFrame: the status line
+    std::string statusNote;       // setStatusNote: shown by the status line instead of the frame rate
     int32_t statusFrameCount = -1;  // presentFrame: frames in this status period (-1: first frame to come)
     uint32_t statusPeriodStart = 0;  // presentFrame
     uint32_t pacingTarget = 0;       // presentFrame (first frame), paceFrame: the time the next frame is due
@@ -50,6 +51,9 @@ ScreenSurfaces& screenSurfaces();
 
 const ScreenStats& screenStats();
 const std::string& statusText();
+// A note the status line shows in place of the frame rate from its next refresh (within a
+// second) until the note is cleared with an empty one.
+void setStatusNote(const std::string& note);
 bool outputUnavailable();
 // Closes the screen if open and puts the output back to its program-start state.
 void resetScreenState();

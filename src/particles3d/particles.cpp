@@ -1,5 +1,6 @@
 #include "particles3d/particles.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -7,6 +8,7 @@
 #include "core/engine_state.h"
 #include "core/random.h"
 #include "effects/effects_state.h"
+#include "particles3d/swarm_lanes.h"
 
 namespace lv {
 
@@ -350,44 +352,168 @@ int32_t startInterlude(int32_t number, int32_t width, int32_t height) {
     return number;
 }
 
-void stepSwarm() {
+namespace {
+
+// What every particle of one swarm step reads.
+struct SwarmStep {
+    StepFrame f;
+    float divisor;
+    float damping;
+    float gravity;
+    int32_t respawnAt;
+};
+
+Push soundPushOf(int32_t k) {
+    return {static_cast<float>(leftSampleOf(k) - 127) / 2, static_cast<float>(rightSampleOf(k) - 127) / 2};
+}
+
+// The move, damping, gravity, ageing and push on the speed.
+void moveInSwarm(const SwarmStep& s, int32_t k, Particle& p, Push push) {
+    p.x += p.vx;
+    p.y += p.vy;
+    p.z += p.vz;
+    p.vx *= s.damping;
+    p.vy *= s.damping;
+    if (k != kLeader && s.gravity != 0) p.vy += s.gravity;
+    age(p, s.f.sL, s.f.sR);
+    if (k == kLeader) {
+        p.vx += push.a / 50;
+        p.vy += push.b / 50;
+    } else {
+        p.vx += push.a / s.divisor;
+        p.vy += push.b / s.divisor;
+    }
+}
+
+// Respawned or kept in the area, speeds held, plotted.
+void finishInSwarm(const SwarmStep& s, int32_t k, Particle& p, Push push) {
+    if (k == s.respawnAt || p.life == 0) {
+        respawnInSwarm(k, p, push, s.f.sL, s.f.sR);
+    } else {
+        keepInSwarmArea(s.f, p);
+    }
+    holdSpeeds(p);
+    plot(s.f, p);
+}
+
+void stepOneInSwarm(const SwarmStep& s, int32_t k) {
+    Particle& p = particlePool.particles[k];
+    const Push push = pushOf(s.f, k, p);
+    moveInSwarm(s, k, p, push);
+    finishInSwarm(s, k, p, push);
+}
+
+swarmlanes::StepConstants laneConstants(const SwarmStep& s) {
+    swarmlanes::StepConstants c{};
+    c.damping = s.damping;
+    c.gravity = s.gravity;
+    c.divisor = s.divisor;
+    c.ageBy = (s.f.sL < kQuietActivity ? 1 : 0) + (s.f.sR < kQuietActivity ? 1 : 0);
+    c.repellerCount = std::min(s.f.repellerCount, swarmlanes::kRepellers);
+    for (int32_t i = 0; i < c.repellerCount; ++i) {
+        c.ax[i] = s.f.repellers[i].ax;
+        c.ay[i] = s.f.repellers[i].ay;
+        c.strength[i] = s.f.repellers[i].strength;
+    }
+    c.reach = kRepellerReach;
+    return c;
+}
+
+// Every particle but the leader in blocks of `lanes`, moved by `move` together, then finished
+// one by one in order; the few left over go one at a time.
+template <typename Move>
+int32_t stepBlocksInSwarm(const SwarmStep& s, int32_t lanes, Move move) {
+    const swarmlanes::StepConstants c = laneConstants(s);
+    swarmlanes::Block b;
+    int32_t k = kLeader + 1;
+    for (; k + lanes <= kParticleCount; k += lanes) {
+        Particle* p = &particlePool.particles[k];
+        for (int32_t j = 0; j < lanes; ++j) {
+            const Push sound = soundPushOf(k + j);
+            b.x[j] = p[j].x;
+            b.y[j] = p[j].y;
+            b.z[j] = p[j].z;
+            b.vx[j] = p[j].vx;
+            b.vy[j] = p[j].vy;
+            b.vz[j] = p[j].vz;
+            b.pushA[j] = sound.a;
+            b.pushB[j] = sound.b;
+            b.life[j] = p[j].life;
+        }
+        move(c, b);
+        for (int32_t j = 0; j < lanes; ++j) {
+            p[j].x = b.x[j];
+            p[j].y = b.y[j];
+            p[j].z = b.z[j];
+            p[j].vx = b.vx[j];
+            p[j].vy = b.vy[j];
+            p[j].vz = b.vz[j];
+            p[j].life = static_cast<uint8_t>(b.life[j]);
+            finishInSwarm(s, k + j, p[j], {b.pushA[j], b.pushB[j]});
+        }
+    }
+    return k;
+}
+
+#if defined(LV_SWARM_AVX2)
+bool processorHasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#endif
+
+}  // namespace
+
+bool swarmPathRuns(SwarmPath path) {
+    switch (path) {
+        case SwarmPath::Plain:
+            return true;
+        case SwarmPath::Sse2:
+#if defined(__SSE2__)
+            return true;
+#else
+            return false;
+#endif
+        case SwarmPath::Avx2:
+#if defined(LV_SWARM_AVX2)
+            return processorHasAvx2();
+#else
+            return false;
+#endif
+    }
+    return false;
+}
+
+void stepSwarmOn(SwarmPath path) {
     if (particles.width <= 0 || particles.height <= 0) return;
+    if (!swarmPathRuns(path)) path = SwarmPath::Plain;
     if (!particlePool.created) createSwarm();
     const float sL = channelActivity(0);
     const float sR = channelActivity(1);
     moveRepellers(sL, sR);
     advanceRespawnCounter();
-    const StepFrame f = stepFrame(sL, sR);
-    const float divisor = particles.variant ? 33.0f : 100.0f;
-    const float damping = particles.damping;
-    const float gravity = particles.gravity;
-    const int32_t respawnAt = particles.respawnCounter;
-    for (int32_t k = 0; k < kParticleCount; ++k) {
-        Particle& p = particlePool.particles[k];
-        const Push push = pushOf(f, k, p);
-        p.x += p.vx;
-        p.y += p.vy;
-        p.z += p.vz;
-        p.vx *= damping;
-        p.vy *= damping;
-        if (k != kLeader && gravity != 0) p.vy += gravity;
-        age(p, sL, sR);
-        if (k == kLeader) {
-            p.vx += push.a / 50;
-            p.vy += push.b / 50;
-        } else {
-            p.vx += push.a / divisor;
-            p.vy += push.b / divisor;
-        }
-        if (k == respawnAt || p.life == 0) {
-            respawnInSwarm(k, p, push, sL, sR);
-        } else {
-            keepInSwarmArea(f, p);
-        }
-        holdSpeeds(p);
-        plot(f, p);
+    const SwarmStep s{stepFrame(sL, sR), particles.variant ? 33.0f : 100.0f, particles.damping, particles.gravity,
+                      particles.respawnCounter};
+    stepOneInSwarm(s, kLeader);  // first: the others may respawn from it
+    int32_t k = kLeader + 1;
+    switch (path) {
+#if defined(LV_SWARM_AVX2)
+        case SwarmPath::Avx2:
+            k = stepBlocksInSwarm(s, swarmlanes::kAvx2Lanes, swarmlanes::moveAvx2);
+            break;
+#endif
+#if defined(__SSE2__)
+        case SwarmPath::Sse2:
+            k = stepBlocksInSwarm(s, swarmlanes::kSse2Lanes, swarmlanes::moveSse2);
+            break;
+#endif
+        default:
+            break;
     }
+    for (; k < kParticleCount; ++k) stepOneInSwarm(s, k);
 }
+
+void stepSwarm() { stepSwarmOn(swarmPathRuns(SwarmPath::Avx2) ? SwarmPath::Avx2 : SwarmPath::Sse2); }
 
 void stepFountain() {
     if (particles.width <= 0 || particles.height <= 0) return;

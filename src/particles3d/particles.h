@@ -52,6 +52,12 @@ void stepParticles();
 void stepSwarm();
 void stepFountain();
 
+// How the swarm moves its particles: one at a time, or four (SSE2) or eight (AVX2) at once.
+// All give the same bits; stepSwarm takes the widest that runs here.
+enum class SwarmPath : int32_t { Plain = 0, Sse2 = 1, Avx2 = 2 };
+bool swarmPathRuns(SwarmPath path);
+void stepSwarmOn(SwarmPath path);
+
 // The mean step between neighbouring samples of one channel of the sound frame (0 left,
 // 1 right): large for loud or bright sound.
 float channelActivity(int32_t channel);

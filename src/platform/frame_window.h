@@ -42,6 +42,9 @@ public:
     // The text the view draws at its top-left corner (empty: nothing). May be called before
     // the frame is made; the frame then shows it from the start.
     virtual void setViewText(const std::string& text) = 0;
+    // A note the status bar shows while no command is highlighted, in place of the idle
+    // prompt; empty: the idle prompt again. May be called before the frame is made.
+    virtual void setStatusNote(const std::string& text) = 0;
     // Queues a command for the frame; the message loop runs queued commands in order, after
     // the messages waiting before them. Commands still queued when the frame closes are
     // dropped.
@@ -52,8 +55,9 @@ public:
     // Runs the frame's message loop until the frame closes; the frame is gone afterwards.
     // Returns at once when no frame was made.
     virtual void runMessageLoop() = 0;
-    // Keeps the screen saver (and the display's power saving) off while the program runs
-    // (true), or lets it start again (false). Cannot fail in a way the program could act on.
+    // Keeps the screen saver (and the display's power saving) off (true), as for a run, or
+    // lets it start again (false), as while the menu waits. Cannot fail in a way the program
+    // could act on.
     virtual void holdOffScreenSaver(bool hold) = 0;
 };
 

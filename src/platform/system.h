@@ -8,6 +8,12 @@
 
 namespace lv {
 
+// A name that matches a search but is no file to read, and why.
+struct SkippedFile {
+    std::string name;
+    std::string reason;  // "a folder", "a FIFO", "a symbolic link that leads nowhere"...
+};
+
 class SystemServices {
 public:
     virtual ~SystemServices() = default;
@@ -15,7 +21,11 @@ public:
     // pattern ('*' and '?'), case-insensitively, sorted by name so that runs repeat. Called
     // at every engine start. A directory that cannot be read gives an empty list, and
     // `error` (when given) says why; loading then goes on with the built-in resources only.
-    virtual std::vector<std::string> findFiles(const std::string& pattern, std::string* error = nullptr) = 0;
+    // Matching names that are not regular files (folders, FIFOs, devices, sockets, dangling
+    // links and link loops) go to `skipped` (when given), sorted the same way; none of them
+    // is ever opened.
+    virtual std::vector<std::string> findFiles(const std::string& pattern, std::string* error = nullptr,
+                                               std::vector<SkippedFile>* skipped = nullptr) = 0;
 
     // Opens a web, mail or file address with the desktop's handler and returns without
     // waiting for it. Only http, https, mailto and file addresses are opened; anything else

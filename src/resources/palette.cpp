@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "resources/data_file.h"
+
 namespace lv {
 
 namespace {
@@ -59,8 +61,9 @@ bool readPaletteFile(const char* name, int32_t slot, std::string* why) {
     std::string path = name;
     if (path.find('.') == std::string::npos) path += ".map";
 
-    std::FILE* file = std::fopen(path.c_str(), "r");
-    if (file == nullptr) return fail(std::string("cannot open it: ") + std::strerror(errno));
+    std::string cannotOpen;
+    std::FILE* file = openDataFile(path, "r", cannotOpen);
+    if (file == nullptr) return fail(cannotOpen);
 
     uint8_t* palette = resources.paletteArray[slot];
     char line[kLinePiece + 1];

@@ -8,6 +8,7 @@
 #include <new>
 #include <utility>
 
+#include "resources/data_file.h"
 #include "resources/resource_state.h"
 
 namespace lv {
@@ -135,8 +136,9 @@ bool loadImage(const char* fileName, int32_t paletteSlot, PcxImage& out, std::st
         if (why != nullptr) *why = reason;
         return false;
     };
-    FILE* file = std::fopen(fileName, "rb");
-    if (file == nullptr) return fail(std::string("cannot open it: ") + std::strerror(errno));
+    std::string cannotOpen;
+    FILE* file = openDataFile(fileName, "rb", cannotOpen);
+    if (file == nullptr) return fail(cannotOpen);
     FileCloser closer(file);
 
     uint8_t header[kHeaderBytes];

@@ -11,6 +11,7 @@
 
 #include "core/engine_state.h"
 #include "core/notices.h"
+#include "resources/data_file.h"
 #include "resources/resource_state.h"
 #include "platform/platform.h"
 #include "platform/system.h"
@@ -41,9 +42,17 @@ bool allocateMap(size_t entries) {
 // Fills the staging table from a file: 256 blocks of 256 values, short reads accepted, every
 // value the file does not reach left at 0. A trailing odd byte is ignored.
 bool readTable(const std::string& name, uint16_t* staging) {
-    std::FILE* file = std::fopen(name.c_str(), "rb");
+    std::string why;
+    uint64_t bytes = 0;
+    std::FILE* file = openDataFile(name, "rb", why, &bytes);
     if (file == nullptr) {
-        warnFile(name, std::string("cannot open it: ") + std::strerror(errno));
+        warnFile(name, why);
+        return false;
+    }
+    // An empty file holds no table; read, it would be one of zeros that darkens the picture.
+    if (bytes == 0) {
+        std::fclose(file);
+        warnFile(name, "it is empty");
         return false;
     }
     std::memset(staging, 0, kTranslationTableValues * sizeof *staging);
@@ -63,8 +72,10 @@ bool readTable(const std::string& name, uint16_t* staging) {
 void loadTableFiles() {
     if (platform().system == nullptr) return;
     std::string error;
-    const std::vector<std::string> names = platform().system->findFiles("*.tab", &error);
+    std::vector<SkippedFile> skipped;
+    const std::vector<std::string> names = platform().system->findFiles("*.tab", &error, &skipped);
     if (!error.empty()) warnFile("*.tab", "cannot list the folder: " + error);
+    for (const SkippedFile& s : skipped) warnFile(s.name, s.reason);
     for (const std::string& name : names) {
         if (resources.tablesLoaded >= kMaxTranslationTables) {
             warnFile(name, "only 20 translation tables are kept");

@@ -20,6 +20,7 @@ constexpr int32_t kMemoryValue = 101;
 constexpr int32_t kDiskValue = 107;
 constexpr int32_t kIcon = 1200;  // labels and pictures that never change: ids of our own
 constexpr int32_t kLine = 1201;
+constexpr int32_t kLabelLineHeight = 18;  // a line of the toolkit's 13-pixel fonts, with room
 
 // "%lu KB", or "unknown" when the figure cannot be had.
 std::string kilobytesText(std::optional<uint64_t> kilobytes) {
@@ -29,29 +30,33 @@ std::string kilobytesText(std::optional<uint64_t> kilobytes) {
     return text;
 }
 
-DialogControl label(int32_t id, int32_t x, int32_t y, int32_t width, const char* text) {
-    return makeControl(id, ControlKind::Label, x, y, width, 16, text);
+// A label of one line; `lines` more for a text that may wrap.
+DialogControl label(int32_t id, int32_t x, int32_t y, int32_t width, const char* text,
+                    int32_t lines = 1) {
+    return makeControl(id, ControlKind::Label, x, y, width, kLabelLineHeight * lines, text);
 }
 
+// The texts are laid out for the widest font the toolkit may draw with: the sentence about
+// the picture has room for two lines, each other text for one with room to spare.
 DialogTemplate aboutTemplate() {
     static const Picture icon = programIcon();
     DialogTemplate dialog;
     dialog.title = "About Lumivex98";
-    dialog.width = 326;
-    dialog.height = 205;
+    dialog.width = 366;
+    dialog.height = 247;
     dialog.controls = {
         makeControl(kIcon, ControlKind::Picture, 12, 12, 32, 32),
-        label(1202, 60, 10, 256, "Lumivex 97 - Velto and Davozada"),
-        label(1203, 60, 28, 256, "Version " LUMI_VERSION),
-        label(1204, 60, 46, 256, "Flames, waves and palettes that follow the music."),
-        label(1205, 60, 64, 256, "Carried from the 1998 desktop to Linux."),
-        makeControl(kLine, ControlKind::Line, 12, 90, 302, 1),
-        label(1206, 12, 102, 120, "Physical Memory:"),
-        label(kMemoryValue, 140, 102, 170, ""),
-        label(1207, 12, 122, 120, "Disk Space:"),
-        label(kDiskValue, 140, 122, 170, ""),
-        makeControl(kDialogOk, ControlKind::DefaultButton, 12, 160, 100, 28, "OK"),
-        makeControl(kCmdEmail, ControlKind::Button, 164, 160, 150, 28, "Send Email to Orin"),
+        label(1202, 60, 10, 294, "Lumivex 97 - Velto and Davozada"),
+        label(1203, 60, 30, 294, "Version " LUMI_VERSION),
+        label(1204, 60, 50, 294, "Flames, waves and palettes that follow the music.", 2),
+        label(1205, 60, 90, 294, "Carried from the 1998 desktop to Linux.", 2),
+        makeControl(kLine, ControlKind::Line, 12, 132, 342, 1),
+        label(1206, 12, 144, 130, "Physical Memory:"),
+        label(kMemoryValue, 150, 144, 204, ""),
+        label(1207, 12, 164, 130, "Disk Space:"),
+        label(kDiskValue, 150, 164, 204, ""),
+        makeControl(kDialogOk, ControlKind::DefaultButton, 12, 202, 100, 28, "OK"),
+        makeControl(kCmdEmail, ControlKind::Button, 204, 202, 150, 28, "Send Email to Orin"),
     };
     dialog.control(kIcon)->picture = &icon;
     return dialog;

@@ -81,15 +81,39 @@ std::string fileAddress(const std::string& path) {
     return address;
 }
 
-void openWithDesktop(const std::string& address) {
+bool openWithDesktop(const std::string& address) {
     SystemServices* system = platform().system;
-    if (system != nullptr) (void)system->openAddress(address);
+    return system != nullptr && system->openAddress(address);
+}
+
+std::string pathOfFileAddress(const std::string& address) {
+    if (!startsWithNoCase(address, "file://")) return address;
+    std::string path;
+    for (size_t i = 7; i < address.size(); ++i) {
+        if (address[i] == '%' && i + 2 < address.size() && std::isxdigit(static_cast<unsigned char>(address[i + 1])) != 0 &&
+            std::isxdigit(static_cast<unsigned char>(address[i + 2])) != 0) {
+            path += static_cast<char>(std::stoi(address.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            path += address[i];
+        }
+    }
+    return path;
+}
+
+void openUserGuide(ModalDialogs& dialogs, const Addresses& links) {
+    const bool local = !links.userGuide.empty();
+    if (openWithDesktop(local ? links.userGuide : links.productSite)) return;
+    const std::string where = local ? pathOfFileAddress(links.userGuide) : links.productSite;
+    dialogs.messageBox("The guide cannot be opened here: no program to show it was found.\n"
+                       "You can open it yourself:\n" + where,
+                       kMessageCaption, MessageBoxButtons::Ok);
 }
 
 void askAndOpen(ModalDialogs& dialogs, const std::string& question, const std::string& address) {
     if (dialogs.messageBox(question, kMessageCaption, MessageBoxButtons::YesNo) ==
         MessageBoxAnswer::Yes) {
-        openWithDesktop(address);
+        (void)openWithDesktop(address);
     }
 }
 

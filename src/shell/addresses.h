@@ -29,9 +29,15 @@ std::string mailAddressOf(const std::string& mailUrl);
 std::string emailQuestion(const Addresses& links);
 // A file: address for an absolute or relative path, with unusual bytes escaped.
 std::string fileAddress(const std::string& path);
+// The path of a file: address, unescaped; any other address as it is.
+std::string pathOfFileAddress(const std::string& address);
 
-// Opens the address with the desktop; what happens then is not followed up.
-void openWithDesktop(const std::string& address);
+// Opens the address with the desktop; what happens then is not followed up. False when no
+// program to open it could be started.
+bool openWithDesktop(const std::string& address);
+// "Help!": opens the guide (the product site without one); when nothing can open it, a box
+// tells the user where it is.
+void openUserGuide(ModalDialogs& dialogs, const Addresses& links);
 // Asks the Yes/No question and opens the address on Yes.
 void askAndOpen(ModalDialogs& dialogs, const std::string& question, const std::string& address);
 

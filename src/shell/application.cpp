@@ -28,6 +28,7 @@ namespace lv {
 namespace {
 
 constexpr uint32_t kSplashMs = 1000;
+constexpr const char* kNoCdDriveNote = "No CD drive was found: the CD controls are off.";
 constexpr int kFrameFailedExit = 1;
 
 // Where the CD's open errors show while a Session lives: the CD reports them through a plain
@@ -108,10 +109,16 @@ int runFrame(const ShellParts& parts, Session& session, const ShellOptions& opti
     return shell.exitCode;
 }
 
-void saveProfile(const Profile& profile) {
+// A profile that cannot be saved is named on stderr and, for the user of the menu window who
+// never sees stderr, in one box.
+void saveProfile(const Profile& profile, ModalDialogs& dialogs) {
+    // A profile that could not be read was reported at start and is never overwritten.
+    if (profile.keptAsFound()) return;
     std::string error;
-    if (!profile.save(&error))
-        std::fprintf(stderr, "lumivex98: the settings were not saved: %s\n", error.c_str());
+    if (profile.save(&error)) return;
+    std::fprintf(stderr, "lumivex98: the settings were not saved: %s\n", error.c_str());
+    dialogs.messageBox("The settings were not saved: " + error, kMessageCaption,
+                       MessageBoxButtons::Ok);
 }
 
 }  // namespace
@@ -134,8 +141,15 @@ int runApplication(const ShellParts& parts, const ShellOptions& options) {
     Profile& profile = parts.profile;
     shell.links = loadAddresses(profile, options.userGuidePath);
     applySavedAudioChoice(profile, options.audioDevice, options.demo);
+    std::string note = fallBackFromMissingDevice(platform().sound);
+    if (options.noCdDrive) {
+        cdState.controlsEnabled = false;  // the frame does not open the CD
+        note += (note.empty() ? "" : "  ") + std::string(kNoCdDriveNote);
+    }
+    parts.frame.setStatusNote(note);
+    applySavedGain(profile, options.gain);
     const int status = runFrame(parts, session, options, dialogsWanted);
-    saveProfile(profile);
+    saveProfile(profile, parts.dialogs);
     return status;
 }
 

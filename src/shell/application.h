@@ -28,7 +28,11 @@ struct ShellOptions {
     bool playCd = false;        // --play-cd: play the CD and run at once, as for a file
     std::string audioDevice;    // --audio-device: wins over the profile's choice
     bool demo = false;          // --demo: wins over the profile's choice
+    std::string gain;           // --gain: wins over the profile's input gain
     std::string userGuidePath;  // the guide "Help!" opens; empty: the product's web site
+    // The machine has no CD drive and no disc image was named: the CD controls start off,
+    // with a note in the status bar instead of the CD's error box.
+    bool noCdDrive = false;
     // Called before each run, to open the sound input the user chose (shell.audioDevice,
     // settings.demoMode). May be empty.
     std::function<void()> prepareRun;
@@ -38,7 +42,7 @@ struct ShellOptions {
 // Returns the exit status: 0 when the frame closed, or a second copy handed over, or the
 // user cancelled at the version warning; 1 when the frame could not be made; the run's
 // status when a run's failure ended the program. Saves the profile when the frame closed; a
-// profile that cannot be saved is named on stderr.
+// profile that cannot be saved is named on stderr and in a message box.
 int runApplication(const ShellParts& parts, const ShellOptions& options);
 
 }  // namespace lv

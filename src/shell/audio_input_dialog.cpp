@@ -1,9 +1,12 @@
 // The choice of the sound the runs show: the demo signal, the default input, or one of the
 // capture devices (the monitors of the desktop's outputs among them), with a live level
 // meter for the one highlighted, measured from the sound source as a run would record it.
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "audio/input_gain.h"
 #include "audio/level_meter.h"
 #include "core/settings.h"
 #include "platform/platform.h"
@@ -23,19 +26,25 @@ constexpr int32_t kStatus = 1302;
 constexpr int32_t kDemoIndex = 0;
 constexpr int32_t kDefaultIndex = 1;
 constexpr int32_t kFirstDevice = 2;
+constexpr int32_t kGainList = 1304;
+
+// The gains offered; the one in use is added when it is none of these.
+const char* const kGainChoices[] = {"off", "auto", "+6 dB", "+12 dB", "+18 dB", "+24 dB"};
 
 DialogTemplate inputTemplate() {
     DialogTemplate dialog;
     dialog.title = "Lumivex98 Sound Input";
-    dialog.width = 420;
+    dialog.width = 560;
     dialog.height = 330;
     dialog.controls = {
         makeControl(1303, ControlKind::Label, 12, 10, 396, 16, "Show this sound:"),
         makeControl(kInputList, ControlKind::List, 12, 30, 396, 200),
         makeControl(kMeter, ControlKind::LevelMeter, 12, 240, 396, 16),
         makeControl(kStatus, ControlKind::Label, 12, 262, 396, 16),
-        makeControl(kDialogOk, ControlKind::DefaultButton, 196, 290, 100, 28, "OK"),
-        makeControl(kDialogCancel, ControlKind::Button, 308, 290, 100, 28, "Cancel"),
+        makeControl(1305, ControlKind::Label, 420, 10, 128, 16, "Gain:"),
+        makeControl(kGainList, ControlKind::List, 420, 30, 128, 200),
+        makeControl(kDialogOk, ControlKind::DefaultButton, 336, 290, 100, 28, "OK"),
+        makeControl(kDialogCancel, ControlKind::Button, 448, 290, 100, 28, "Cancel"),
     };
     return dialog;
 }
@@ -60,12 +69,16 @@ class AudioInputDialog : public DialogHandler {
         list.selected = currentIndex();
         dialog.control(kStatus)->text = status;
         highlight(dialog, list.selected, status.empty());
+        fillGains(*dialog.control(kGainList));
     }
 
     bool onCommand(DialogTemplate& dialog, int32_t id) override {
         const int32_t selected = dialog.control(kInputList)->selected;
         if (id == kInputList) highlight(dialog, selected, true);
-        if (id == kDialogOk) apply(selected);
+        if (id == kDialogOk) {
+            apply(selected);
+            applyGain(dialog.control(kGainList)->selected);
+        }
         return id == kDialogOk || id == kDialogCancel;
     }
 
@@ -83,16 +96,19 @@ class AudioInputDialog : public DialogHandler {
         return kDefaultIndex;
     }
 
-    // Measures the highlighted device; the demo signal and the default input show no level.
+    // Measures the highlighted input as a run would record it: the default input or a device;
+    // the demo signal shows no level.
     void highlight(DialogTemplate& dialog, int32_t index, bool sayWhy) {
         meter_.stop();
         dialog.control(kMeter)->level = 0.0F;
         if (source_ == nullptr) return;
-        if (index < kFirstDevice || index - kFirstDevice >= static_cast<int32_t>(devices_.size())) {
+        if (index < kDefaultIndex || index - kFirstDevice >= static_cast<int32_t>(devices_.size())) {
             if (sayWhy) dialog.control(kStatus)->text.clear();
             return;
         }
-        const bool metering = meter_.start(*source_, devices_[static_cast<size_t>(index - kFirstDevice)]);
+        const std::string device =
+            index == kDefaultIndex ? "" : devices_[static_cast<size_t>(index - kFirstDevice)];
+        const bool metering = meter_.start(*source_, device);
         if (sayWhy)
             dialog.control(kStatus)->text = metering ? "" : "This input cannot be opened now.";
     }
@@ -108,8 +124,27 @@ class AudioInputDialog : public DialogHandler {
         }
     }
 
+    // The gains offered, the one in use selected.
+    void fillGains(DialogControl& gains) {
+        const std::string current = inputGainText(inputGainSetting);
+        gains.items.assign(std::begin(kGainChoices), std::end(kGainChoices));
+        auto found = std::find(gains.items.begin(), gains.items.end(), current);
+        if (found == gains.items.end()) found = gains.items.insert(gains.items.end(), current);
+        gains.selected = static_cast<int32_t>(found - gains.items.begin());
+        gainTexts_ = gains.items;
+    }
+
+    void applyGain(int32_t index) {
+        InputGainSetting gain;
+        if (index >= 0 && index < static_cast<int32_t>(gainTexts_.size()) &&
+            parseInputGain(gainTexts_[static_cast<size_t>(index)], gain)) {
+            chooseInputGain(profile_, gain);
+        }
+    }
+
     SoundSource* source_;
     Profile& profile_;
+    std::vector<std::string> gainTexts_;
     std::vector<std::string> devices_;
     SoundLevelMeter meter_;  // the highlighted device's level; stops with the dialog
 };

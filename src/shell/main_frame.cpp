@@ -12,6 +12,7 @@
 #include "platform/modal_dialogs.h"
 #include "platform/platform.h"
 #include "shell/addresses.h"
+#include "shell/audio_choice.h"
 #include "shell/commands.h"
 #include "shell/dialogs.h"
 #include "shell/shell_state.h"
@@ -51,7 +52,8 @@ MainFrame::~MainFrame() {
 }
 
 void MainFrame::onCreated() {
-    window_.holdOffScreenSaver(true);
+    // The screen saver may start while the menu waits; only a run holds it off.
+    window_.holdOffScreenSaver(false);
     bool runPosted = false;
     if (shell.autoRunPending) {
         shell.autoRunPending = false;
@@ -81,8 +83,7 @@ void MainFrame::onCommand(CommandId id) {
             window_.postClose();
             break;
         case kCmdHelp:
-            openWithDesktop(shell.links.userGuide.empty() ? shell.links.productSite
-                                                          : shell.links.userGuide);
+            openUserGuide(dialogs_, shell.links);
             break;
         case kCmdAbout:
             showAboutBox(dialogs_, *this);
@@ -150,22 +151,33 @@ void MainFrame::onMessage(const WindowMessage& message) {
     }
 }
 
+// The 3D device follows the window. When it cannot follow a move or a size change the run
+// ends and the window closes; a failure on activation or deactivation is let go.
 void MainFrame::followWindow(WindowChange change) {
     Device3d* device = platform().device3d;
     if (device == nullptr || !device->isOpen() || device->windowChanged(change)) return;
+    if (change == WindowChange::Activate || change == WindowChange::Deactivate) return;
     requestStop();
     window_.postClose();
 }
 
 void MainFrame::run() {
+    // A device that went away since it was chosen: the run records the default input.
+    if (!settings.demoMode) {
+        const std::string note = fallBackFromMissingDevice(platform().sound);
+        if (!note.empty()) window_.setStatusNote(note);
+    }
     if (prepareRun_) prepareRun_();
     FrameRunEvents events(*this);
+    window_.holdOffScreenSaver(true);
     runVisualizer(&events);
+    window_.holdOffScreenSaver(false);
     reportRunOutcome();
 }
 
-// A run that could not start, or had no display, says so instead of ending silently. Without
-// memory for the image palettes the program then ends with its status for that.
+// A run that could not start, had no display or had no sound says so instead of ending
+// silently. Without memory for the image palettes the program then ends with its status for
+// that.
 void MainFrame::reportRunOutcome() {
     if (!lastRunError().empty()) {
         dialogs_.messageBox(lastRunError(), kMessageCaption, MessageBoxButtons::Ok);
@@ -181,7 +193,10 @@ void MainFrame::reportRunOutcome() {
         std::snprintf(text, sizeof text, "The display cannot be opened in %dx%d with 256 colours.",
                       mode.width, mode.height);
         dialogs_.messageBox(text, kMessageCaption, MessageBoxButtons::Ok);
+        return;
     }
+    if (!lastRunSoundError().empty())
+        dialogs_.messageBox(lastRunSoundError(), kMessageCaption, MessageBoxButtons::Ok);
 }
 
 }  // namespace lv

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "support/run_program.h"
@@ -58,6 +59,26 @@ TEST(CommandLine, UsageErrorsGiveOnePlainLineAndStatusTwo) {
         EXPECT_EQ(result.status, 2) << c.arguments;
         EXPECT_EQ(result.output, std::string(c.line) + "Run 'lumivex98 --help' for the options.\n") << c.arguments;
     }
+}
+
+// A capture device named on the command line that is not there is refused before anything
+// opens: one line saying so, the devices there are, and status 2.
+TEST(CommandLine, AudioDeviceThatIsNotThereIsRefusedWithTheDevices) {
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    const ProgramResult devices = runProgram("--list-audio-devices", false);
+    ASSERT_EQ(devices.status, 0);
+    std::string listed;
+    for (size_t start = 0; start < devices.output.size();) {
+        const size_t end = devices.output.find('\n', start);
+        listed += "  " + devices.output.substr(start, end - start) + "\n";
+        start = end == std::string::npos ? devices.output.size() : end + 1;
+    }
+    const ProgramResult refused = runProgram("--audio-device nosuchdevice --run --demo");
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.output,
+              "lumivex98: no capture device matches 'nosuchdevice'; the capture devices are:\n" +
+                  (listed.empty() ? std::string("  (none)\n") : listed));
 }
 
 TEST(CommandLine, HelpVersionAndRunFailures) {

@@ -120,17 +120,31 @@ TEST_F(CdControlTest, PauseThenPlayResumesThereAndTheDiscStillRepeats) {
     EXPECT_EQ(cdGetMode(), CdMode::Playing) << "and repeats again";
 }
 
-TEST_F(CdControlTest, StopRewindsAfterOneSecondAndNoRepeatFollows) {
+TEST_F(CdControlTest, StopRewindsAtOnceAndNoRepeatFollows) {
     cdRunCommand(kCdCommandPlay, &window);
     advanceSeconds(20);
     const uint64_t sleptBefore = clock.totalSlept();
     cdRunCommand(kCdCommandStop, &window);
-    EXPECT_EQ(clock.totalSlept() - sleptBefore, 1000u);
+    EXPECT_EQ(clock.totalSlept() - sleptBefore, 0u) << "the digital player needs no wait";
     EXPECT_EQ(device().positionSectors(), disc.discStartSectors());
     advanceSeconds(200);
     pumpAndHandle();
     EXPECT_EQ(cdGetMode(), CdMode::Stopped);
     EXPECT_EQ(device().positionSectors(), disc.discStartSectors());
+}
+
+// Closing the CD, as every exit from the menu window does, never waits: not with a disc
+// playing, not without a drive.
+TEST_F(CdControlTest, ClosingNeverWaits) {
+    for (const bool drive : {true, false}) {
+        cdRunCommand(kCdCommandPlay, &window);
+        disc.setDrivePresent(drive);
+        const uint64_t sleptBefore = clock.totalSlept();
+        cdOnMainWindowDestroyed();
+        EXPECT_EQ(clock.totalSlept() - sleptBefore, 0u) << (drive ? "a drive" : "no drive");
+        disc.setDrivePresent(true);
+        cdOnMainWindowCreated();
+    }
 }
 
 TEST_F(CdControlTest, ControlCdOffDuringPlayStopsRewindsAndClosesThenFailsToReopenWithoutDrive) {

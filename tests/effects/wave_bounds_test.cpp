@@ -82,14 +82,22 @@ TEST_F(WaveBoundsTest, TheDisabledRowsDrawOnSoundAndKeepInside) {
     }
 }
 
+// Without a work buffer nothing is drawn anywhere: not into the buffer the waves drew into
+// a frame before (which a wave holding on to it would reach), and no call fails.
 TEST_F(WaveBoundsTest, NoWaveDrawsWithoutAWorkBuffer) {
-    engine.workBuffer = nullptr;
     setAll(0, 255);
     for (int32_t row = 0; row < 28; ++row) runRow(row);
+    ASSERT_FALSE(written().empty());
+    const std::vector<uint8_t> before = block_;
+    engine.workBuffer = nullptr;
+    for (int32_t frame = 0; frame < 3; ++frame) {
+        fillFrame(frame);
+        for (int32_t row = 0; row < 28; ++row) runRow(row);
+    }
     drawLine(0, 0, 10, 10, 1);
     drawVerticalSpan(0, 10, 0, 1);
     drawHorizontalSpan(0, 10, 0, 1);
-    SUCCEED();
+    EXPECT_TRUE(block_ == before) << "a wave drew without a work buffer";
 }
 
 }  // namespace

@@ -74,13 +74,15 @@ class RenderTest : public ::testing::Test {
     ScopedTempDir dir_;
 };
 
+// The render brings the sound up with the automatic gain unless told otherwise; the run is
+// given the same gain.
 TEST_F(RenderTest, FiveSecondsBecomeAnMp4WithBothStreamsAndTheFramesShown) {
     ASSERT_TRUE(writeSong("song.wav", 5));
     ProgramResult render = runProgram(program("render song.wav -o song.mp4 --no-3d"));
     ASSERT_EQ(render.status, 0) << render.output;
     ProgramResult run =
         runProgram(program("--headless --exact-fps --no-3d --audio-file song.wav --frames 300 "
-                           "--dump-frames shown --dump-every 149"));
+                           "--gain auto --dump-frames shown --dump-every 149"));
     ASSERT_EQ(run.status, 0) << run.output;
 
     const MovieSummary movie = readMovie("song.mp4", {0, 148});
@@ -98,15 +100,16 @@ TEST_F(RenderTest, FiveSecondsBecomeAnMp4WithBothStreamsAndTheFramesShown) {
     EXPECT_LT(meanDifference(movie.rgb[1], first), 6.0);
     ProgramResult firstOnly =
         runProgram(program("--headless --exact-fps --no-3d --audio-file song.wav --frames 1 "
-                           "--dump-frames one"));
+                           "--gain auto --dump-frames one"));
     ASSERT_EQ(firstOnly.status, 0) << firstOnly.output;
     EXPECT_LT(meanDifference(movie.rgb[0], pngRgb("one/frame-000001.png")), 6.0);
 }
 
+// With --gain 0 the render shows the sound as recorded, frame for frame as a run does.
 TEST_F(RenderTest, FramesDirMatchesDumpFramesAndHashesMatchTheRun) {
     ASSERT_TRUE(writeSong("song.wav", 2));
     ProgramResult render = runProgram(
-        program("render song.wav --fps 30 --frames-dir rendered --print-frame-hashes"), false);
+        program("render song.wav --gain 0 --fps 30 --frames-dir rendered --print-frame-hashes"), false);
     ASSERT_EQ(render.status, 0);
     ProgramResult run = runProgram(program("--headless --exact-fps --fps 30 --audio-file song.wav "
                                            "--frames 60 --dump-frames dumped "
@@ -220,10 +223,15 @@ TEST_F(RenderTest, AFullDiskStopsTheRenderAndRemovesThePartialFile) {
 TEST_F(RenderTest, CtrlCLeavesAPlayableFileOfTheFramesDone) {
     ASSERT_TRUE(writeSong("song.wav", 120));
     const pid_t pid = startProgram(program("render song.wav -o out.mp4"), "errors.txt");
+    // The video is written under a temporary name beside out.mp4 until it is finished.
     auto written = [] {
-        std::error_code ec;
-        const auto size = fs::file_size("out.mp4", ec);
-        return ec ? 0 : size;
+        uintmax_t size = 0;
+        for (const auto& entry : fs::directory_iterator(".")) {
+            std::error_code ec;
+            if (entry.path().filename().string().rfind(".out.mp4.", 0) == 0)
+                size += entry.file_size(ec);
+        }
+        return size;
     };
     for (int wait = 0; wait < 6000 && written() < 300 * 1024; ++wait) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));

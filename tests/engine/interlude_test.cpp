@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "core/particle_pool.h"
 #include "core/random.h"
+#include "engine/engine_internals.h"
+#include "resources/resource_state.h"
 #include "particles3d/particles.h"
 #include "support/headless_fixture.h"
 
@@ -66,6 +69,37 @@ TEST_F(InterludeTest, NumberZeroClearsThePictureOneKeepsTrailsTwoLetsThemFade) {
         }
         EXPECT_TRUE(particlePool.created);
     }
+}
+
+// Every 400th frame of an interlude draws a palette at random, and no other frame changes it.
+TEST_F(InterludeTest, EveryFourHundredthFrameDrawsAPalette) {
+    engineConstants.minFramesPerBurst = 1000;
+    engineConstants.extraFramesPerBurst = 1;
+    ASSERT_GT(resources.paletteCount, 2);
+    std::vector<int32_t> shown;  // the palette of each frame shown
+    display.setFrameObserver(
+        {[&shown](const PresentedFrame&) { shown.push_back(engineInternals.paletteIndex); }, {}});
+    int32_t changedAt400 = 0;
+    int32_t changedAt800 = 0;
+    for (uint32_t seed = 1; seed <= 6; ++seed) {
+        shown.clear();
+        seedRnd(seed);
+        const int32_t before = engineInternals.paletteIndex;
+        runInterlude(1);
+        ASSERT_EQ(shown.size(), 1000u) << "seed " << seed;
+        EXPECT_EQ(shown[0], before) << "seed " << seed;
+        for (size_t i = 1; i < shown.size(); ++i) {
+            const size_t frame = i + 1;
+            if (frame % 400 != 0) {
+                ASSERT_EQ(shown[i], shown[i - 1]) << "frame " << frame;
+            }
+        }
+        changedAt400 += shown[399] != shown[398] ? 1 : 0;
+        changedAt800 += shown[799] != shown[798] ? 1 : 0;
+    }
+    EXPECT_GT(changedAt400, 0);
+    EXPECT_GT(changedAt800, 0);
+    display.setFrameObserver({});
 }
 
 TEST_F(InterludeTest, AKeyEndsItAsItEndsABurst) {

@@ -2,9 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/notices.h"
@@ -14,6 +20,7 @@
 #include "engine/run_settings.h"
 #include "resources/palette.h"
 #include "resources/pcx.h"
+#include "resources/translation.h"
 #include "support/headless_fixture.h"
 #include "support/pcx_builder.h"
 #include "support/startup_temp_dir.h"
@@ -144,6 +151,64 @@ TEST_F(StartupTest, EveryFileThatCannotBeUsedIsNamedWithItsReason) {
         "lumivex98: loaded image 'img000.pcx' (2x1)",
     };
     for (const char* line : lines) EXPECT_NE(said.find(line), std::string::npos) << line << "\nin:\n" << said;
+}
+
+// Names that match but are no files to read get one warning each, and none is opened: a FIFO
+// would hold the start up for ever. A name with a line break or an escape sequence is
+// printed escaped, so it cannot forge lines or drive the terminal.
+TEST_F(StartupTest, NamesThatAreNoFilesAreWarnedAboutOnceAndNamesAreEscaped) {
+    ASSERT_EQ(mkdir("folder.map", 0700), 0);
+    ASSERT_EQ(mkdir("folder.pcx", 0700), 0);
+    ASSERT_EQ(mkdir("folder.tab", 0700), 0);
+    ASSERT_EQ(mkfifo("pipe.pcx", 0600), 0);
+    ASSERT_EQ(mkfifo("pipe.tab", 0600), 0);
+    ASSERT_EQ(symlink("loop.map", "loop.map"), 0);
+    ASSERT_EQ(symlink("missing.pcx", "dangling.pcx"), 0);
+    writeText("empty.tab", "");
+    writeText("bad\nname\x1b[31m\xff.map", "1 2 3\n");
+    writeText("caf\xc3\xa9.map", "1 2 3\n");
+    ::testing::internal::CaptureStderr();
+    ASSERT_EQ(loadStartupResources(), StartupResult::Loaded);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    const std::string lines[] = {
+        "lumivex98: skipping 'folder.map': a folder, not a file\n",
+        "lumivex98: skipping 'folder.pcx': a folder, not a file\n",
+        "lumivex98: skipping 'folder.tab': a folder, not a file\n",
+        "lumivex98: skipping 'pipe.pcx': a FIFO, not a file\n",
+        "lumivex98: skipping 'pipe.tab': a FIFO, not a file\n",
+        "lumivex98: skipping 'loop.map': a loop of symbolic links\n",
+        "lumivex98: skipping 'dangling.pcx': a symbolic link that leads nowhere\n",
+        "lumivex98: skipping 'empty.tab': it is empty\n",
+        "lumivex98: skipping 'bad\\nname\\e[31m\\xff.map': it has 1 lines where a palette has 256\n",
+        "lumivex98: skipping 'caf\xc3\xa9.map': it has 1 lines where a palette has 256\n",
+    };
+    for (const std::string& line : lines) {
+        const size_t at = said.find(line);
+        EXPECT_NE(at, std::string::npos) << line << "in:\n" << said;
+        if (at != std::string::npos) {
+            EXPECT_EQ(said.find(line, at + 1), std::string::npos) << line;
+        }
+    }
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), static_cast<std::ptrdiff_t>(std::size(lines)))
+        << said;
+    EXPECT_EQ(translationTableCount(), 1) << "the empty table is not one";
+}
+
+TEST(PrintableNames, ControlsAndBrokenUtf8AreEscapedTheRestKept) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"plain name.map", "plain name.map"},
+        {"a\nb\tc\rd", "a\\nb\\tc\\rd"},
+        {"\x1b]0;title\x07", "\\e]0;title\\x07"},
+        {"back\\slash", "back\\\\slash"},
+        {"del\x7f", "del\\x7f"},
+        {"\xc2\x9b" "31m", "\\xc2\\x9b31m"},         // the one-byte CSI as UTF-8
+        {"\x9b" "31m", "\\x9b31m"},                     // and as a raw byte
+        {"\xc3\xa9t\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8e\xb5", "\xc3\xa9t\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8e\xb5"},
+        {"\xe2\x82", "\\xe2\\x82"},                   // cut short
+        {"\xc0\xaf", "\\xc0\\xaf"},                   // overlong '/'
+        {"\xed\xa0\x80", "\\xed\\xa0\\x80"},          // a surrogate
+    };
+    for (const auto& [raw, shown] : cases) EXPECT_EQ(printable(raw), shown) << shown;
 }
 
 TEST_F(StartupTest, PaletteFilesFillTheSlotsUpTo255) {

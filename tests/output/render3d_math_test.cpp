@@ -204,6 +204,52 @@ TEST_F(Render3dMeshTest, CornersOffTheScreenAreClamped) {
     }
 }
 
+// The landscape seen face on is tilted 90 degrees and pushed 1.1 away; seen downwards it is
+// tilted 15 degrees and also shifted 0.25 down. With the turn at 0 every corner of every
+// triangle lands where that tilt and shift put it: cells row by row, (A, B, C) then (A, D, C).
+TEST_F(Render3dMeshTest, TheTwoViewsTiltAndShiftTheMesh) {
+    struct View {
+        bool downwards;
+        double tilt;
+        double shiftY;
+    };
+    for (const View& view : {View{false, 90, 0}, View{true, 15, 0.25}}) {
+        SCOPED_TRACE(view.downwards ? "downwards" : "face on");
+        resetRender3dState(state);
+        state.meshAngle = 359.5f;  // the frame's half degree brings it round to 0
+        frame(uniform(0), view.downwards);
+        ASSERT_EQ(device.triangleVertices.size(), static_cast<size_t>(kMeshTriangles) * 3);
+        const double a = view.tilt * 0.01745328;
+        // A flat corner (x, 0, z) turned by nothing, tilted and shifted, projected.
+        auto expected = [&](int32_t p, int32_t q) {
+            const double x = p / 63.0 - 0.5;
+            const double z = q / 63.0 - 0.5;
+            const double tx = x;
+            const double ty = -z * std::sin(a) + view.shiftY;
+            const double tz = z * std::cos(a) + 1.1;
+            const double sx = (tx / tz + 1) * 0.5;
+            const double sy = (ty / tz + 1) * 0.5;
+            return Vertex3d{static_cast<float>(std::clamp((2 * sx - 0.5) * 639, 0.0, 638.0)),
+                            static_cast<float>(std::clamp((2 * sy - 0.5) * 479, 0.0, 478.0)),
+                            static_cast<float>(std::fabs(1 / (tz + 100))), 0, 0, 0};
+        };
+        for (int32_t t = 0; t < kMeshTriangles; t += 97) {
+            const int32_t p = t / 2 / 63;
+            const int32_t q = t / 2 % 63;
+            const std::pair<int32_t, int32_t> corners[3] = {
+                {p, q}, t % 2 == 0 ? std::pair{p + 1, q} : std::pair{p, q + 1}, {p + 1, q + 1}};
+            for (int32_t c = 0; c < 3; ++c) {
+                const Vertex3d want = expected(corners[c].first, corners[c].second);
+                const Vertex3d& got = device.triangleVertices[static_cast<size_t>(3 * t + c)];
+                ASSERT_NEAR(got.screenX, want.screenX, 0.01f) << "triangle " << t << " corner " << c;
+                ASSERT_NEAR(got.screenY, want.screenY, 0.01f) << "triangle " << t << " corner " << c;
+                ASSERT_NEAR(got.reciprocalDepth, want.reciprocalDepth, 1e-8f)
+                    << "triangle " << t << " corner " << c;
+            }
+        }
+    }
+}
+
 TEST(Render3dMeshCorner, MapsTheProjectionToScreenPixels) {
     const struct {
         float sx, sy, z;

@@ -98,9 +98,13 @@ TEST_F(ProfileTest, KeysAndSectionsIgnoreCaseAndKeepTheirFirstSpelling) {
     profile.setInt("TIP", "STARTUP", 0);
     EXPECT_EQ(profile.text(), "[tip]\nstartup=0\nFILEPOS=7\n");
 
-    // Names that are written alike are one name.
+    // Names that are written alike are one name; the lines stay as they were written.
     profile.loadText("[ Links ]\na=1\n[links]\n b =2\n");
-    EXPECT_EQ(profile.text(), "[Links]\na=1\nb=2\n");
+    EXPECT_EQ(profile.getInt("LINKS", "A", 0), 1);
+    EXPECT_EQ(profile.getInt("links", "B", 0), 2);
+    EXPECT_EQ(profile.text(), "[ Links ]\na=1\n[links]\n b =2\n");
+    profile.setInt("links", "c", 3);
+    EXPECT_EQ(profile.text(), "[ Links ]\na=1\n[links]\n b =2\nc=3\n");
 }
 
 struct MalformedCase {
@@ -158,7 +162,96 @@ TEST_F(ProfileTest, ALineTooLongToReadIsSkippedWhole) {
                        "[Evil]\nFilePos=3" + std::string(70000, 'y') + "\nFilePos=4\n";
     Profile profile;
     profile.loadText(text);
-    EXPECT_EQ(profile.text(), "[Tip]\nStartUp=1\nFilePos=4\n");
+    EXPECT_FALSE(profile.has("Evil", "FilePos"));
+    EXPECT_FALSE(profile.has("Tip", "TimeStamp"));
+    EXPECT_EQ(profile.getInt("Tip", "FilePos", 0), 4);
+    // Not read, but kept: the line is the user's.
+    EXPECT_EQ(profile.text(), text);
+}
+
+// A save keeps what the user wrote: comments, blank lines, lines too long to read, sections
+// the program does not know, the line ends; changed values are rewritten in their own line
+// and new ones go to the end of their section.
+TEST_F(ProfileTest, ASaveKeepsTheUsersCommentsSectionsAndLongLines) {
+    const std::string longLine = "; " + std::string(70000, 'c');
+    const std::string before = "; my settings\n"
+                               "\n"
+                               "[Tip]\r\n"
+                               "  StartUp = 1  ; not a comment\r\n"
+                               "# pinned by hand\n"
+                               "FilePos=3\n" +
+                               longLine +
+                               "\n"
+                               "[My Own]\n"
+                               "colour=blue\n"
+                               "junk without equals\n";
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    writeText(path, before);
+    Profile profile(path);
+    ASSERT_TRUE(profile.load());
+    profile.setInt("Tip", "FilePos", 4);
+    profile.setInt("Tip", "Added", 5);
+    profile.setString("Settings", "Mode", "x");
+    ASSERT_TRUE(profile.save());
+    EXPECT_EQ(readFile(path), "; my settings\n"
+                              "\n"
+                              "[Tip]\r\n"
+                              "  StartUp = 1  ; not a comment\r\n"
+                              "# pinned by hand\n"
+                              "FilePos=4\n"
+                              "Added=5\n" +
+                                  longLine +
+                                  "\n"
+                                  "[My Own]\n"
+                                  "colour=blue\n"
+                                  "junk without equals\n"
+                                  "\n"
+                                  "[Settings]\n"
+                                  "Mode=x\n");
+    Profile again = reloaded(profile);
+    EXPECT_EQ(again.getString("My Own", "colour"), "blue");
+    EXPECT_EQ(again.getString("Tip", "StartUp"), "1  ; not a comment");
+    EXPECT_EQ(again.getInt("Tip", "FilePos", 0), 4);
+}
+
+// A profile that could not be read (over 1 MB here) is left exactly as it is: saving the
+// session's settings over it would lose the user's.
+TEST_F(ProfileTest, AProfileThatCouldNotBeReadIsNeverOverwritten) {
+    const std::string big = "[Mine]\nkeep=1\n" + std::string(1024 * 1024, ';');
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    writeText(path, big);
+    Profile profile(path);
+    std::string error;
+    EXPECT_FALSE(profile.load(&error));
+    EXPECT_TRUE(profile.keptAsFound());
+    profile.setInt("Tip", "StartUp", 0);
+    error.clear();
+    EXPECT_FALSE(profile.save(&error));
+    EXPECT_NE(error.find("left as it is"), std::string::npos) << error;
+    EXPECT_TRUE(readFile(path) == big);
+    // A profile that was read saves again.
+    std::filesystem::remove(path);
+    ASSERT_TRUE(profile.load());
+    EXPECT_FALSE(profile.keptAsFound());
+    profile.setInt("Tip", "StartUp", 0);
+    EXPECT_TRUE(profile.save());
+}
+
+// A save removes no file but the temporary one it made itself: a user's backup named like a
+// temporary file stays, however old.
+TEST_F(ProfileTest, ASaveRemovesNoFileOfTheUsers) {
+    Profile profile(path);
+    profile.setInt("Tip", "StartUp", 1);
+    ASSERT_TRUE(profile.save());
+    const timespec old[2] = {{time(nullptr) - 60 * 60, 0}, {time(nullptr) - 60 * 60, 0}};
+    for (const char* suffix : {".backup", ".Ab12Cd", ".old123"}) {
+        writeText(path + suffix, "mine");
+        ASSERT_EQ(utimensat(AT_FDCWD, (path + suffix).c_str(), old, 0), 0);
+    }
+    ASSERT_TRUE(profile.save());
+    for (const char* suffix : {".backup", ".Ab12Cd", ".old123"})
+        EXPECT_EQ(readFile(path + suffix), "mine") << suffix;
+    EXPECT_EQ(temporariesBeside(path).size(), 3u) << "no temporary file of the save is left";
 }
 
 TEST_F(ProfileTest, LoadingReportsWhatCannotBeRead) {
@@ -220,13 +313,6 @@ TEST_F(ProfileTest, ASaveThatCannotWriteFailsAndLeavesTheOldProfile) {
     EXPECT_TRUE(temporariesBeside(path).empty());
 }
 
-// Waits until a save of the child has made its temporary file, or up to 5 s.
-void waitForATemporary(const std::string& path) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (temporariesBeside(path).empty() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-}
-
 TEST_F(ProfileTest, AKilledSaveLeavesEitherTheOldOrTheNewProfileWhole) {
     Profile first(path);
     Profile second(path);
@@ -237,19 +323,27 @@ TEST_F(ProfileTest, AKilledSaveLeavesEitherTheOldOrTheNewProfileWhole) {
     ASSERT_TRUE(first.save());
     const std::string firstText = readFile(path);
     const std::string secondText = second.text();
-    // A child saves the two profiles in turn until it is killed: as soon as a save has begun,
+    // A child saves the two profiles in turn until it is killed: as soon as it has begun,
     // then a little later each round, so the kill lands in the write, the flush or the rename.
     for (int32_t round = 0; round < 16; ++round) {
+        int started[2];
+        ASSERT_EQ(pipe(started), 0);
         pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
+            close(started[0]);
+            const char go = 'g';
+            if (write(started[1], &go, 1) != 1) _exit(1);
             while (true) {
                 second.save();
                 first.save();
             }
         }
-        waitForATemporary(path);
-        std::this_thread::sleep_for(std::chrono::microseconds(round * 250));
+        close(started[1]);
+        char go = 0;
+        ASSERT_EQ(read(started[0], &go, 1), 1);
+        close(started[0]);
+        std::this_thread::sleep_for(std::chrono::microseconds(1000 + round * 250));
         kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -258,15 +352,7 @@ TEST_F(ProfileTest, AKilledSaveLeavesEitherTheOldOrTheNewProfileWhole) {
         ASSERT_TRUE(now == firstText || now == secondText)
             << "round " << round << ": " << now.size() << " bytes";
     }
-    // The temporary files of killed saves stay until they are ten minutes old; then the next
-    // save removes them, and only them.
-    std::vector<std::string> strays = temporariesBeside(path);
-    writeText(path + ".fresh1", "in use");
-    const timespec old[2] = {{time(nullptr) - 11 * 60, 0}, {time(nullptr) - 11 * 60, 0}};
-    for (const std::string& stray : strays)
-        ASSERT_EQ(utimensat(AT_FDCWD, stray.c_str(), old, 0), 0);
     ASSERT_TRUE(first.save());
-    EXPECT_EQ(temporariesBeside(path), std::vector<std::string>{path + ".fresh1"});
     EXPECT_TRUE(readFile(path) == firstText);
 }
 

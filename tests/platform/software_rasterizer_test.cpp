@@ -6,9 +6,11 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <numbers>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace lv {
@@ -391,49 +393,96 @@ TEST_F(RasterizerTest, SnappedTrianglesLandOnTheSixteenthPixelGrid) {
     }
 }
 
-// Random triangles, on and off a small screen, large and tiny, in both windings, with
-// overlapping depths: the fast path draws the same colours and depths as the plain form.
-TEST(RasterizerPaths, FastPathMatchesTheReferenceOnRandomTriangles) {
-    constexpr int32_t kWidth = 200;
-    constexpr int32_t kHeight = 150;
-    SoftwareRasterizer fast(kWidth, kHeight);
-    SoftwareRasterizer plain(kWidth, kHeight);
-    ASSERT_TRUE(fast.allocate());
-    ASSERT_TRUE(plain.allocate());
+// Pixels whose colour or depth differs between two rasterizers of one size, bit for bit.
+int64_t differingPixels(const SoftwareRasterizer& a, const SoftwareRasterizer& b) {
+    const size_t pixels = static_cast<size_t>(a.width()) * static_cast<size_t>(a.height());
+    int64_t differing = 0;
+    for (size_t i = 0; i < pixels; ++i) {
+        const bool colour = std::memcmp(a.back() + 3 * i, b.back() + 3 * i, 3) != 0;
+        const bool depth = std::memcmp(a.depth() + i, b.depth() + i, sizeof(float)) != 0;
+        differing += colour || depth ? 1 : 0;
+    }
+    return differing;
+}
+
+// Random triangles, on and off the screen, large and tiny, in both windings, with overlapping
+// depths, some drawn twice at the same depth, some with corners far off (beyond what 32-bit
+// lanes hold): each path draws the same colours and depths as the plain per-pixel form. Screen
+// widths that are not a multiple of a group leave a part group at the end of each row.
+class RasterPathTest : public ::testing::TestWithParam<RasterPath> {};
+
+TEST_P(RasterPathTest, MatchesTheReferenceOnRandomTriangles) {
+    if (!rasterPathRuns(GetParam())) GTEST_SKIP() << "this processor lacks the path";
+    struct Screen {
+        int32_t width, height;
+    };
+    const Screen screens[] = {{200, 150}, {203, 97}, {5, 7}, {640, 480}};
     std::mt19937 random(12345);
-    std::uniform_real_distribution<float> anywhere(-100.0f, 300.0f);
-    std::uniform_real_distribution<float> nearby(-6.0f, 6.0f);
-    std::uniform_real_distribution<float> depth(0.001f, 2.0f);
-    std::uniform_real_distribution<float> colour(0.0f, 255.0f);
-    for (int32_t frame = 0; frame < 20; ++frame) {
-        fast.clear(0, 0, 0);
-        plain.clear(0, 0, 0);
-        for (int32_t n = 0; n < 100; ++n) {
-            Vertex3d v[3];
-            const float cx = anywhere(random), cy = anywhere(random);
-            const bool small = n % 3 == 0;
-            for (Vertex3d& p : v) {
-                p.screenX = small ? cx + nearby(random) : anywhere(random);
-                p.screenY = small ? cy + nearby(random) : anywhere(random);
-                if (n % 4 == 1) {  // on the 1/16 grid, as the snap leaves them
-                    p.screenX = std::round(p.screenX * 16) / 16;
-                    p.screenY = std::round(p.screenY * 16) / 16;
+    for (const Screen& screen : screens) {
+        SCOPED_TRACE(std::to_string(screen.width) + "x" + std::to_string(screen.height));
+        SoftwareRasterizer fast(screen.width, screen.height);
+        SoftwareRasterizer plain(screen.width, screen.height);
+        ASSERT_TRUE(fast.allocate());
+        ASSERT_TRUE(plain.allocate());
+        fast.usePath(GetParam());
+        ASSERT_EQ(fast.path(), GetParam());
+        const float w = static_cast<float>(screen.width), h = static_cast<float>(screen.height);
+        std::uniform_real_distribution<float> acrossX(-0.5f * w, 1.5f * w), acrossY(-0.5f * h, 1.5f * h);
+        std::uniform_real_distribution<float> nearby(-6.0f, 6.0f), farOff(-1e6f, 1e6f);
+        std::uniform_real_distribution<float> depth(0.001f, 2.0f);
+        std::uniform_real_distribution<float> colour(-20.0f, 275.0f);
+        for (int32_t frame = 0; frame < 12; ++frame) {
+            fast.clear(0, 0, 0);
+            plain.clear(0, 0, 0);
+            for (int32_t n = 0; n < 120; ++n) {
+                Vertex3d v[3];
+                const float cx = acrossX(random), cy = acrossY(random);
+                for (int32_t k = 0; k < 3; ++k) {
+                    Vertex3d& p = v[k];
+                    const bool small = n % 3 == 0, huge = n % 17 == 5 && k == 0;
+                    p.screenX = huge ? farOff(random) : small ? cx + nearby(random) : acrossX(random);
+                    p.screenY = huge ? farOff(random) : small ? cy + nearby(random) : acrossY(random);
+                    if (n % 4 == 1) {  // on the 1/16 grid, as the snap leaves them
+                        p.screenX = std::round(p.screenX * 16) / 16;
+                        p.screenY = std::round(p.screenY * 16) / 16;
+                    }
+                    p.reciprocalDepth = depth(random);
+                    p.red = colour(random);
+                    p.green = colour(random);
+                    p.blue = colour(random);
                 }
-                p.reciprocalDepth = depth(random);
-                p.red = colour(random);
-                p.green = colour(random);
-                p.blue = colour(random);
+                const int32_t times = n % 5 == 2 ? 2 : 1;  // the second time meets equal depths
+                for (int32_t t = 0; t < times; ++t) {
+                    fast.drawTriangle(v[0], v[1], v[2]);
+                    plain.drawTriangleReference(v[0], v[1], v[2]);
+                }
             }
-            fast.drawTriangle(v[0], v[1], v[2]);
-            plain.drawTriangleReference(v[0], v[1], v[2]);
+            ASSERT_EQ(differingPixels(fast, plain), 0) << "frame " << frame;
         }
-        const size_t pixels = static_cast<size_t>(kWidth) * kHeight;
-        ASSERT_EQ(std::vector<uint8_t>(fast.back(), fast.back() + pixels * 3),
-                  std::vector<uint8_t>(plain.back(), plain.back() + pixels * 3))
-            << "frame " << frame;
-        ASSERT_EQ(std::vector<float>(fast.depth(), fast.depth() + pixels),
-                  std::vector<float>(plain.depth(), plain.depth() + pixels))
-            << "frame " << frame;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, RasterPathTest,
+                         ::testing::Values(RasterPath::Plain, RasterPath::Sse2, RasterPath::Avx2),
+                         [](const ::testing::TestParamInfo<RasterPath>& param) {
+                             switch (param.param) {
+                                 case RasterPath::Plain:
+                                     return "Plain";
+                                 case RasterPath::Sse2:
+                                     return "Sse2";
+                                 case RasterPath::Avx2:
+                                     return "Avx2";
+                             }
+                             return "Unknown";
+                         });
+
+// The widest path that runs is the one a new rasterizer takes.
+TEST(RasterPaths, ANewRasterizerTakesTheFastestPathThatRuns) {
+    EXPECT_TRUE(rasterPathRuns(RasterPath::Plain));
+    EXPECT_TRUE(rasterPathRuns(fastestRasterPath()));
+    EXPECT_EQ(SoftwareRasterizer(8, 8).path(), fastestRasterPath());
+    if (rasterPathRuns(RasterPath::Avx2)) {
+        EXPECT_EQ(fastestRasterPath(), RasterPath::Avx2);
     }
 }
 

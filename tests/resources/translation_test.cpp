@@ -127,20 +127,21 @@ TEST_F(TranslationTest, SourcesPastTheGridGiveZeroAtEverySize) {
     }
 }
 
-TEST_F(TranslationTest, EmptyAndShortFilesFillTheRestWithZero) {
+// An empty file is no table: it is skipped with a warning (taken, it would be all zeros and
+// turn the picture black). A short one fills the rest with zero.
+TEST_F(TranslationTest, EmptyFilesAreSkippedAndShortFilesFillTheRestWithZero) {
     writeBytes("a_empty.tab", {});
     writeBytes("b_short.tab", {0x41, 0x01, 0x41, 0x01, 0x7F});  // values 321, 321, odd byte
     useBuffers(320, 200);
+    ::testing::internal::CaptureStderr();
     loadTranslationTables();
-    ASSERT_EQ(translationTableCount(), 3);
-
-    engine.translationIndex = 1;
-    applyTranslationTable();
-    for (uint8_t p : picture()) ASSERT_EQ(p, 0) << "an empty table turns the picture black";
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    ASSERT_EQ(translationTableCount(), 2);
+    EXPECT_EQ(said, "lumivex98: skipping 'a_empty.tab': it is empty\n");
 
     useBuffers(320, 200);
     const uint8_t source = first[321];
-    engine.translationIndex = 2;
+    engine.translationIndex = 1;
     applyTranslationTable();
     const std::vector<uint8_t> after = picture();
     EXPECT_EQ(after[0], source);

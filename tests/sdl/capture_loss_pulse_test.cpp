@@ -1,5 +1,6 @@
 // Capture through SDL from the monitor of a PulseAudio null sink on a private server the test
-// starts: the sink is unloaded (the device goes away) and loaded again (it comes back).
+// starts: the sink is unloaded (the device goes away) and loaded again (it comes back); and
+// run after run records what plays into the sink.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -17,7 +18,11 @@
 #include <thread>
 #include <vector>
 
+#include "audio/capture.h"
 #include "audio/capture_ring.h"
+#include "audio/sound_frame.h"
+#include "core/settings.h"
+#include "platform/platform.h"
 #include "platform/sdl/sdl_sound_source.h"
 #include "sdl_test_env.h"
 
@@ -81,6 +86,12 @@ class PulseCaptureLossTest : public ::testing::Test {
     }
 
     void TearDown() override {
+        if (player_ > 0) {
+            kill(player_, SIGTERM);
+            waitpid(player_, nullptr, 0);
+        }
+        resetSoundState();
+        platform().sound = nullptr;
         if (device_) device_->stop();
         device_.reset();
         ring_.close();
@@ -175,6 +186,7 @@ class PulseCaptureLossTest : public ::testing::Test {
     CaptureRing ring_;
     std::string folder_;
     pid_t server_ = 0;
+    pid_t player_ = 0;  // plays noise into the sink
     std::unique_ptr<SoundSource> device_;
 };
 
@@ -207,6 +219,54 @@ TEST_F(PulseCaptureLossTest, CaptureResumesWithinFiveSecondsOfTheSinkComingBack)
     EXPECT_TRUE(pumpUntil([&] { return !device_->lost() && blocksSoFar() >= before + 10; }, 5))
         << "capture goes on within 5 s of the sink coming back";
     EXPECT_LE(std::chrono::duration<double>(Clock::now() - back).count(), 5.0);
+}
+
+// Each run opens capture on the monitor anew: the server lists the program's recording stream
+// during every run and none between runs, and every run hears what plays into the sink.
+TEST_F(PulseCaptureLossTest, EveryRunRecordsTheMonitor) {
+    ASSERT_FALSE(loadSink().empty());
+    std::string command = "PULSE_SERVER=unix:" + folder_ +
+                          "/native exec pacat -d lumiloss --raw --format=u8 --channels=2 "
+                          "--rate=44100 < /dev/urandom";
+    char* argv[] = {const_cast<char*>("sh"), const_cast<char*>("-c"), command.data(), nullptr};
+    ASSERT_EQ(posix_spawnp(&player_, "sh", nullptr, nullptr, argv, environ), 0);
+    std::string error;
+    device_ = createSdlSoundSource({}, error);
+    ASSERT_TRUE(device_) << error;
+    resetSoundState();
+    settings = VisualizerSettings{};
+    platform().sound = device_.get();
+    chooseCaptureDevice("LumiLoss");
+    auto recordingStreams = [&] {
+        std::string out;
+        pactl("list short source-outputs", out);
+        return out;
+    };
+    for (int run = 1; run <= 3; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        beginRunSound();
+        bool heard = false;
+        const auto end = Clock::now() + std::chrono::seconds(10);
+        while (!heard && Clock::now() < end) {
+            if (updateSoundFrame() == SoundFrameResult::Sound) {
+                int32_t left = 0;
+                int32_t right = 0;
+                soundFrameRanges(sound.frame, left, right);
+                heard = left > 100 && right > 100;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        EXPECT_TRUE(captureIsOpen()) << sound.openFailure;
+        EXPECT_TRUE(heard) << "the run hears the noise played into the sink";
+        EXPECT_FALSE(recordingStreams().empty()) << "the server lists the run's recording";
+        endRunSound();
+        std::string between = recordingStreams();
+        for (int i = 0; i < 50 && !between.empty(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            between = recordingStreams();
+        }
+        EXPECT_TRUE(between.empty()) << "nothing records between runs: " << between;
+    }
 }
 
 }  // namespace

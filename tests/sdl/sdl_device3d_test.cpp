@@ -61,10 +61,6 @@ TEST_F(SdlDevice3dTest, ShowsTheSwappedFrameLetterboxedAndGivesTheWindowBack) {
 
     ASSERT_TRUE(device.open());
     EXPECT_NE(SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN, 0u);
-    int logicalW = 0, logicalH = 0;
-    SDL_RenderGetLogicalSize(backends->renderer(), &logicalW, &logicalH);
-    EXPECT_EQ(logicalW, kScreen3dWidth);
-    EXPECT_EQ(logicalH, kScreen3dHeight);
     SDL_SetWindowSize(window, 1000, 480);  // wider than 4:3: bars left and right
     EXPECT_TRUE(device.windowChanged(WindowChange::Resize));
 
@@ -87,6 +83,11 @@ TEST_F(SdlDevice3dTest, ShowsTheSwappedFrameLetterboxedAndGivesTheWindowBack) {
     EXPECT_EQ(windowPixel(800, 240, width, height), 0xFA0A14u);
     EXPECT_EQ(windowPixel(400, 240, width, height), 0u);
     EXPECT_EQ(windowPixel(900, 240, width, height), 0u) << "the bar right of the picture";
+    // The picture was enlarged (here by 1) as it was converted: the renderer scales nothing.
+    int logicalW = -1, logicalH = -1;
+    SDL_RenderGetLogicalSize(backends->renderer(), &logicalW, &logicalH);
+    EXPECT_EQ(logicalW, 0);
+    EXPECT_EQ(logicalH, 0);
 
     device.close();
     EXPECT_FALSE(device.isOpen());

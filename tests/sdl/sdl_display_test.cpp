@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -30,6 +31,97 @@ TEST(ConvertRowsTest, MatchesThePlainFormOnEveryWidthAndPitch) {
         convertRows(source.data(), sourcePitch, fast.data(), destPitch, width, height, colours.data());
         convertRowsPlain(source.data(), sourcePitch, plain.data(), destPitch, width, height, colours.data());
         EXPECT_EQ(fast, plain);
+    }
+}
+
+TEST(ScaledAreaTest, FillsTheLargestFourByThreeAreaThatFitsCentred) {
+    const struct {
+        int32_t width, outputWidth, outputHeight;
+        ScaledArea expected;
+    } cases[] = {
+        {640, 1280, 1024, {2, 0, 32, 1280, 960}},     // the screen the live figures use
+        {320, 1280, 1024, {4, 0, 32, 1280, 960}},     // 320x200 shown at 4:3, 320x240
+        {800, 1280, 1024, {0, 0, 32, 1280, 960}},     // a fractional stretch, 1.6 times
+        {640, 1920, 1080, {0, 240, 0, 1440, 1080}},   // wide screen: bars at the sides
+        {640, 640, 480, {1, 0, 0, 640, 480}},         // exactly the picture
+        {640, 639, 480, {0, 0, 0, 0, 0}},             // too narrow: the renderer shrinks it
+        {640, 1280, 959, {0, 1, 0, 1278, 959}},       // one row short of factor 2: 4:3 kept
+        {0, 1280, 1024, {0, 0, 0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " in " + std::to_string(c.outputWidth) + "x" +
+                     std::to_string(c.outputHeight));
+        const ScaledArea a = scaledAreaFor(c.width, c.outputWidth, c.outputHeight);
+        EXPECT_EQ(a.factor, c.expected.factor);
+        EXPECT_EQ(a.x, c.expected.x);
+        EXPECT_EQ(a.y, c.expected.y);
+        EXPECT_EQ(a.width, c.expected.width);
+        EXPECT_EQ(a.height, c.expected.height);
+    }
+}
+
+// Every factor the scalers spell out and one they do not, pictures of 4:3 and of other
+// proportions (rows repeated unevenly), odd widths, and texture rows with padding: the
+// enlarged texels equal the plain texel-by-texel form, and the padding is left alone.
+TEST(PictureScalerTest, MatchesThePlainFormAtEveryFactorAndProportion) {
+    // A factor of 0: the stretch by a fraction that fills the given output.
+    const struct {
+        int32_t width, height, factor, outputWidth = 0, outputHeight = 0;
+    } cases[] = {{8, 6, 1}, {8, 6, 2}, {8, 6, 3}, {8, 6, 5}, {320, 200, 4}, {12, 5, 2}, {7, 9, 3}, {640, 480, 2},
+                 {800, 600, 0, 1280, 1024}, {640, 480, 0, 1920, 1080}, {320, 200, 0, 1366, 768}, {8, 6, 0, 13, 11}};
+    std::vector<uint32_t> colours(256);
+    for (uint32_t i = 0; i < 256; ++i) colours[i] = 0x80000000u ^ (i * 0x01030507u);
+    const TexelLayout layouts[] = {{0xFF000000u, 16, 8, 0}, {0, 0, 8, 16}, {0xFFu, 24, 16, 8}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " times " + std::to_string(c.factor));
+        ScaledArea area;
+        area.factor = c.factor;
+        area.width = c.width * c.factor;
+        area.height = c.width * 3 / 4 * c.factor;
+        if (c.factor == 0) {
+            area = scaledAreaFor(c.width, c.outputWidth, c.outputHeight);
+            ASSERT_EQ(area.factor, 0);
+            ASSERT_GT(area.width, c.width);
+        }
+        const int32_t sourcePitch = c.width + 5, destPitch = area.width * 4 + 8;
+        std::vector<uint8_t> indices(static_cast<size_t>(sourcePitch) * c.height);
+        for (size_t i = 0; i < indices.size(); ++i) indices[i] = static_cast<uint8_t>(i * 37 + i / 7);
+        std::vector<uint8_t> rgb(static_cast<size_t>(c.width) * c.height * 3);
+        for (size_t i = 0; i < rgb.size(); ++i) rgb[i] = static_cast<uint8_t>(i * 29 + i / 5);
+
+        std::vector<uint8_t> fast(static_cast<size_t>(destPitch) * area.height, 0xAB), plain = fast;
+        scaleIndexedRows(indices.data(), sourcePitch, c.width, c.height, colours.data(), area, fast.data(), destPitch);
+        scaleIndexedRowsPlain(indices.data(), sourcePitch, c.width, c.height, colours.data(), area, plain.data(),
+                              destPitch);
+        EXPECT_EQ(fast, plain) << "palette indices";
+        EXPECT_EQ(fast[static_cast<size_t>(area.width) * 4], 0xAB) << "row padding";
+        for (const TexelLayout& layout : layouts) {
+            std::fill(fast.begin(), fast.end(), 0xCD);
+            std::fill(plain.begin(), plain.end(), 0xCD);
+            scaleRgbRows(rgb.data(), c.width, c.height, layout, area, fast.data(), destPitch);
+            scaleRgbRowsPlain(rgb.data(), c.width, c.height, layout, area, plain.data(), destPitch);
+            EXPECT_EQ(fast, plain) << "red, green, blue into layout " << layout.redShift;
+        }
+    }
+}
+
+// The plain form itself, on a picture small enough to check by hand: 4x2 pixels shown at 4:3
+// (4x3) and twice as large: texel (x, y) takes pixel (x / 2, y * 2 / 6).
+TEST(PictureScalerTest, ThePlainFormRepeatsPixelsAcrossAndPicksRowsDown) {
+    const uint8_t indices[] = {0, 1, 2, 3, 4, 5, 6, 7};
+    uint32_t colours[256] = {};
+    for (uint32_t i = 0; i < 8; ++i) colours[i] = 100 + i;
+    ScaledArea area;
+    area.factor = 2;
+    area.width = 8;
+    area.height = 6;
+    std::vector<uint32_t> texels(48);
+    scaleIndexedRowsPlain(indices, 4, 4, 2, colours, area, reinterpret_cast<uint8_t*>(texels.data()), 32);
+    const std::vector<uint32_t> top = {100, 100, 101, 101, 102, 102, 103, 103};
+    const std::vector<uint32_t> bottom = {104, 104, 105, 105, 106, 106, 107, 107};
+    for (int32_t y = 0; y < 6; ++y) {
+        EXPECT_EQ(std::vector<uint32_t>(texels.begin() + y * 8, texels.begin() + y * 8 + 8), y < 3 ? top : bottom)
+            << "row " << y;
     }
 }
 
@@ -111,6 +203,47 @@ TEST_F(SdlDisplayWindowTest, ShowsThePaletteColourAndBlackBarsAfterAResize) {
     EXPECT_EQ(shot[0], 0xFF000000u) << "left bar";
     EXPECT_EQ(shot[static_cast<size_t>(w) - 1], 0xFF000000u) << "right bar";
     EXPECT_EQ(shot[static_cast<size_t>(w) / 2], 0xFFC80A32u) << "picture";
+    display->close();
+}
+
+// A window with room for the picture twice over: each pixel becomes a 2x2 square, the picture
+// is centred with black bars around it, both for 8-bit pictures and for red, green, blue ones.
+TEST_F(SdlDisplayWindowTest, EnlargesThePictureByAWholeFactorCentred) {
+    ASSERT_TRUE(display->open(320, 240));
+    SDL_SetWindowSize(window, 700, 480);  // factor 2: 640x480 at (30, 0)
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>((i % 320) / 40 + 8 * ((i / 320) / 60));
+    for (int32_t i = 0; i < 256; ++i) {
+        palette[3 * i] = static_cast<uint8_t>(i * 7);
+        palette[3 * i + 1] = static_cast<uint8_t>(i * 3);
+        palette[3 * i + 2] = static_cast<uint8_t>(255 - i);
+    }
+    auto paletteArgb = [&](uint8_t index) {
+        return 0xFF000000u | uint32_t{palette[3 * index]} << 16 | uint32_t{palette[3 * index + 1]} << 8 |
+               palette[3 * index + 2];
+    };
+    std::vector<uint8_t> rgb(pixels.size() * 3);
+    for (size_t i = 0; i < pixels.size(); ++i) std::memcpy(&rgb[3 * i], &palette[3 * pixels[i]], 3);
+    for (int32_t kind = 0; kind < 2; ++kind) {
+        SCOPED_TRACE(kind == 0 ? "8-bit" : "red, green, blue");
+        for (int32_t n = 0; n < 2; ++n) {
+            ASSERT_EQ(kind == 0 ? display->present(pixels.data(), 320, palette) : display->presentRgb(rgb.data()),
+                      DisplayState::Shown);
+        }
+        int w = 0, h = 0;
+        const std::vector<uint32_t> shot = readWindow(w, h);
+        ASSERT_EQ(w, 700);
+        ASSERT_EQ(h, 480);
+        int64_t wrong = 0;
+        for (int32_t y = 0; y < h; ++y) {
+            for (int32_t x = 0; x < w; ++x) {
+                const bool inside = x >= 30 && x < 670;
+                const uint32_t expected =
+                    inside ? paletteArgb(pixels[static_cast<size_t>(y / 2) * 320 + (x - 30) / 2]) : 0xFF000000u;
+                wrong += shot[static_cast<size_t>(y) * w + x] != expected ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+    }
     display->close();
 }
 

@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -124,13 +126,21 @@ TEST_F(SdlToolkitTest, TheLoopTakesALaterCopysRaiseRequest) {
                                  .string();
     std::string error;
     ASSERT_EQ(instance.claim(path, &error), InstanceRole::First) << error;
-    InstanceRole later = InstanceRole::First;
+    // The later copy waits for the answer on a thread of its own while the loop turns.
+    std::future<InstanceRole> later;
     runFrame([&] {
-        SingleInstance second;
-        later = second.claim(path);
-        toolkit->postCommand(kGiveUp);
+        if (!later.valid()) {
+            later = std::async(std::launch::async, [&path] {
+                SingleInstance second;
+                return second.claim(path);
+            });
+        }
+        const bool answered =
+            later.wait_for(std::chrono::milliseconds(10)) == std::future_status::ready;
+        toolkit->postCommand(answered ? kGiveUp : kStep);
     });
-    EXPECT_EQ(later, InstanceRole::Second);
+    ASSERT_TRUE(later.valid());
+    EXPECT_EQ(later.get(), InstanceRole::Second);
     EXPECT_FALSE(instance.takeRaiseRequest()) << "the loop took the request already";
 }
 

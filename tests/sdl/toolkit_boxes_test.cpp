@@ -47,6 +47,26 @@ TEST_F(SdlToolkitTest, MessageBoxesAnswerTheirKeys) {
     }
 }
 
+// A request to end the program (SIGTERM arrives as one) closes the box that shows and every
+// box opened after it at once, so the code that opened them returns to the frame, which then
+// closes: the program ends on the first request. The keys queued behind it answer nothing.
+TEST_F(SdlToolkitTest, ARequestToEndClosesEveryBoxFromThenOn) {
+    std::string error;
+    toolkit = createSdlToolkit(*backends, instance, error);
+    ASSERT_NE(toolkit, nullptr) << error;
+    pushQuit();
+    pushKey(SDLK_y, KMOD_NONE, windowId());
+    pushKey(SDLK_RETURN, KMOD_NONE, windowId());
+    EXPECT_EQ(toolkit->messageBox("First", "Caption", MessageBoxButtons::YesNo),
+              MessageBoxAnswer::No);
+    EXPECT_EQ(toolkit->messageBox("Second", "Caption", MessageBoxButtons::YesNo),
+              MessageBoxAnswer::No)
+        << "a box opened after the request is not shown";
+    EXPECT_EQ(toolkit->messageBox("Third", "Caption", MessageBoxButtons::OkCancel),
+              MessageBoxAnswer::Cancel);
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+}
+
 // The dialog's handler drives it: on its second tick it clicks the check box (found by its
 // background) and hears of it with the tick already in the control; Enter then presses the
 // default button, which closes the dialog. Gives up with Escape after a few seconds.

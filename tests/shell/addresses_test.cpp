@@ -58,6 +58,30 @@ TEST_F(FrameTest, HelpOpensTheShippedGuide) {
     EXPECT_TRUE(toolkit.messageBoxes().empty());
 }
 
+// Without a program to open it, "Help!" tells the user where the guide is.
+TEST_F(FrameTest, HelpWithoutAnOpenerSaysWhereTheGuideIs) {
+    struct Case {
+        const char* guide;  // empty: no guide shipped, the product site instead
+        const char* where;
+    };
+    const Case cases[] = {
+        {"/opt/lumi vex/guide.html", "/opt/lumi vex/guide.html"},
+        {"", "https://lumivex98.example.org/"},
+    };
+    recording.openerPresent = false;
+    for (const Case& c : cases) {
+        shell.links = loadAddresses(Profile{}, c.guide);
+        const size_t boxes = toolkit.messageBoxes().size();
+        frame->onCommand(kCmdHelp);
+        ASSERT_EQ(toolkit.messageBoxes().size(), boxes + 1) << c.guide;
+        EXPECT_EQ(toolkit.messageBoxes().back().text,
+                  std::string("The guide cannot be opened here: no program to show it was found.\n"
+                              "You can open it yourself:\n") +
+                      c.where);
+        EXPECT_EQ(toolkit.messageBoxes().back().buttons, MessageBoxButtons::Ok);
+    }
+}
+
 TEST(Addresses, ProfileLinksReplaceTheDefaultsWhenTheyFit) {
     Profile profile;
     Addresses links = loadAddresses(profile, "");

@@ -105,13 +105,33 @@ TEST(FrameLayout, WindowBarsAndPrompts) {
         const char* prompt;
         const char* toolTip;
     };
+    // Every prompt and tool tip, word for word.
     const Text texts[] = {
         {32772, "Run Lumivex98 with the current settings", "Run Lumivex"},
+        {32774, "Enable Old Flame functions", "Enable old flame functions"},
         {32775, "Send Email to Orin (The Author)  someone@example.org", "Send Email to Orin"},
+        {32776, "Go to the Lumivex WWW site", "Visit the Lumivex web site"},
+        {32777, "Disable video (for debugging)", "Disable video (for debugging)"},
+        {32778, "Set the screen size", "Set screen size"},
+        {32779, "Set the screen size", "Set screen size"},
         {32784, "Set the screen size", "Set screen size"},
+        {32780, "Lock buffer to screen size", "Lock Lumivex98 to screen size"},
+        {32781, "Set Lumivex98 size", "Set Lumivex98 size"},
+        {32782, "Set Lumivex98 size", "Set Lumivex98 size"},
         {32783, "Set Lumivex98 size", "Set Lumivex98 size"},
+        {32788, "Show Framerate in top left corner of screen", "Show Frame rate"},
+        {32789, "Go to Lumivex98 development web site", "Visit the Lumivex Dev Web site"},
+        {32793, "Play the CD", "Play the CD"},
+        {32794, "Stop the CD", "Stop the CD"},
+        {32795, "Pause the CD", "Pause the CD"},
+        {32796, "Eject the CD", "Eject the CD"},
+        {32798, "Enables or Disables internal CD Controls", "Enable/Disable CD controls"},
         {32808, "Enable the 3dfx card", "Use the 3dfx for cool things!"},
+        {32813, "Try to run Lumivex at 30fps", "Run at 30fps"},
+        {32814, "Try to run Lumivex at 60fps", "Run at 60fps"},
         {32816, "Demo Mode - No Audio", "Run in Demo mode (No audio needed!)"},
+        {57664, "Display program information, version number and copyright", "About Lumivex98"},
+        {57665, "Quit Lumivex98", "Exit"},
         {57670, "Lumivex Help/nCan't figure out whats going on, this probably won't help !", ""},
         {112, "Displays a Tip of the Day.", ""},
         {32830, "Choose the sound to show", "Choose the sound input"},

@@ -28,12 +28,13 @@ class RecordingSystem : public PosixSystemServices {
   public:
     bool openAddress(const std::string& address) override {
         opened.push_back(address);
-        return true;
+        return openerPresent;
     }
     std::optional<uint64_t> physicalMemoryKb() override { return memoryKb; }
     std::optional<uint64_t> availableDiskKb() override { return diskKb; }
 
     std::vector<std::string> opened;
+    bool openerPresent = true;  // false: as on a machine without the desktop's opener
     std::optional<uint64_t> memoryKb = 65536;
     std::optional<uint64_t> diskKb = 1048576;
 };
@@ -68,6 +69,9 @@ class ShellTest : public HeadlessTest {
         Platform& p = platform();
         p.system = &recording;
         p.cdDrive = &disc;
+        // An input that opens, so that a run has no missing sound to report; tests of that
+        // make it fail.
+        inputs.useScript();
     }
     void TearDown() override {
         resetShellState();

@@ -105,6 +105,46 @@ TEST_F(ShellTest, FileWithoutAUsableCdRunsNothing) {
               (std::vector<std::string>{"splash", "hide splash", "message box", "frame", "close"}));
 }
 
+// A machine without a CD drive, and no disc image named: the menu starts with the CD controls
+// off and says so in the status bar, without the CD's error box. Turning them on shows the
+// box, as does a drive that is there but fails.
+TEST_F(ShellTest, NoCdDriveStartsWithTheControlsOffAndANote) {
+    struct Case {
+        const char* what;
+        bool noCdDrive;  // as the app finds it
+        size_t boxesAtStart;
+        bool controlsOn;
+        const char* note;
+    };
+    const Case cases[] = {
+        {"no drive, no image", true, 0, false, "No CD drive was found: the CD controls are off."},
+        {"a drive that fails", false, 1, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetShellState();
+        cdState.controlsEnabled = true;
+        disc.setDrivePresent(false);
+        profile.setInt("Tip", "StartUp", 1);
+        HeadlessToolkit caseToolkit;
+        size_t boxesAtStart = 99;
+        bool controlsAtStart = true;
+        caseToolkit.queueIdle([&] {
+            boxesAtStart = caseToolkit.messageBoxes().size();
+            controlsAtStart = cdState.controlsEnabled;
+        });
+        caseToolkit.queueCommand(kCmdControlCd);  // the user turns the controls on
+        ShellOptions options;
+        options.noCdDrive = c.noCdDrive;
+        EXPECT_EQ(runApplication(partsOf(caseToolkit, profile), options), 0);
+        EXPECT_EQ(boxesAtStart, c.boxesAtStart);
+        EXPECT_EQ(controlsAtStart, c.controlsOn);
+        EXPECT_EQ(caseToolkit.statusNote(), c.note);
+        ASSERT_EQ(caseToolkit.messageBoxes().size(), c.boxesAtStart + 1) << "turned on: the box";
+        EXPECT_FALSE(cdState.controlsEnabled);
+    }
+}
+
 TEST_F(ShellTest, RunOptionRunsAtOnceWithoutTheCd) {
     shortRuns(3);
     ShellOptions options;
@@ -123,11 +163,20 @@ TEST_F(ShellTest, FrameThatCannotBeMadeEndsTheProgram) {
     EXPECT_FALSE(disc.isOpen());
 }
 
-TEST_F(ShellTest, ScreenSaverIsHeldOffWhileTheFrameIsOpen) {
-    bool heldMeanwhile = false;
-    toolkit.queueIdle([&] { heldMeanwhile = toolkit.screenSaverHeld(); });
+// The screen saver and the display's power saving are held off while a run shows, not while
+// the menu waits, in the foreground or behind other windows.
+TEST_F(ShellTest, ScreenSaverIsHeldOffOnlyDuringARun) {
+    shortRuns(3);
+    profile.setInt("Tip", "StartUp", 1);
+    std::vector<bool> held;
+    toolkit.queueIdle([&] { held.push_back(toolkit.screenSaverHeld()); });
+    toolkit.queueCommand(kCmdRun);
+    toolkit.queueIdle([&] { held.push_back(toolkit.screenSaverHeld()); });
+    display.setFrameObserver({[&](const PresentedFrame&) { held.push_back(toolkit.screenSaverHeld()); },
+                              nullptr});
     start();
-    EXPECT_TRUE(heldMeanwhile);
+    display.setFrameObserver({});
+    EXPECT_EQ(held, (std::vector<bool>{false, true, true, true, false}));
     EXPECT_FALSE(toolkit.screenSaverHeld());
 }
 
@@ -149,6 +198,11 @@ TEST_F(ShellTest, ProfileIsSavedAtTheEndAndAFailureIsNamed) {
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(said.rfind("lumivex98: the settings were not saved: ", 0), 0u) << said;
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1);
+    // The menu's user sees it too, in one box.
+    EXPECT_TRUE(savingToolkit.messageBoxes().empty());
+    ASSERT_EQ(failingToolkit.messageBoxes().size(), 1u);
+    EXPECT_EQ(failingToolkit.messageBoxes().front().text.rfind("The settings were not saved: ", 0), 0u)
+        << failingToolkit.messageBoxes().front().text;
 }
 
 }  // namespace

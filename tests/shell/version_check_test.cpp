@@ -11,8 +11,16 @@
 namespace lv::test {
 namespace {
 
+// The warning, word for word, around the version text.
 constexpr const char* kWarningStart =
     "Lumivex98 requires DirectX version 3 (4.04) or above\nYou have ";
+constexpr const char* kWarningEnd =
+    "\n \tKnown DirectX versions:\n \t4.02  DirectX 1.0\n \t4.03  DirectX 2.0\n"
+    " \t4.04  DirectX 3.0\n \t4.05  DirectX 5.0\n \tWinNT (unknown)\n\n"
+    " Visit the development web site to find a newer version of DirectX\n"
+    " If the version you have is not listed, please let me know!\n"
+    " You may Continue with Lumivex98 or cancel. If you continue then Lumivex may crash or act"
+    " strangely.";
 
 TEST(VersionCheck, VersionTextHasTheOldLayout) {
     EXPECT_EQ(versionText(0x00040002, 0x005F0000), "4.02.0095.0000");
@@ -52,10 +60,7 @@ TEST_F(ShellTest, OldDisplayLibraryWarnsAndCancelEndsTheStart) {
         ASSERT_EQ(caseToolkit.messageBoxes().size(), 1u);
         const MessageBoxRecord& box = caseToolkit.messageBoxes()[0];
         EXPECT_EQ(box.buttons, MessageBoxButtons::OkCancel);
-        EXPECT_EQ(box.text, oldVersionWarning(c.version));
-        EXPECT_EQ(box.text.rfind(
-                      kWarningStart + std::string(c.version) + "\n \tKnown DirectX versions:\n", 0),
-                  0u);
+        EXPECT_EQ(box.text, kWarningStart + std::string(c.version) + kWarningEnd);
     }
 }
 
@@ -66,7 +71,7 @@ TEST_F(ShellTest, DisplayLibraryIsLookedForInTheWinePrefixToo) {
     ASSERT_TRUE(writePeFile((system32 / "ddraw.dll").string(), minimalPeDll(0x00040003, 0)));
     start();
     ASSERT_EQ(toolkit.messageBoxes().size(), 1u);
-    EXPECT_EQ(toolkit.messageBoxes()[0].text, oldVersionWarning("4.03.0000.0000"));
+    EXPECT_EQ(toolkit.messageBoxes()[0].text, kWarningStart + std::string("4.03.0000.0000") + kWarningEnd);
     EXPECT_EQ(toolkit.events(), (std::vector<std::string>{"splash", "hide splash", "message box"}))
         << "Cancel: the frame is never made";
 }

@@ -19,8 +19,10 @@ class FollowingDevice3d : public RasterDevice3d {
     bool windowChanged(WindowChange change) override {
         ++calls;
         last = change;
-        return RasterDevice3d::windowChanged(change);
+        const bool followed = RasterDevice3d::windowChanged(change);
+        return followed && !failing;
     }
+    bool failing = false;  // every change fails, as on a display that went away
     int32_t calls = 0;
     WindowChange last = WindowChange::Move;
 };
@@ -70,6 +72,37 @@ TEST_F(WindowProcedureTest, ThreeDScreenThatCannotFollowClosesTheProgram) {
     EXPECT_EQ(toolkit.events(), (std::vector<std::string>{"frame", "close"}));
     EXPECT_FALSE(settings.textOnScreen);
     following.close();
+}
+
+// A failure on activation or deactivation is let go: the menu goes on. Only a move or a size
+// change that the 3D screen cannot follow closes the window.
+TEST_F(WindowProcedureTest, OnlyMovesAndSizeChangesThatFailCloseTheWindow) {
+    struct Case {
+        WindowMessage message;
+        bool closes;
+    };
+    const Case cases[] = {
+        {{MessageKind::WindowActivation, 1}, false},
+        {{MessageKind::WindowActivation, 0}, false},
+        {{MessageKind::Moved, 0}, true},
+        {{MessageKind::Resized, 0}, true},
+    };
+    for (const Case& c : cases) {
+        settings.textOnScreen = false;
+        ASSERT_TRUE(toolkit.createFrame(frameDescription(shell.links, ""), *frame));
+        ASSERT_TRUE(following.open());
+        following.failing = true;
+        engineInternals.stop = false;
+        const int32_t calls = following.calls;
+        messages.post(c.message);
+        toolkit.queueCommand(kCmdTextOnScreen);  // reached only when the menu goes on
+        toolkit.runMessageLoop();
+        following.failing = false;
+        following.close();
+        EXPECT_EQ(following.calls, calls + 1) << "the device was told";
+        EXPECT_EQ(settings.textOnScreen, !c.closes) << static_cast<int>(c.message.kind);
+        EXPECT_EQ(engineInternals.stop, c.closes) << static_cast<int>(c.message.kind);
+    }
 }
 
 TEST_F(FrameTest, QuitStopsAndCloses) {

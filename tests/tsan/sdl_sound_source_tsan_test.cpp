@@ -79,12 +79,13 @@ TEST_F(SdlReopenTest, ALostDeviceIsOpenedAgainWhileTheEngineRuns) {
     ASSERT_TRUE(runEngineUntil([&] { return faults.reopens.load() == 1; }));
     EXPECT_TRUE(blocksArrive()) << "capture runs after a plain reopen";
 
-    // With the sound server gone, opens fail until the driver is restarted.
+    // While the sound server is away opens fail; the device is opened again, on the same
+    // audio driver, once they succeed.
     faults.failingOpens = 3;
     faults.loseDevice = true;
     ASSERT_TRUE(runEngineUntil([&] { return faults.reopens.load() == 2; }));
-    EXPECT_GE(faults.driverRestarts.load(), 1);
-    EXPECT_TRUE(blocksArrive()) << "capture runs after the driver restarted";
+    EXPECT_EQ(faults.failingOpens.load(), 0) << "every failed open was tried again";
+    EXPECT_TRUE(blocksArrive()) << "capture runs after the device opened again";
     EXPECT_GT(textLength, 0u);
 }
 

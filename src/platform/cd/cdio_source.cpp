@@ -7,13 +7,10 @@
 #include <cdio/paranoia/paranoia.h>
 
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <system_error>
 
 #include "platform/cd/cue_sheet.h"
 #include "platform/cd/disc_source.h"
+#include "platform/cd/image_files.h"
 
 namespace lv {
 
@@ -56,8 +53,9 @@ class ImageSource : public DiscSource {
         close();
         if (!check(detail)) return CdResult::BadImage;
         quietenLibcdio();
-        cdio_ = cdio_open_cue(cuePath_.c_str());
+        cdio_ = cdio_open_cue(files_.driverSheet().c_str());
         if (cdio_ == nullptr) {
+            close();
             detail = "the image driver cannot read it";
             return CdResult::BadImage;
         }
@@ -85,39 +83,20 @@ class ImageSource : public DiscSource {
     void close() override {
         if (cdio_ != nullptr) cdio_destroy(cdio_);
         cdio_ = nullptr;
+        files_.close();
     }
 
   private:
-    // The sheet must pass our own check before the driver parses it.
+    // The sheet and its data file must pass our own check before the driver parses a copy.
     bool check(std::string& detail) {
-        std::error_code ec;
-        const uintmax_t cueBytes = std::filesystem::file_size(cuePath_, ec);
-        if (ec || cueBytes > kCueMaxTextBytes) {
-            detail = ec ? "cannot read the sheet" : "the sheet is too long";
-            return false;
-        }
-        std::ifstream in(cuePath_, std::ios::binary);
-        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        const std::string dataName = cueDataFileName(text);
-        const std::filesystem::path data = std::filesystem::path(cuePath_).parent_path() / dataName;
-        uintmax_t dataBytes = 0;
-        if (!dataName.empty()) {
-            dataBytes = std::filesystem::is_regular_file(data, ec)
-                            ? std::filesystem::file_size(data, ec)
-                            : 0;
-            if (ec || !std::filesystem::is_regular_file(data, ec)) {
-                detail = "the data file '" + dataName + "' cannot be read";
-                return false;
-            }
-        }
-        CueSheet sheet;
-        if (!parseCueSheet(text, dataBytes, sheet, detail)) return false;
-        tracks_ = sheet.tracks.size();
-        sectors_ = sheet.dataSectors;
+        if (!files_.open(cuePath_, detail)) return false;
+        tracks_ = files_.tracks();
+        sectors_ = files_.sectors();
         return true;
     }
 
     std::string cuePath_;
+    CheckedImage files_;
     CdIo_t* cdio_ = nullptr;
     size_t tracks_ = 0;
     uint32_t sectors_ = 0;
@@ -196,6 +175,13 @@ class DriveSource : public DiscSource {
 };
 
 }  // namespace
+
+bool cdDrivePresent() {
+    char** drives = cdio_get_devices(DRIVER_DEVICE);
+    const bool present = drives != nullptr && drives[0] != nullptr;
+    if (drives != nullptr) cdio_free_device_list(drives);
+    return present;
+}
 
 std::unique_ptr<DiscSource> createCdioSource(const DiscSourceSpec& spec) {
     if (spec.image) return std::make_unique<ImageSource>(spec.path);

@@ -85,6 +85,11 @@ bool safeFileName(const std::string& name) {
                         [](char c) { return static_cast<unsigned char>(c) < 0x20; });
 }
 
+// Sheets saved by some editors start with UTF-8's byte-order mark; it is not part of the text.
+void skipByteOrderMark(std::string_view& text) {
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+}
+
 bool textIsClean(std::string_view text) {
     return std::none_of(text.begin(), text.end(), [](char c) {
         const auto u = static_cast<unsigned char>(c);
@@ -168,7 +173,7 @@ class Parser {
         if (mode != "AUDIO" && mode != "MODE1/2352" && mode != "MODE2/2352") {
             return fail("unsupported track mode '" + items[2].substr(0, 16) + "'");
         }
-        sheet_.tracks.push_back({number, mode == "AUDIO", 0});
+        sheet_.tracks.push_back({number, mode == "AUDIO", mode, 0});
         indexOneSeen_ = false;
         lastIndex_ = -1;
         return true;
@@ -218,7 +223,7 @@ bool parseCueSheet(std::string_view text, uint64_t dataFileBytes, CueSheet& shee
         error = "the sheet holds control characters";
         return false;
     }
-    if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+    skipByteOrderMark(text);
     Parser parser(dataFileBytes, sheet, error);
     int32_t number = 0;
     size_t start = 0;
@@ -235,6 +240,7 @@ bool parseCueSheet(std::string_view text, uint64_t dataFileBytes, CueSheet& shee
 
 std::string cueDataFileName(std::string_view text) {
     if (text.size() > kCueMaxTextBytes) return {};
+    skipByteOrderMark(text);
     size_t start = 0;
     while (start < text.size()) {
         size_t end = text.find('\n', start);

@@ -13,6 +13,7 @@ namespace lv {
 struct CueTrack {
     int32_t number = 0;
     bool audio = true;
+    std::string mode = "AUDIO";  // AUDIO, MODE1/2352 or MODE2/2352
     uint32_t startSector = 0;  // INDEX 01, in sectors from the start of the data file
 };
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <chrono>
 
+#include "platform/thread_guard.h"
+
 namespace lv {
 
 namespace {
@@ -55,7 +57,7 @@ CdResult DiscPlayer::open(DiscTracks& tracks, std::string& reason) {
         quit_ = false;
     }
     tracks = tracks_;
-    reader_ = std::thread([this] { readerLoop(); });
+    reader_ = std::thread([this] { readerThread(); });
     return opened;
 }
 
@@ -98,11 +100,14 @@ void DiscPlayer::resume(uint64_t play, CdPlayListener& listener) {
     wake_.notify_all();
 }
 
+// A piece the reader is reading or writing now is not played on: the reader drops a piece
+// read for an earlier play, and one it is writing already is flushed with the rest.
 void DiscPlayer::stop() {
     {
-        std::lock_guard<std::mutex> lock(mutex_);
+        std::unique_lock<std::mutex> lock(mutex_);
         if (mode_ == CdDriveMode::Playing || mode_ == CdDriveMode::Paused)
             haltLocked(CdDriveMode::Stopped);
+        readDone_.wait(lock, [this] { return !reading_; });
     }
     output_.flush();
 }
@@ -157,10 +162,15 @@ void DiscPlayer::deliverSilence() {
     capture_->deliver(captured_.data(), static_cast<uint32_t>(captured_.size()));
 }
 
-// Reads one piece outside the lock; true when it was read.
-bool DiscPlayer::readChunk(int32_t sector, uint32_t sectors) {
+// Reads one piece outside the lock and plays it, unless a command moved or ended the play
+// (`generation` is gone) while it was read; true when it was read.
+bool DiscPlayer::readChunk(int32_t sector, uint32_t sectors, uint64_t generation) {
     const bool ok = source_->read(sector, sectors, samples_.data());
     if (!ok) return false;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (generation != generation_) return true;
+    }
     const uint32_t frames = sectors * kFramesPerSector;
     output_.write(samples_.data(), frames);
     if (capture_ != nullptr) {
@@ -168,6 +178,25 @@ bool DiscPlayer::readChunk(int32_t sector, uint32_t sectors) {
         capture_->deliver(captured_.data(), frames * 2);
     }
     return true;
+}
+
+// The reader's thread. A failure that throws out of the loop ends the play as a read failure
+// (its notice is sent) and the reader goes on waiting for the next play.
+void DiscPlayer::readerThread() {
+    while (!runGuarded("CD reader", [this] { readerLoop(); })) {
+        CdPlayListener* ended = nullptr;
+        uint64_t play = 0;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            reading_ = false;
+            if (mode_ == CdDriveMode::Playing) mode_ = CdDriveMode::Stopped;
+            ended = listener_;
+            listener_ = nullptr;
+            play = play_;
+        }
+        readDone_.notify_all();
+        if (ended != nullptr) runGuarded("CD reader", [&] { ended->playEnded(play, CdPlayEnd::ReadFailed); });
+    }
 }
 
 void DiscPlayer::readerLoop() {
@@ -197,7 +226,7 @@ void DiscPlayer::readerLoop() {
             const uint64_t generation = generation_;
             reading_ = true;
             lock.unlock();
-            const bool ok = readChunk(sector, sectors);
+            const bool ok = readChunk(sector, sectors, generation);
             lock.lock();
             reading_ = false;
             readDone_.notify_all();

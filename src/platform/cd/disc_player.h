@@ -42,8 +42,9 @@ class DiscPlayer : public CdDrive {
 
   private:
     void haltLocked(CdDriveMode mode);
+    void readerThread();
     void readerLoop();
-    bool readChunk(int32_t sector, uint32_t sectors);
+    bool readChunk(int32_t sector, uint32_t sectors, uint64_t generation);
     void deliverSilence();
 
     SourceFactory makeSource_;

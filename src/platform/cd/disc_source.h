@@ -37,4 +37,7 @@ struct DiscSourceSpec {
 // A source reading through libcdio.
 std::unique_ptr<DiscSource> createCdioSource(const DiscSourceSpec& spec);
 
+// True when libcdio finds at least one CD drive on the machine, with or without a disc.
+bool cdDrivePresent();
+
 }  // namespace lv

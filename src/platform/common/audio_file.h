@@ -1,5 +1,5 @@
 #pragma once
-// Reads any sound file that libsndfile understands as a stream of stereo sample frames at
+// Reads any sound file that the sound input opens (platform/common/sound_input.h) as a stream of stereo sample frames at
 // 44100 Hz: mono is doubled, further channels are left out, other rates are converted by
 // linear interpolation. After the end of the file the stream goes on in silence.
 #include <cstdint>
@@ -7,6 +7,9 @@
 #include <string>
 
 namespace lv {
+
+class SoundFile;
+class SoundDecoder;
 
 class AudioFileSource {
 public:
@@ -19,6 +22,8 @@ public:
 
     // Opens the file; false with `error` set when it cannot be read as sound.
     bool open(const std::string& path, std::string& error);
+    // The same from a file already open (the render's input, read a second time).
+    bool open(const std::shared_ptr<SoundFile>& file, std::string& error);
     bool isOpen() const;
 
     // The next `frames` sample frames, left and right, as signed 16-bit samples.
@@ -32,6 +37,8 @@ public:
     static uint8_t toU8(int16_t sample) { return static_cast<uint8_t>((sample >> 8) + 128); }
 
 private:
+    // Takes a decoder at the start of its sound.
+    bool open(std::unique_ptr<SoundDecoder> decoder);
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -1,6 +1,5 @@
 #include "platform/common/profile.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <ini.h>
 #include <sys/stat.h>
@@ -12,7 +11,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
+#include <random>
 #include <sstream>
 
 namespace lv {
@@ -57,6 +56,8 @@ int onIniValue(void* user, const char* section, const char* name, const char* va
 
 // The longest line read, line feed included; a longer one is skipped whole.
 constexpr int kMaxLineBytes = 64 * 1024;
+// The parser's buffer for a section's name, its final NUL included.
+constexpr size_t kMaxSectionBytes = 50;
 // A profile file larger than this is not read.
 constexpr off_t kMaxProfileBytes = 1024 * 1024;
 
@@ -151,25 +152,76 @@ bool readProfileFile(const std::string& path, std::string& text, std::string* er
     return false;
 }
 
-// A save that was cut short (the program killed between creating its temporary file and
-// renaming it) leaves "<profile>.XXXXXX" behind. Each save removes such files of ours that
-// are older than ten minutes; a save takes milliseconds, so none of them is still in use.
-void removeStrayTemporaries(const std::string& folder, const std::string& base) {
-    DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
-    if (dir == nullptr) return;
-    const std::string prefix = base + ".";
-    const time_t stale = time(nullptr) - 10 * 60;
-    while (dirent* entry = readdir(dir)) {
-        std::string name = entry->d_name;
-        if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0)
-            continue;
-        struct stat info {};
-        if (fstatat(dirfd(dir), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
-            S_ISREG(info.st_mode) && info.st_uid == geteuid() && info.st_mtime < stale) {
-            unlinkat(dirfd(dir), name.c_str(), 0);
-        }
+// An unnamed file in `folder` (O_TMPFILE), or, where the file system has none, a named one
+// "<profile>.XXXXXX" made here, its name in `named`. -1 with errno set when neither can be made.
+int createTemporary(const std::string& folder, const std::string& path, std::string& named) {
+    named.clear();
+    const int fd = open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd >= 0) return fd;
+    named = path + ".XXXXXX";
+    const int made = mkostemp(named.data(), O_CLOEXEC);
+    if (made < 0) named.clear();
+    return made;
+}
+
+// Gives the unnamed file `fd` a fresh name "<profile>.XXXXXX" beside the profile, for the
+// rename. False with errno set when no name can be given.
+bool nameTemporary(int fd, const std::string& path, std::string& named) {
+    static constexpr char kLetters[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    const std::string descriptor = "/proc/self/fd/" + std::to_string(fd);
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        named = path + ".";
+        for (int i = 0; i < 6; ++i) named += kLetters[random() % (sizeof(kLetters) - 1)];
+        if (linkat(AT_FDCWD, descriptor.c_str(), AT_FDCWD, named.c_str(), AT_SYMLINK_FOLLOW) == 0)
+            return true;
+        if (errno != EEXIST) break;
     }
-    closedir(dir);
+    named.clear();
+    return false;
+}
+
+// What the parser makes of a line, by its own rules: blanks at either end do not count; ';'
+// or '#' starts a comment; "[name]" a section (the rest of the line ignored); "name=value" or
+// "name:value" a value; anything else, and a line too long to read, is skipped. The parser
+// stops at a NUL byte and skips the byte-order mark of the first line.
+struct LineKind {
+    enum Type { Other, Section, Value } type = Other;
+    std::string section, name, value;
+    bool control = false;  // control characters in the section or the name: not read
+};
+
+LineKind classifyLine(const std::string& raw, bool first) {
+    LineKind kind;
+    if (raw.size() + 1 > static_cast<size_t>(kMaxLineBytes)) return kind;
+    std::string line = raw.substr(0, raw.find('\0'));
+    if (first && line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);
+    auto blank = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+    auto trim = [&](std::string text) {
+        while (!text.empty() && blank(text.back())) text.pop_back();
+        size_t start = 0;
+        while (start < text.size() && blank(text[start])) ++start;
+        return text.substr(start);
+    };
+    line = trim(line);
+    if (line.empty() || line[0] == ';' || line[0] == '#') return kind;
+    if (line[0] == '[') {
+        const size_t close = line.find(']');
+        if (close == std::string::npos) return kind;
+        kind.type = LineKind::Section;
+        // The parser keeps at most kMaxSectionBytes - 1 bytes of a section's name.
+        kind.section = line.substr(1, std::min(close - 1, kMaxSectionBytes - 1));
+        kind.control = std::any_of(kind.section.begin(), kind.section.end(), isControl);
+        return kind;
+    }
+    const size_t split = line.find_first_of("=:");
+    if (split == std::string::npos) return kind;
+    kind.type = LineKind::Value;
+    kind.name = trim(line.substr(0, split));
+    kind.value = trim(line.substr(split + 1));
+    kind.control = std::any_of(kind.name.begin(), kind.name.end(), isControl);
+    return kind;
 }
 
 bool writeAll(int fd, const std::string& text) {
@@ -198,9 +250,14 @@ std::string Profile::defaultPath() {
 bool Profile::load(std::string* error) {
     sections_.clear();
     sectionOrder_.clear();
+    lines_.clear();
+    keptAsFound_ = false;
     if (path_.empty()) return true;
     std::string text;
-    if (!readProfileFile(path_, text, error)) return false;
+    if (!readProfileFile(path_, text, error)) {
+        keptAsFound_ = true;
+        return false;
+    }
     loadText(text);
     return true;
 }
@@ -208,6 +265,13 @@ bool Profile::load(std::string* error) {
 void Profile::loadText(const std::string& text) {
     sections_.clear();
     sectionOrder_.clear();
+    lines_.clear();
+    for (size_t start = 0; start < text.size();) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        lines_.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
     configureParser();
     // Lines that do not parse are skipped; everything else is kept.
     LineReader reader{text.data(), text.data() + text.size()};
@@ -215,6 +279,88 @@ void Profile::loadText(const std::string& text) {
 }
 
 std::string Profile::text() const {
+    if (lines_.empty()) return plainText();
+    // The loaded lines, each as it was unless it holds a value that changed since; values
+    // added since go after the last value line of their section, new sections at the end.
+    return withNewValues(keptLines());
+}
+
+const Profile::Entry* Profile::findEntry(const std::string& sectionKey,
+                                         const std::string& name) const {
+    const auto s = sections_.find(sectionKey);
+    if (s == sections_.end()) return nullptr;
+    const auto e = s->second.entries.find(keyOf(name));
+    return e == s->second.entries.end() ? nullptr : &e->second;
+}
+
+Profile::KeptLines Profile::keptLines() const {
+    KeptLines kept;
+    std::string section;  // the map key of the section the parser is in
+    bool sectionRead = true;
+    for (size_t i = 0; i < lines_.size(); ++i) {
+        const std::string& line = lines_[i];
+        const LineKind kind = classifyLine(line, i == 0);
+        if (kind.type == LineKind::Section) {
+            section = keyOf(kind.section);
+            sectionRead = !kind.control;
+            kept.lines.push_back(line);
+            kept.sectionEnd[section] = kept.lines.size();
+            continue;
+        }
+        const Entry* entry = kind.type == LineKind::Value && !kind.control && sectionRead
+                                 ? findEntry(section, kind.name)
+                                 : nullptr;
+        if (entry == nullptr) {
+            kept.lines.push_back(line);
+            continue;
+        }
+        const bool unchanged = oneLine(kind.value) == entry->value;
+        const bool crlf = !line.empty() && line.back() == '\r';
+        kept.lines.push_back(unchanged ? line
+                                       : entry->name + "=" + entry->value + (crlf ? "\r" : ""));
+        kept.found[section].push_back(keyOf(kind.name));
+        kept.sectionEnd[section] = kept.lines.size();
+    }
+    return kept;
+}
+
+std::string Profile::withNewValues(const KeptLines& kept) const {
+    std::map<size_t, std::vector<std::string>> added;  // lines to go before kept.lines[index]
+    std::string tail;
+    for (const std::string& key : sectionOrder_) {
+        const Section& section = sections_.at(key);
+        const auto found = kept.found.find(key);
+        std::vector<std::string> lines;
+        for (const std::string& entryKey : section.order) {
+            if (found != kept.found.end() &&
+                std::find(found->second.begin(), found->second.end(), entryKey) !=
+                    found->second.end()) {
+                continue;
+            }
+            const Entry& entry = section.entries.at(entryKey);
+            lines.push_back(entry.name + "=" + entry.value);
+        }
+        const auto end = kept.sectionEnd.find(key);
+        if (end != kept.sectionEnd.end()) {
+            auto& at = added[end->second];
+            at.insert(at.end(), lines.begin(), lines.end());
+        } else {
+            tail += "\n[" + section.name + "]\n";
+            for (const std::string& line : lines) tail += line + "\n";
+        }
+    }
+    std::string text;
+    for (size_t i = 0; i <= kept.lines.size(); ++i) {
+        const auto extra = added.find(i);
+        if (extra != added.end()) {
+            for (const std::string& line : extra->second) text += line + "\n";
+        }
+        if (i < kept.lines.size()) text += kept.lines[i] + "\n";
+    }
+    return text + tail;
+}
+
+std::string Profile::plainText() const {
     std::string out;
     for (const std::string& key : sectionOrder_) {
         const Section& section = sections_.at(key);
@@ -232,18 +378,27 @@ bool Profile::save(std::string* error) const {
     if (path_.empty()) return true;
     size_t slash = path_.rfind('/');
     std::string folder = slash == std::string::npos ? std::string() : path_.substr(0, slash);
+    if (keptAsFound_) {
+        if (error != nullptr)
+            *error = path_ + " could not be read at start, so it is left as it is";
+        return false;
+    }
     if (!makeFolders(folder, error)) return false;
-    removeStrayTemporaries(folder, path_.substr(slash == std::string::npos ? 0 : slash + 1));
-    // The new profile goes to a temporary file beside the old one, reaches the disk, and
-    // only then replaces it: a crash leaves either the old profile or the new one.
-    std::string temporary = path_ + ".XXXXXX";
-    int fd = mkostemp(temporary.data(), O_CLOEXEC);
+    // The new profile goes to a temporary file in the profile's folder, reaches the disk, and
+    // only then replaces the old one: a crash leaves either the old profile or the new one.
+    // The file has no name until it is whole, so a killed save leaves nothing behind.
+    std::string temporary;
+    const int fd = createTemporary(folder, path_, temporary);
     if (fd < 0) {
         if (error != nullptr) *error = "cannot write " + path_ + ": " + std::strerror(errno);
         return false;
     }
     bool written = writeAll(fd, text()) && fsync(fd) == 0;
     int savedErrno = errno;
+    if (written && temporary.empty() && !nameTemporary(fd, path_, temporary)) {
+        written = false;
+        savedErrno = errno;
+    }
     if (close(fd) != 0 && written) {
         written = false;
         savedErrno = errno;
@@ -253,7 +408,7 @@ bool Profile::save(std::string* error) const {
         savedErrno = errno;
     }
     if (!written) {
-        unlink(temporary.c_str());
+        if (!temporary.empty()) unlink(temporary.c_str());  // ours: made by this save
         if (error != nullptr) *error = "cannot write " + path_ + ": " + std::strerror(savedErrno);
         return false;
     }

@@ -23,8 +23,13 @@ HeadlessSoundSource::HeadlessSoundSource()
     : names_{"Built-in Microphone", "Line In", "Monitor of Built-in Audio Analog Stereo"} {}
 
 bool HeadlessSoundSource::useFile(const std::string& path, std::string& error) {
-    if (!file_.open(path, error)) return false;
-    path_ = path;
+    std::shared_ptr<SoundFile> file = openSoundFile(path, error);
+    return file && useFile(file, error);
+}
+
+bool HeadlessSoundSource::useFile(const std::shared_ptr<SoundFile>& file, std::string& error) {
+    if (!file_.open(file, error)) return false;
+    input_ = file;
     source_ = Source::File;
     return true;
 }
@@ -58,6 +63,9 @@ SoundStartResult HeadlessSoundSource::start(const SoundFormat& format, const std
         auto script = levels_.find(name);
         if (script != levels_.end() && !script->second.empty()) levelScript_ = &script->second;
         levelReads_ = 0;
+    } else if (auto script = levels_.find(""); script != levels_.end() && !script->second.empty()) {
+        levelScript_ = &script->second;
+        levelReads_ = 0;
     } else if (source_ == Source::None) {
         lastError_.clear();
         return SoundStartResult::NoDevice;
@@ -65,7 +73,7 @@ SoundStartResult HeadlessSoundSource::start(const SoundFormat& format, const std
     if (levelScript_ == nullptr && source_ == Source::File) {
         clock_ = platform().clock;
         std::string error;
-        if (clock_ == nullptr || !file_.open(path_, error)) {
+        if (clock_ == nullptr || !file_.open(input_, error)) {
             lastError_ = clock_ == nullptr ? "no clock to record the file by" : error;
             device_.clear();
             return SoundStartResult::NoDevice;

@@ -3,11 +3,13 @@
 #include <atomic>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/common/audio_file.h"
+#include "platform/common/sound_input.h"
 #include "platform/sound_source.h"
 
 namespace lv {
@@ -33,6 +35,8 @@ public:
     // Records from this file from now on, from its start at each start(); false with `error`
     // set when it cannot be read.
     bool useFile(const std::string& path, std::string& error);
+    // The same for a file already open; each start() reads it from its start.
+    bool useFile(const std::shared_ptr<SoundFile>& file, std::string& error);
     // Records what deliver() is given.
     void useScript() { source_ = Source::Script; }
     // Hands `count` bytes to the sink when started (script); dropped otherwise.
@@ -41,7 +45,8 @@ public:
     // --- The devices ---
     // Makes listDevices() fail with this text; empty to list again.
     void failList(const std::string& error) { listError_ = error; }
-    // The levels (0 to 1) the device records, one a poll; the last one stays.
+    // The levels (0 to 1) the device records, one a poll; the last one stays. The empty name
+    // is the default input, which then starts even without a file or a script.
     void setLevels(const std::string& name, std::vector<float> levels) { levels_[name] = std::move(levels); }
     // Makes start() on this device fail.
     void failDevice(const std::string& name) { failing_.push_back(name); }
@@ -101,7 +106,7 @@ private:
     bool restored_ = false;  // back, waiting to be opened again
     uint32_t restoredMs_ = 0;
 
-    std::string path_;
+    std::shared_ptr<SoundFile> input_;  // opened once, read again by each start()
     AudioFileSource file_;
     Clock* clock_ = nullptr;
     const HeadlessClock* fineClock_ = nullptr;  // clock_ when it is the headless clock

@@ -96,6 +96,7 @@ class HeadlessToolkit : public InstanceClaim,
     bool frameCreated() const { return frameCreated_; }
     const FrameDescription& frame() const { return frame_; }
     const std::string& viewText() const { return viewText_; }
+    const std::string& statusNote() const { return statusNote_; }
     bool screenSaverHeld() const { return screenSaverHeld_; }
     // Opens the popup of the menu bar with this text as the user would: the frame's
     // onInitMenu, then the update handler of each item. Empty when there is no such popup.
@@ -112,6 +113,7 @@ class HeadlessToolkit : public InstanceClaim,
     bool createFrame(const FrameDescription& frame, CommandTarget& target) override;
     MenuBar& menuBar() override { return menuBar_; }
     void setViewText(const std::string& text) override { viewText_ = text; }
+    void setStatusNote(const std::string& text) override { statusNote_ = text; }
     void postCommand(CommandId id) override { posted_.push_back(id); }
     void postClose() override { closeRequested_ = true; }
     void runMessageLoop() override;
@@ -153,6 +155,7 @@ class HeadlessToolkit : public InstanceClaim,
     CommandTarget* target_ = nullptr;
     bool frameCreated_ = false;
     std::string viewText_;
+    std::string statusNote_;
     bool screenSaverHeld_ = false;
     std::deque<CommandId> posted_;
     bool closeRequested_ = false;

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <thread>
 
+#include "platform/thread_guard.h"
+
 extern char** environ;
 
 namespace lv {
@@ -52,9 +54,11 @@ bool openAddress(const std::string& address, std::string* error, const std::stri
     }
     // Reap the opener whenever it ends, without holding up the menu.
     std::thread([child] {
-        int status = 0;
-        while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-        }
+        runGuarded("opener", [child] {
+            int status = 0;
+            while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+            }
+        });
     }).detach();
     return true;
 }

@@ -6,8 +6,9 @@
 
 namespace lv {
 
-std::vector<std::string> PosixSystemServices::findFiles(const std::string& pattern, std::string* error) {
-    return findMatchingFiles(pattern, error);
+std::vector<std::string> PosixSystemServices::findFiles(const std::string& pattern, std::string* error,
+                                                        std::vector<SkippedFile>* skipped) {
+    return findMatchingFiles(pattern, error, skipped);
 }
 
 bool PosixSystemServices::openAddress(const std::string& address) { return lv::openAddress(address); }

@@ -199,7 +199,7 @@ void FrameView::drawStatusBar(ImVec2 min, ImVec2 max) {
     const ImVec2 promptMax(right, max.y - kPanePadding);
     if (promptMax.x <= promptMin.x) return;
     drawEdge(list, promptMin, promptMax, true);
-    const std::string* prompt = &description_.idlePrompt;
+    const std::string* prompt = statusNote_.empty() ? &description_.idlePrompt : &statusNote_;
     if (highlighted_ != kNoCommand) {
         const CommandText* text = findCommandText(description_.texts, highlighted_);
         static const std::string kNone;

@@ -34,6 +34,7 @@ class FrameView {
 
     MenuBar& menuBar() { return description_.menu; }
     void setViewText(const std::string& text) { viewText_ = text; }
+    void setStatusNote(const std::string& text) { statusNote_ = text; }
     CommandTarget& target() { return target_; }
 
     // Draws the whole frame inside the started ImGui frame. With `interactive` false (a
@@ -60,6 +61,7 @@ class FrameView {
     CommandTarget& target_;
     ToolBarSet toolBars_;
     std::string viewText_;  // written by setViewText()
+    std::string statusNote_;  // written by setStatusNote(); the idle prompt when empty
 
     // The menu, as the last frame left it; written by draw() and onKey().
     int32_t openPopup_ = -1;                // the popup of the bar that shows; -1: none

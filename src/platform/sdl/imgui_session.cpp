@@ -11,16 +11,15 @@
 
 namespace lv {
 
-namespace {
-
 // A proportional font reads better than ImGui's own pixel font; the first one found is taken.
-constexpr const char* kFontFiles[] = {
+const char* const kToolkitFontFiles[4] = {
     "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
     "/usr/share/fonts/TTF/DejaVuSans.ttf",
     "/usr/share/fonts/dejavu/DejaVuSans.ttf",
     "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf",
 };
-constexpr float kFontPixels = 13.0F;
+
+namespace {
 
 bool isFile(const char* path) {
     struct stat info {};
@@ -28,8 +27,8 @@ bool isFile(const char* path) {
 }
 
 void loadFont(ImGuiIO& io) {
-    for (const char* path : kFontFiles) {
-        if (isFile(path) && io.Fonts->AddFontFromFileTTF(path, kFontPixels) != nullptr) return;
+    for (const char* path : kToolkitFontFiles) {
+        if (isFile(path) && io.Fonts->AddFontFromFileTTF(path, kToolkitFontPixels) != nullptr) return;
     }
     io.Fonts->AddFontDefault();
 }

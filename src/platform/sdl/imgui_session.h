@@ -11,6 +11,11 @@ struct ImGuiContext;
 
 namespace lv {
 
+// The fonts the toolkit draws its text with: the first of these files present, else ImGui's
+// own font; always at this size. A text that must show whole is laid out for all of them.
+extern const char* const kToolkitFontFiles[4];
+constexpr float kToolkitFontPixels = 13.0F;
+
 class ImGuiSession {
   public:
     // Starts ImGui on the window and renderer, with the classic grey look and no settings

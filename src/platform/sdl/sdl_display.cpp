@@ -26,17 +26,21 @@ uint32_t* texelRowOf(uint8_t* base, int32_t pitch, int32_t y) {
     return reinterpret_cast<uint32_t*>(base + static_cast<size_t>(y) * static_cast<size_t>(pitch));
 }
 
-// RGB rows into texels of a 32-bit format with eight bits per colour.
-void convertRgbRows(const uint8_t* rgb, uint8_t* dest, int32_t destPitch, int32_t width, int32_t height,
-                    const SDL_PixelFormat& format) {
-    for (int32_t y = 0; y < height; ++y) {
-        const uint8_t* s = rgb + static_cast<size_t>(y) * static_cast<size_t>(width) * 3;
-        uint32_t* d = texelRowOf(dest, destPitch, y);
-        for (int32_t x = 0; x < width; ++x, s += 3) {
-            d[x] = format.Amask | (uint32_t{s[0]} << format.Rshift) | (uint32_t{s[1]} << format.Gshift) |
-                   (uint32_t{s[2]} << format.Bshift);
-        }
-    }
+TexelLayout layoutOf(const SDL_PixelFormat& format) {
+    return {format.Amask, format.Rshift, format.Gshift, format.Bshift};
+}
+
+// The picture at its own size, for the renderer to scale.
+ScaledArea unscaled(int32_t width, int32_t height) {
+    ScaledArea area;
+    area.factor = 1;
+    area.width = width;
+    area.height = height;
+    return area;
+}
+
+bool sameArea(const ScaledArea& a, const ScaledArea& b) {
+    return a.factor == b.factor && a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
 }
 
 }  // namespace
@@ -109,7 +113,7 @@ bool SdlDisplay::open(int32_t width, int32_t height) {
         return false;
     }
     takeWindow();
-    if (!createTexture()) {
+    if (!fitTexture()) {
         close();
         return false;
     }
@@ -165,15 +169,36 @@ uint32_t SdlDisplay::chooseTextureFormat() {
     return taken ? wanted : kArgb;
 }
 
-bool SdlDisplay::createTexture() {
+// The texture for the window's present size: made again only when the enlarged picture's
+// size changes, and the renderer's logical size set for the way the texture is shown.
+bool SdlDisplay::fitTexture() {
+    int outputWidth = 0;
+    int outputHeight = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight) != 0) return false;
+    const ScaledArea wanted = scaledAreaFor(width_, outputWidth, outputHeight);
+    if (texture_ != nullptr && sameArea(wanted, area_)) return true;
+    const int32_t w = wanted.width > 0 ? wanted.width : width_;
+    const int32_t h = wanted.width > 0 ? wanted.height : height_;
+    if (texture_ == nullptr || w != textureWidth_ || h != textureHeight_) {
+        destroyTexture();
+        if (!createTexture(w, h)) return false;
+    }
+    area_ = wanted;
+    const bool scaledHere = wanted.width > 0;
+    return SDL_RenderSetLogicalSize(renderer_, scaledHere ? 0 : width_, scaledHere ? 0 : displayHeightFor(width_)) == 0;
+}
+
+bool SdlDisplay::createTexture(int32_t width, int32_t height) {
     const uint32_t format = chooseTextureFormat();
     format_ = SDL_AllocFormat(format);
     if (format_ == nullptr) return false;
-    texture_ = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STREAMING, width_, height_);
+    texture_ = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STREAMING, width, height);
     if (texture_ == nullptr) {
         destroyTexture();
         return false;
     }
+    textureWidth_ = width;
+    textureHeight_ = height;
     // Opaque copy, and nearest scaling: the picture's pixels stay sharp squares.
     SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
     SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
@@ -186,6 +211,8 @@ void SdlDisplay::destroyTexture() {
     texture_ = nullptr;
     if (format_ != nullptr) SDL_FreeFormat(format_);
     format_ = nullptr;
+    textureWidth_ = textureHeight_ = 0;
+    area_ = ScaledArea{};
     clearedWidth_ = clearedHeight_ = 0;  // a new texture starts on a cleared window
 }
 
@@ -219,10 +246,10 @@ DisplayState SdlDisplay::ready() {
     if (!open_) return DisplayState::Closed;
     if (lost_ || texture_ == nullptr) {
         destroyTexture();
-        lost_ = !createTexture();
+        lost_ = !fitTexture();
         return DisplayState::Lost;
     }
-    return DisplayState::Shown;
+    return fitTexture() ? DisplayState::Shown : DisplayState::Lost;
 }
 
 DisplayState SdlDisplay::show() {
@@ -230,19 +257,33 @@ DisplayState SdlDisplay::show() {
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
     }
-    if (SDL_RenderCopy(renderer_, texture_, nullptr, nullptr) != 0) return DisplayState::Lost;
+    const SDL_Rect place{area_.x, area_.y, area_.width, area_.height};
+    if (SDL_RenderCopy(renderer_, texture_, nullptr, area_.width > 0 ? &place : nullptr) != 0) return DisplayState::Lost;
     SDL_RenderPresent(renderer_);
     return DisplayState::Shown;
+}
+
+bool SdlDisplay::lockTexels(uint8_t*& texels, int32_t& pitch) {
+    void* locked = nullptr;
+    int lockedPitch = 0;
+    if (SDL_LockTexture(texture_, nullptr, &locked, &lockedPitch) != 0) return false;
+    texels = static_cast<uint8_t*>(locked);
+    pitch = lockedPitch;
+    return true;
 }
 
 DisplayState SdlDisplay::present(const uint8_t* pixels, int32_t pitch, const uint8_t* palette) {
     const DisplayState now = ready();
     if (now != DisplayState::Shown) return now;
     updateColours(palette);
-    void* texels = nullptr;
-    int texturePitch = 0;
-    if (SDL_LockTexture(texture_, nullptr, &texels, &texturePitch) != 0) return DisplayState::Lost;
-    convertRows(pixels, pitch, static_cast<uint8_t*>(texels), texturePitch, width_, height_, colours_.data());
+    uint8_t* texels = nullptr;
+    int32_t texturePitch = 0;
+    if (!lockTexels(texels, texturePitch)) return DisplayState::Lost;
+    if (area_.width > 0) {
+        scaleIndexedRows(pixels, pitch, width_, height_, colours_.data(), area_, texels, texturePitch);
+    } else {
+        convertRows(pixels, pitch, texels, texturePitch, width_, height_, colours_.data());
+    }
     SDL_UnlockTexture(texture_);
     if (show() != DisplayState::Shown) return DisplayState::Lost;
     notify(PresentedFrame{++presented_, width_, height_, pixels, pitch, palette});
@@ -252,19 +293,20 @@ DisplayState SdlDisplay::present(const uint8_t* pixels, int32_t pitch, const uin
 DisplayState SdlDisplay::presentRgb(const uint8_t* rgb) {
     const DisplayState now = ready();
     if (now != DisplayState::Shown) return now;
-    void* texels = nullptr;
-    int texturePitch = 0;
-    if (SDL_LockTexture(texture_, nullptr, &texels, &texturePitch) != 0) return DisplayState::Lost;
-    convertRgbRows(rgb, static_cast<uint8_t*>(texels), texturePitch, width_, height_, *format_);
+    uint8_t* texels = nullptr;
+    int32_t texturePitch = 0;
+    if (!lockTexels(texels, texturePitch)) return DisplayState::Lost;
+    const ScaledArea area = area_.width > 0 ? area_ : unscaled(width_, height_);
+    scaleRgbRows(rgb, width_, height_, layoutOf(*format_), area, texels, texturePitch);
     SDL_UnlockTexture(texture_);
     if (show() != DisplayState::Shown) return DisplayState::Lost;
     notify(PresentedRgbFrame{++presentedRgb_, width_, height_, rgb});
     return DisplayState::Shown;
 }
 
-// The renderer keeps the logical size and letterboxes on its own when the window moves or
-// changes size; the display is gone only when the renderer cannot tell the size of what it
-// draws on.
+// Each present fits the texture to the window's size of the moment, so a moved or resized
+// window needs nothing here; the display is gone only when the renderer cannot tell the size
+// of what it draws on.
 DisplayState SdlDisplay::state() {
     if (!open_) return DisplayState::Closed;
     int width = 0;

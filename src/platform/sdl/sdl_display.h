@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/display.h"
+#include "platform/sdl/picture_scaler.h"
 
 namespace lv {
 
@@ -20,9 +21,12 @@ void convertRowsPlain(const uint8_t* source, int32_t sourcePitch, uint8_t* dest,
 // 32-bit RGB format, so that SDL's copy to the window needs no conversion; ARGB8888 otherwise.
 uint32_t textureFormatFor(uint32_t windowFormat);
 
-// The display on the one SDL window. Each picture is turned into texels (8-bit ones through
-// a 256-entry table rebuilt only where the palette changed), uploaded to a streaming texture
-// and presented scaled to the window, letterboxed, always at 4:3.
+// The display on the one SDL window. Each picture is turned into texels of the window's own
+// format (8-bit ones through a 256-entry table rebuilt only where the palette changed) and
+// enlarged in the same pass, straight into a streaming texture, to the largest 4:3 area that
+// fits the window (nearest neighbour); the renderer then only copies it, centred, at 1:1. A
+// window smaller than the picture gets it at its own size, which the renderer shrinks to fit,
+// letterboxed at 4:3.
 class SdlDisplay : public Display {
   public:
     SdlDisplay(SDL_Window* window, SDL_Renderer* renderer, bool windowed);
@@ -45,12 +49,14 @@ class SdlDisplay : public Display {
     void takeWindow();
     void giveBackWindow();
     uint32_t chooseTextureFormat();
-    bool createTexture();
+    bool fitTexture();
+    bool createTexture(int32_t width, int32_t height);
     void destroyTexture();
     void updateColours(const uint8_t* palette);
     bool needsClear();
     DisplayState show();
     DisplayState ready();
+    bool lockTexels(uint8_t*& texels, int32_t& pitch);
 
     SDL_Window* window_;
     SDL_Renderer* renderer_;
@@ -65,6 +71,11 @@ class SdlDisplay : public Display {
     int32_t height_ = 0;
     SDL_Texture* texture_ = nullptr;
     SDL_PixelFormat* format_ = nullptr;  // the texture's, for the colour table
+    int32_t textureWidth_ = 0;
+    int32_t textureHeight_ = 0;
+    // Where the enlarged picture lands in the window; factor 0: the texture holds the picture
+    // at its own size and the renderer scales it to its logical size.
+    ScaledArea area_{};
     // The software renderer keeps the window's pixels from one present to the next: it clears
     // the bars only when the output size changes (clearedWidth_ x clearedHeight_ is the size
     // last cleared; 0 when nothing was). Other renderers clear at every present.

@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "platform/sdl/sdl_sound_source_impl.h"
+#include "platform/thread_guard.h"
 
 namespace lv::sdlsound {
 
@@ -31,7 +32,7 @@ void SdlSoundSource::startSilentFile() {
     silent_ = true;
     stopWatching();
     stopRequested_ = false;
-    watcher_ = std::thread([this] { recordSilently(); });
+    watcher_ = std::thread([this] { runGuarded("audio file", [this] { recordSilently(); }); });
 }
 
 // Delivers the file in pieces of one device buffer, each when its time has come.

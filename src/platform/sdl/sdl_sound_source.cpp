@@ -1,6 +1,7 @@
 #include "platform/sdl/sdl_sound_source.h"
 
 #include "platform/sdl/sdl_sound_source_impl.h"
+#include "platform/thread_guard.h"
 
 namespace lv {
 
@@ -31,8 +32,6 @@ std::vector<std::string> captureDeviceNames() {
 
 SdlSoundSource::SdlSoundSource(const SdlSoundOptions& options) : options_(options) {
     audioStarted_ = startSdlAudio();
-    const char* driver = audioStarted_ ? SDL_GetCurrentAudioDriver() : nullptr;
-    if (driver != nullptr) driverName_ = driver;
     if (!audioStarted_) setLastError(SDL_GetError());
 }
 
@@ -124,9 +123,11 @@ void SdlSoundSource::closeStream() {
     device_ = 0;
 }
 
+// Runs on SDL's audio thread or the file's recording thread: what the sink throws is named and
+// the piece dropped, so that the thread goes on.
 void SdlSoundSource::deliver(const uint8_t* bytes, uint32_t count) {
     SoundSink* sink = sink_.load();
-    if (sink != nullptr) sink->onSound(bytes, count);
+    if (sink != nullptr) runGuarded("sound capture", [&] { sink->onSound(bytes, count); });
 }
 
 void SDLCALL SdlSoundSource::captureCallback(void* self, Uint8* stream, int length) {

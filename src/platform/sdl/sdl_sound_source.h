@@ -16,7 +16,6 @@ struct SdlSoundFaults {
     std::atomic<bool> loseDevice{false};   // the next watch sees the device stopped
     std::atomic<int32_t> failingOpens{0};  // this many of the next opens fail
     std::atomic<int32_t> reopens{0};       // opens after a loss that succeeded
-    std::atomic<int32_t> driverRestarts{0};
 };
 
 struct SdlSoundOptions {

@@ -17,7 +17,6 @@
 namespace lv::sdlsound {
 
 constexpr int kDeviceBufferFrames = 512;  // small, so blocks complete at an even pace
-constexpr int kFailuresBeforeRestart = 2;  // failed opens before the audio driver is restarted
 
 // Starts SDL's audio with the monitors of the outputs listed among the capture devices.
 bool startSdlAudio();
@@ -27,8 +26,7 @@ std::vector<std::string> captureDeviceNames();
 class SdlSoundSource : public SoundSource {
 public:
     explicit SdlSoundSource(const SdlSoundOptions& options);
-    // SDL's audio is started once by the constructor and stopped once here; a restart by the
-    // watcher stops and starts it in between with the same pair of calls.
+    // SDL's audio is started once by the constructor and stopped once here.
     ~SdlSoundSource() override;
 
     bool openFile(std::string& error) { return file_.open(options_.audioFile, error); }
@@ -59,12 +57,10 @@ private:
     void startWatching();
     void stopWatching();
     bool deviceStopped();
-    bool restartAudio();
     void watch();
 
     SdlSoundOptions options_;
-    std::atomic<bool> audioStarted_{false};  // constructor; the watcher while it restarts audio
-    std::string driverName_;
+    bool audioStarted_ = false;  // constructor
     mutable std::mutex errorMutex_;
     std::string lastError_;  // under errorMutex_
     SDL_AudioDeviceID device_ = 0;

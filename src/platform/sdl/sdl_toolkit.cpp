@@ -91,6 +91,11 @@ class ImGuiToolkit final : public SdlToolkit {
         if (frame_) frame_->setViewText(text);
         framesDue_ = std::max(framesDue_, kFramesPerEvent);
     }
+    void setStatusNote(const std::string& text) override {
+        statusNote_ = text;
+        if (frame_) frame_->setStatusNote(text);
+        framesDue_ = std::max(framesDue_, kFramesPerEvent);
+    }
     void postCommand(CommandId id) override { posted_.push_back({false, id}); }
     void postClose() override { posted_.push_back({true, kNoCommand}); }
     void runMessageLoop() override;
@@ -117,6 +122,7 @@ class ImGuiToolkit final : public SdlToolkit {
     void handleWindowEvent(const SDL_Event& event);
     void handleKey(const SDL_Event& event);
     void takeQueuedMessages();
+    void endProgram();
     void drawFrame();
     void runPosted();
     void runModal(ModalLayer& layer);
@@ -131,10 +137,12 @@ class ImGuiToolkit final : public SdlToolkit {
     std::unique_ptr<FrameView> frame_;  // the frame window; written by createFrame and the loop
     MenuBar emptyMenu_;                 // what menuBar() gives before there is a frame
     std::string viewText_;              // written by setViewText(), shown by every frame
+    std::string statusNote_;            // written by setStatusNote(), shown by every frame
     std::deque<Posted> posted_;         // commands and the close request, in order
     std::vector<ModalLayer*> layers_;   // message boxes and dialogs, the top one last
     bool closing_ = false;              // the frame closes: the message loop ends
     bool quitPending_ = false;          // asked to end: the frame closes when no box is up
+    bool ending_ = false;  // the program was asked to end (SIGTERM, the session): no box stays
     int32_t framesDue_ = 0;             // frames to draw before waiting again
     uint32_t settleAt_ = 0;             // when to draw again while things settle; 0: never
     SplashWindow splash_;
@@ -150,6 +158,7 @@ bool ImGuiToolkit::createFrame(const FrameDescription& frame, CommandTarget& tar
     }
     frame_ = std::move(view);
     frame_->setViewText(viewText_);
+    frame_->setStatusNote(statusNote_);
     SDL_Window* window = backends_.window();
     SDL_SetWindowTitle(window, frame.title.c_str());
     if ((SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
@@ -225,8 +234,7 @@ void ImGuiToolkit::takeQueuedMessages() {
     while (queue->peek(message)) {
         framesDue_ = std::max(framesDue_, kFramesPerEvent);
         if (message.kind == MessageKind::Quit) {
-            if (!layers_.empty()) layers_.back()->onCloseRequest();
-            quitPending_ = true;
+            endProgram();
         } else if (frame_) {
             frame_->target().onMessage(message);
         }
@@ -256,9 +264,7 @@ void ImGuiToolkit::handleEvent(const SDL_Event& event) {
     framesDue_ = std::max(framesDue_, kFramesPerEvent);
     switch (event.type) {
         case SDL_QUIT:
-            // Asked to end: a box that shows is cancelled first, then the frame closes.
-            if (!layers_.empty()) layers_.back()->onCloseRequest();
-            quitPending_ = true;
+            endProgram();
             break;
         case SDL_WINDOWEVENT:
             handleWindowEvent(event);
@@ -269,6 +275,14 @@ void ImGuiToolkit::handleEvent(const SDL_Event& event) {
         default:
             break;
     }
+}
+
+// Asked to end the program: every box that shows is cancelled, a box opened after this is
+// cancelled at once, and the frame closes when the code that opened the boxes returns.
+void ImGuiToolkit::endProgram() {
+    ending_ = true;
+    quitPending_ = true;
+    for (ModalLayer* layer : layers_) layer->onCloseRequest();
 }
 
 void ImGuiToolkit::handleWindowEvent(const SDL_Event& event) {
@@ -349,6 +363,7 @@ void ImGuiToolkit::afterCommand() {
 }
 
 void ImGuiToolkit::runModal(ModalLayer& layer) {
+    if (ending_) layer.onCloseRequest();
     layers_.push_back(&layer);
     framesDue_ = std::max(framesDue_, kFramesPerEvent);
     while (!layer.done()) turn(&layer);

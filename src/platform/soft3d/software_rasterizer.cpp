@@ -1,10 +1,13 @@
 #include "platform/soft3d/software_rasterizer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <new>
 #include <utility>
+
+#include "platform/soft3d/raster_spans.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -66,16 +69,6 @@ int64_t floorDiv(int64_t a, int64_t b) {  // b > 0
 int64_t ceilDiv(int64_t a, int64_t b) {
     return -floorDiv(-a, b);
 }  // b > 0
-
-// floor(a / b) for b > 0, from a reciprocal of b worked out once per triangle: the estimate
-// is off by at most one either way in the range the rasterizer uses, and is put right with
-// exact integer products, so the result equals floorDiv.
-int64_t floorDivBy(int64_t a, int64_t b, double inverseB) {
-    int64_t q = static_cast<int64_t>(static_cast<double>(a) * inverseB);  // truncated: put right below
-    while (q * b > a) --q;
-    while ((q + 1) * b <= a) ++q;
-    return q;
-}
 
 // With the vertices clockwise on the screen, a top edge runs to the right and a left edge
 // runs upwards.
@@ -156,6 +149,173 @@ inline void shadePixel(const Shading& s, int64_t e1, int64_t e2, float* depth, u
 #endif
 }
 
+
+#if defined(LV_RASTER_AVX2)
+bool processorHasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#endif
+
+// Where a row's pixels go: the depth and colour buffers, rows `width` pixels apart.
+struct RowTarget {
+    float* depth;
+    uint8_t* rgb;
+    int32_t width;
+};
+
+// Edge values stay clear of 32-bit overflow within this bound, with room for one group step.
+constexpr int64_t kLaneLimit = int64_t{1} << 30;
+
+// A triangle's rows from top to bottom: the edge values at the box's left column, the
+// possibly covered span of each row, and its pixels filled on the chosen path.
+class RowWalk {
+  public:
+    RowWalk(const TriangleSetup& t, RasterPath path) : t_(t), shading_(shadingOf(t)) {
+        for (int32_t i = 0; i < 3; ++i) {
+            start_[i] = edgeValueAt(t, i, t.minX, t.minY);
+            inverse_[i] = t.stepX[i] != 0 ? 1.0 / static_cast<double>(t.stepX[i]) : 0.0;
+        }
+        group_ = groupOf(path);
+        if (group_ > 1 && !fitsLanes()) group_ = 1;  // huge triangles are filled pixel by pixel
+        if (group_ > 1) setUpLanes();
+        groupShift_ = std::countr_zero(static_cast<uint32_t>(group_));
+    }
+
+    // The first and last pixel of the row that may be covered, at most one more on each side
+    // than exact division would give: per edge, the covered columns k (from minX) satisfy
+    // c + k s >= 0, so k >= -c / s for a rightward step and k <= -c / s for a leftward one.
+    // The edge tests of the fill decide each pixel. False when no pixel can be covered.
+    bool span(int32_t& first, int32_t& last) const {
+        double from = t_.minX;
+        double to = t_.maxX;
+        for (int32_t i = 0; i < 3; ++i) {
+            const int64_t c = start_[i] + t_.bias[i];
+            if (t_.stepX[i] == 0) {
+                if (c < 0) return false;
+                continue;
+            }
+            const double bound = t_.minX - static_cast<double>(c) * inverse_[i];
+            if (t_.stepX[i] > 0) {
+                from = std::max(from, bound - 1.0);
+            } else {
+                to = std::min(to, bound + 1.0);
+            }
+        }
+        if (!(from <= to)) return false;
+        // Both lie in [minX, maxX], so not below 0: truncation is floor, and one more where it
+        // cut something off is ceil.
+        const int32_t fromDown = static_cast<int32_t>(from);
+        first = fromDown + (static_cast<double>(fromDown) < from ? 1 : 0);
+        last = static_cast<int32_t>(to);
+        return first <= last;
+    }
+
+    void fill(const RowTarget& target, int32_t py, int32_t first, int32_t last) const {
+        if (group_ > 1) {
+            fillGroups(target, py, first, last);
+        } else {
+            fillPlain(target, py, first, last);
+        }
+    }
+
+    void nextRow() {
+        for (int32_t i = 0; i < 3; ++i) start_[i] += t_.stepY[i];
+    }
+
+  private:
+    static int32_t groupOf(RasterPath path) {
+        switch (path) {
+#if defined(__SSE2__)
+            case RasterPath::Sse2:
+                return rasterspan::kSse2Group;
+#endif
+#if defined(LV_RASTER_AVX2)
+            case RasterPath::Avx2:
+                return rasterspan::kAvx2Group;
+#endif
+            default:
+                return 1;
+        }
+    }
+
+    // Whether every edge value over the box, widened by a group on either side, and one
+    // group's step fit the lanes with room to spare. Edge values are linear, so their largest
+    // size over the box is at most that at one corner plus the steps across it.
+    bool fitsLanes() const {
+        const int64_t columns = int64_t{t_.maxX} - t_.minX + 2 * group_;
+        const int64_t rows = int64_t{t_.maxY} - t_.minY;
+        for (int32_t i = 0; i < 3; ++i) {
+            const int64_t corner = start_[i] - group_ * t_.stepX[i];
+            const int64_t reach = std::abs(corner) + std::abs(t_.stepX[i]) * columns + std::abs(t_.stepY[i]) * rows;
+            if (reach >= kLaneLimit) return false;
+        }
+        return true;
+    }
+
+    void setUpLanes() {
+        for (int32_t i = 0; i < 3; ++i) {
+            lanes_.step[i] = static_cast<int32_t>(t_.stepX[i]);
+            lanes_.threshold[i] = static_cast<int32_t>(-1 - t_.bias[i]);  // e + bias >= 0
+        }
+        for (int32_t a = 0; a < 4; ++a) {
+            lanes_.base[a] = shading_.base[a];
+            lanes_.k1[a] = shading_.k1[a];
+            lanes_.k2[a] = shading_.k2[a];
+        }
+    }
+
+    int64_t edgeAt(int32_t i, int32_t px) const { return start_[i] + (int64_t{px} - t_.minX) * t_.stepX[i]; }
+
+    // Pixel by pixel, each tested against the three edges.
+    void fillPlain(const RowTarget& target, int32_t py, int32_t first, int32_t last) const {
+        int64_t e[3] = {edgeAt(0, first), edgeAt(1, first), edgeAt(2, first)};
+        const size_t at = static_cast<size_t>(py) * static_cast<size_t>(target.width) + static_cast<size_t>(first);
+        float* depth = target.depth + at;
+        uint8_t* rgb = target.rgb + at * 3;
+        for (int32_t px = first; px <= last; ++px, ++depth, rgb += 3) {
+            if (e[0] + t_.bias[0] >= 0 && e[1] + t_.bias[1] >= 0 && e[2] + t_.bias[2] >= 0) {
+                shadePixel(shading_, e[1], e[2], depth, rgb);
+            }
+            for (int32_t i = 0; i < 3; ++i) e[i] += t_.stepX[i];
+        }
+    }
+
+    // Whole groups aligned to the group's width and ending before the last part group of the
+    // screen row, so that no lane lies off the screen (where a triangle may still cover it);
+    // what is left at the end of the row is filled pixel by pixel.
+    // Groups are 4 or 8 pixels, so masks stand in for division.
+    void fillGroups(const RowTarget& target, int32_t py, int32_t first, int32_t last) const {
+        const int32_t mask = group_ - 1;
+        const int32_t limit = target.width & ~mask;
+        const int32_t x0 = first & ~mask;
+        const int32_t end = std::min((last + group_) & ~mask, limit);
+        if (last >= end) fillPlain(target, py, std::max(first, end), last);
+        if (end <= x0) return;
+        const int32_t groups = (end - x0) >> groupShift_;
+        const int32_t edge[3] = {static_cast<int32_t>(edgeAt(0, x0)), static_cast<int32_t>(edgeAt(1, x0)),
+                                 static_cast<int32_t>(edgeAt(2, x0))};
+        const size_t at = static_cast<size_t>(py) * static_cast<size_t>(target.width) + static_cast<size_t>(x0);
+#if defined(LV_RASTER_AVX2)
+        if (group_ == rasterspan::kAvx2Group) {
+            rasterspan::fillGroupsAvx2(lanes_, edge, groups, target.depth + at, target.rgb + at * 3);
+            return;
+        }
+#endif
+#if defined(__SSE2__)
+        rasterspan::fillGroupsSse2(lanes_, edge, groups, target.depth + at, target.rgb + at * 3);
+#endif
+    }
+
+    const TriangleSetup& t_;
+    const Shading shading_;
+    int64_t start_[3];     // edge values at (minX, the current row)
+    double inverse_[3];    // 1 / stepX of each edge, 0 for a step of 0
+    int32_t group_ = 1;    // pixels filled at once: 1, 4 or 8
+    int32_t groupShift_ = 0;  // log2 of group_
+    rasterspan::SpanSetup lanes_{};
+};
+
 }  // namespace
 
 bool setUpTriangle(const Vertex3d& a, const Vertex3d& b, const Vertex3d& c, int32_t width,
@@ -202,8 +362,39 @@ int64_t edgeValueAt(const TriangleSetup& t, int32_t i, int32_t px, int32_t py) {
     return (t.x[to] - t.x[from]) * (cy - t.y[from]) - (t.y[to] - t.y[from]) * (cx - t.x[from]);
 }
 
+bool rasterPathRuns(RasterPath path) {
+    switch (path) {
+        case RasterPath::Plain:
+            return true;
+        case RasterPath::Sse2:
+#if defined(__SSE2__)
+            return true;
+#else
+            return false;
+#endif
+        case RasterPath::Avx2:
+#if defined(LV_RASTER_AVX2)
+            return processorHasAvx2();
+#else
+            return false;
+#endif
+    }
+    return false;
+}
+
+RasterPath fastestRasterPath() {
+    for (RasterPath path : {RasterPath::Avx2, RasterPath::Sse2}) {
+        if (rasterPathRuns(path)) return path;
+    }
+    return RasterPath::Plain;
+}
+
 SoftwareRasterizer::SoftwareRasterizer(int32_t width, int32_t height)
-    : width_(std::max(1, width)), height_(std::max(1, height)) {}
+    : width_(std::max(1, width)), height_(std::max(1, height)), path_(fastestRasterPath()) {}
+
+void SoftwareRasterizer::usePath(RasterPath path) {
+    if (rasterPathRuns(path)) path_ = path;
+}
 
 bool SoftwareRasterizer::allocate() {
     if (allocated()) return true;
@@ -275,53 +466,16 @@ void SoftwareRasterizer::drawTriangleReference(const Vertex3d& a, const Vertex3d
     }
 }
 
-// The covered span of one row, found edge by edge from the edge values at the row's first
-// pixel, then shaded left to right stepping the edge values.
-void SoftwareRasterizer::fillRow(const TriangleSetup& t, int32_t py, const int64_t start[3],
-                                 const double inverse[3]) {
-    int64_t first = t.minX;
-    int64_t last = t.maxX;
-    for (int32_t i = 0; i < 3; ++i) {
-        const int64_t c = start[i] + t.bias[i];
-        const int64_t s = t.stepX[i];
-        if (s > 0) {
-            // ceil(-c / s) = -floor(c / s)
-            first = std::max(first, t.minX - floorDivBy(c, s, inverse[i]));
-        } else if (s < 0) {
-            last = std::min(last, t.minX + floorDivBy(c, -s, -inverse[i]));
-        } else if (c < 0) {
-            return;
-        }
-    }
-    if (first > last) return;
-    int64_t e1 = start[1] + (first - t.minX) * t.stepX[1];
-    int64_t e2 = start[2] + (first - t.minX) * t.stepX[2];
-    const int64_t step1 = t.stepX[1];
-    const int64_t step2 = t.stepX[2];
-    // Copied, so that they stay in registers while bytes are stored.
-    const Shading shading = shadingOf(t);
-    const size_t at = static_cast<size_t>(py) * static_cast<size_t>(width_) + static_cast<size_t>(first);
-    float* depth = &depth_[at];
-    uint8_t* rgb = &back_[at * 3];
-    for (int64_t px = first; px <= last; ++px, ++depth, rgb += 3) {
-        shadePixel(shading, e1, e2, depth, rgb);
-        e1 += step1;
-        e2 += step2;
-    }
-}
-
 void SoftwareRasterizer::drawTriangle(const Vertex3d& a, const Vertex3d& b, const Vertex3d& c) {
     TriangleSetup t;
     if (!allocated() || !setUpTriangle(a, b, c, width_, height_, t)) return;
-    int64_t start[3];
-    double inverse[3];
-    for (int32_t i = 0; i < 3; ++i) {
-        start[i] = edgeValueAt(t, i, t.minX, t.minY);
-        inverse[i] = t.stepX[i] != 0 ? 1.0 / static_cast<double>(t.stepX[i]) : 0.0;
-    }
+    const RowTarget target{depth_.data(), back_.data(), width_};
+    RowWalk walk(t, path_);
     for (int32_t py = t.minY; py <= t.maxY; ++py) {
-        fillRow(t, py, start, inverse);
-        for (int32_t i = 0; i < 3; ++i) start[i] += t.stepY[i];
+        int32_t first = 0;
+        int32_t last = -1;
+        if (walk.span(first, last)) walk.fill(target, py, first, last);
+        walk.nextRow();
     }
 }
 

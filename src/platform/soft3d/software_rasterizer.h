@@ -38,6 +38,14 @@ bool setUpTriangle(const Vertex3d& a, const Vertex3d& b, const Vertex3d& c, int3
 // The value of edge i at the centre of pixel (px, py), computed directly.
 int64_t edgeValueAt(const TriangleSetup& t, int32_t i, int32_t px, int32_t py);
 
+// How drawTriangle fills its rows: one pixel at a time, or groups of 4 (SSE2) or 8 (AVX2)
+// pixels at once. All draw the same bits.
+enum class RasterPath : int32_t { Plain = 0, Sse2 = 1, Avx2 = 2 };
+// Whether this build and this processor run the path.
+bool rasterPathRuns(RasterPath path);
+// The widest path that runs here.
+RasterPath fastestRasterPath();
+
 class SoftwareRasterizer {
   public:
     explicit SoftwareRasterizer(int32_t width = kScreen3dWidth, int32_t height = kScreen3dHeight);
@@ -56,6 +64,10 @@ class SoftwareRasterizer {
     // it must match pixel for pixel.
     void drawTriangle(const Vertex3d& a, const Vertex3d& b, const Vertex3d& c);
     void drawTriangleReference(const Vertex3d& a, const Vertex3d& b, const Vertex3d& c);
+    // The path drawTriangle takes from now on, where it runs here (else the path is kept).
+    // The fastest is taken at construction; tests set the others to compare them.
+    void usePath(RasterPath path);
+    RasterPath path() const { return path_; }
     // A triangle as the 3D device draws it: plain screen coordinates, each first snapped to
     // the nearest 1/16 pixel with ties to the even sixteenth, then drawn as drawTriangle does.
     void drawSnappedTriangle(const Vertex3d& a, const Vertex3d& b, const Vertex3d& c);
@@ -71,15 +83,12 @@ class SoftwareRasterizer {
     const float* depth() const { return depth_.empty() ? nullptr : depth_.data(); }
 
   private:
-    // `inverse` holds 1 / stepX of each edge (0 for a step of 0), so that a row's span is
-    // found without dividing.
-    void fillRow(const TriangleSetup& t, int32_t py, const int64_t start[3], const double inverse[3]);
-
     int32_t width_;
     int32_t height_;
     std::vector<uint8_t> front_;
     std::vector<uint8_t> back_;
     std::vector<float> depth_;
+    RasterPath path_;
 };
 
 }  // namespace lv

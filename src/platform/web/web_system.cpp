@@ -18,8 +18,9 @@ bool startsWith(const std::string& text, const char* prefix) { return text.rfind
 
 namespace lv {
 
-std::vector<std::string> WebSystemServices::findFiles(const std::string& pattern, std::string* error) {
-    return findMatchingFiles(pattern, error);
+std::vector<std::string> WebSystemServices::findFiles(const std::string& pattern, std::string* error,
+                                                      std::vector<SkippedFile>* skipped) {
+    return findMatchingFiles(pattern, error, skipped);
 }
 
 bool WebSystemServices::openAddress(const std::string& address) {

@@ -7,7 +7,8 @@ namespace lv {
 // directory; addresses open in a new tab; the browser tells nothing of memory or disks.
 class WebSystemServices : public SystemServices {
 public:
-    std::vector<std::string> findFiles(const std::string& pattern, std::string* error = nullptr) override;
+    std::vector<std::string> findFiles(const std::string& pattern, std::string* error = nullptr,
+                                       std::vector<SkippedFile>* skipped = nullptr) override;
     bool openAddress(const std::string& address) override;
     std::optional<uint64_t> physicalMemoryKb() override { return std::nullopt; }
     std::optional<uint64_t> availableDiskKb() override { return std::nullopt; }

@@ -1,0 +1,97 @@
+// The AVX2 span kernel: eight pixels at a time. Only this file is built for AVX2 (and not for
+// fused multiply-add, which would round differently); drawTriangle calls it after asking the
+// processor.
+#include "platform/soft3d/raster_spans.h"
+
+#if defined(LV_RASTER_AVX2)
+#include <immintrin.h>
+
+#include <cstring>
+
+#define LV_AVX2 __attribute__((target("avx2")))
+// Helpers are inlined so their registers never go through memory.
+#define LV_AVX2_INLINE inline __attribute__((target("avx2"), always_inline))
+
+namespace lv::rasterspan {
+
+namespace {
+
+// One attribute at eight pixels: (base + f1 k1) + f2 k2, as shadePixel adds it.
+LV_AVX2_INLINE __m256 attribute(const SpanSetup& s, int32_t a, __m256 f1, __m256 f2) {
+    return _mm256_add_ps(_mm256_add_ps(_mm256_set1_ps(s.base[a]), _mm256_mul_ps(f1, _mm256_set1_ps(s.k1[a]))),
+                         _mm256_mul_ps(f2, _mm256_set1_ps(s.k2[a])));
+}
+
+// Rounded to nearest within 0..255, not a number to 0 (max takes its second operand then).
+LV_AVX2_INLINE __m256i colourOf(__m256 v) {
+    const __m256 clamped = _mm256_min_ps(_mm256_max_ps(v, _mm256_setzero_ps()), _mm256_set1_ps(254.5f));
+    return _mm256_cvttps_epi32(_mm256_add_ps(clamped, _mm256_set1_ps(0.5f)));
+}
+
+// Per 128-bit half: the low three bytes of each of its four 32-bit lanes, packed into the
+// half's first twelve bytes.
+LV_AVX2_INLINE __m256i packTwelves(__m256i x) {
+    const __m256i order = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1,  //
+                                           0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+    return _mm256_shuffle_epi8(x, order);
+}
+
+LV_AVX2_INLINE __m128i loadTwelve(const uint8_t* p) {
+    uint32_t last;
+    std::memcpy(&last, p + 8, sizeof last);
+    return _mm_insert_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), static_cast<int32_t>(last), 2);
+}
+
+LV_AVX2_INLINE void storeTwelve(uint8_t* p, __m128i v) {
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(p), v);
+    const uint32_t last = static_cast<uint32_t>(_mm_extract_epi32(v, 2));
+    std::memcpy(p + 8, &last, sizeof last);
+}
+
+// The 24 bytes of eight pixels: those under the mask from `bytes`, the others as they were.
+LV_AVX2_INLINE void blendTwentyFour(uint8_t* p, __m256i bytes, __m256i mask) {
+    const __m128i low = _mm_blendv_epi8(loadTwelve(p), _mm256_castsi256_si128(bytes), _mm256_castsi256_si128(mask));
+    const __m128i high =
+        _mm_blendv_epi8(loadTwelve(p + 12), _mm256_extracti128_si256(bytes, 1), _mm256_extracti128_si256(mask, 1));
+    storeTwelve(p, low);
+    storeTwelve(p + 12, high);
+}
+
+}  // namespace
+
+LV_AVX2 void fillGroupsAvx2(const SpanSetup& s, const int32_t edge[3], int32_t groups, float* depth, uint8_t* rgb) {
+    __m256i e[3];
+    __m256i groupStep[3];
+    __m256i threshold[3];
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    for (int32_t i = 0; i < 3; ++i) {
+        const __m256i step = _mm256_set1_epi32(s.step[i]);  // small enough that eight steps fit in 32 bits
+        e[i] = _mm256_add_epi32(_mm256_set1_epi32(edge[i]), _mm256_mullo_epi32(lanes, step));
+        groupStep[i] = _mm256_slli_epi32(step, 3);
+        threshold[i] = _mm256_set1_epi32(s.threshold[i]);
+    }
+    for (int32_t g = 0; g < groups; ++g, depth += kAvx2Group, rgb += 3 * kAvx2Group) {
+        const __m256i covered = _mm256_and_si256(
+            _mm256_and_si256(_mm256_cmpgt_epi32(e[0], threshold[0]), _mm256_cmpgt_epi32(e[1], threshold[1])),
+            _mm256_cmpgt_epi32(e[2], threshold[2]));
+        const __m256 f1 = _mm256_cvtepi32_ps(e[1]);
+        const __m256 f2 = _mm256_cvtepi32_ps(e[2]);
+        for (int32_t i = 0; i < 3; ++i) e[i] = _mm256_add_epi32(e[i], groupStep[i]);
+        if (_mm256_testz_si256(covered, covered)) continue;
+        const __m256 z = attribute(s, 0, f1, f2);
+        const __m256 old = _mm256_loadu_ps(depth);
+        const __m256 nearer = _mm256_and_ps(_mm256_castsi256_ps(covered), _mm256_cmp_ps(z, old, _CMP_GT_OQ));
+        if (_mm256_testz_ps(nearer, nearer)) continue;
+        _mm256_storeu_ps(depth, _mm256_blendv_ps(old, z, nearer));
+        const __m256i red = colourOf(attribute(s, 1, f1, f2));
+        const __m256i green = colourOf(attribute(s, 2, f1, f2));
+        const __m256i blue = colourOf(attribute(s, 3, f1, f2));
+        const __m256i texels =
+            _mm256_or_si256(red, _mm256_or_si256(_mm256_slli_epi32(green, 8), _mm256_slli_epi32(blue, 16)));
+        blendTwentyFour(rgb, packTwelves(texels), packTwelves(_mm256_castps_si256(nearer)));
+    }
+}
+
+}  // namespace lv::rasterspan
+
+#endif
