@@ -8,11 +8,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "encode/ffmpeg.h"
 #include "encode/sound_track.h"
 #include "fuzz_input_file.h"
+#include "platform/common/sound_input.h"
 
 namespace {
 
@@ -41,7 +44,11 @@ std::string floatWav(uint16_t channels, uint32_t rate, const uint8_t* samples, s
 void encode(const std::string& path, const char* encoder, bool whole) {
     lv::encode::SoundTrack track;
     std::string error;
-    if (!track.openInput(path, error)) return;
+    const std::shared_ptr<lv::SoundFile> file = lv::openSoundFile(path, error);
+    if (!file) return;
+    std::unique_ptr<lv::SoundDecoder> decoder = lv::openSoundDecoder(file, error);
+    if (!decoder) return;
+    track.openInput(std::move(decoder), lv::measureSound(file).readable);
     AVFormatContext* out = nullptr;
     if (avformat_alloc_output_context2(&out, nullptr, "matroska", nullptr) < 0) __builtin_trap();
     if (track.add(out, encoder, error) && avio_open_dyn_buf(&out->pb) >= 0) {

@@ -180,27 +180,6 @@ TEST_F(RenderTest, EachFailureIsOneLineAndLeavesNoFile) {
     }
 }
 
-// Starts the program with its standard error in `errors`; `fileLimit` bytes (if not 0) is the
-// largest file it may write, as on a disk that fills up.
-pid_t startProgram(const std::string& arguments, const char* errors, rlim_t fileLimit = 0) {
-    std::vector<std::string> words{LUMI_BINARY};
-    std::istringstream split(arguments);
-    for (std::string word; split >> word;) words.push_back(word);
-    const pid_t pid = fork();
-    if (pid != 0) return pid;
-    if (fileLimit != 0) {
-        const rlimit limit{fileLimit, fileLimit};
-        setrlimit(RLIMIT_FSIZE, &limit);
-        signal(SIGXFSZ, SIG_IGN);  // the write fails instead of ending the process
-    }
-    freopen(errors, "w", stderr);
-    freopen("/dev/null", "w", stdout);
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    execv(argv[0], argv.data());
-    _exit(127);
-}
 
 int exitCode(pid_t pid) {
     int status = 0;

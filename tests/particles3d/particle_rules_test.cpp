@@ -17,6 +17,7 @@
 #include "effects/effects_state.h"
 #include "effects/waves.h"
 #include "particles3d/particles.h"
+#include "dealt_particles.h"
 
 namespace lv::test {
 namespace {
@@ -40,16 +41,8 @@ class ParticleRulesTest : public ::testing::Test {
         resetProgramState();
     }
 
-    // Settings dealt by hand, as the particle tests beside this one do.
     static void deal(ParticleEngine kind, bool variant = false, bool bounce = false) {
-        seedRnd(1);
-        startInterlude(1, kW, kH);
-        particles.engine = kind;
-        particles.damping = 1.0f;
-        particles.repellerCount = 0;
-        particles.gravity = kind == ParticleEngine::Fountain ? 0.5f : 0.0f;
-        particles.variant = variant;
-        particles.bounce = bounce;
+        dealParticles(kind, kW, kH, variant, bounce);
     }
     static void placeAll(float x, float y, float z, uint8_t life) {
         for (Particle& p : particlePool.particles) p = Particle{x, y, z, 0, 0, 0, life};

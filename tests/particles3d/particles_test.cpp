@@ -1,4 +1,5 @@
 #include "particles3d/particles.h"
+#include "dealt_particles.h"
 
 #include <gtest/gtest.h>
 
@@ -38,16 +39,8 @@ public:
         resetProgramState();
     }
 
-    // Settings dealt by hand: the engine, no repellers, no gravity, damping 1.
     void deal(ParticleEngine kind, bool variant = false, bool bounce = false) {
-        seedRnd(1);
-        startInterlude(1, kW, kH);
-        particles.engine = kind;
-        particles.damping = 1.0f;
-        particles.repellerCount = 0;
-        particles.gravity = kind == ParticleEngine::Fountain ? 0.5f : 0.0f;
-        particles.variant = variant;
-        particles.bounce = bounce;
+        dealParticles(kind, kW, kH, variant, bounce);
     }
     // Every particle at (x, y), still, with this life; the pool counts as created.
     static void placeAll(float x, float y, uint8_t life) {
