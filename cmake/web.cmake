@@ -11,7 +11,7 @@ if(EMSCRIPTEN)
   set(LUMI_LEFT_OUT_LAYERS platform/sdl platform/cd encode shell)
   # libsndfile is not there: audio files are read by our own WAV reader. The page decodes
   # other formats with the browser's own decoder.
-  set(LUMI_WEB_LEFT_OUT_SOURCES src/platform/common/audio_file_sndfile.cpp src/platform/common/sound_input.cpp
+  set(LUMI_WEB_LEFT_OUT_SOURCES src/platform/common/sound_input_sndfile.cpp
     src/platform/common/profile.cpp)
 else()
   set(LUMI_WEB OFF)

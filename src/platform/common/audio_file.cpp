@@ -1,50 +1,14 @@
 #include "platform/common/audio_file.h"
 
-#include <algorithm>
 #include <vector>
 
 #include "platform/common/sound_input.h"
-#ifdef LUMI_AUDIO_FILES_WAV_ONLY
-#include "platform/common/audio_file_decoder.h"
-#endif
 
 namespace lv {
 
 namespace {
 constexpr uint32_t kChunkFrames = 4096;
-
-#ifdef LUMI_AUDIO_FILES_WAV_ONLY
-// Our WAV reader as the sound input's decoder, for the build without libsndfile.
-class WavSoundDecoder : public SoundDecoder {
-public:
-    explicit WavSoundDecoder(std::unique_ptr<AudioFileDecoder> wav) : wav_(std::move(wav)) {}
-    int32_t rate() const override { return wav_->rate(); }
-    int32_t channels() const override { return wav_->channels(); }
-    int64_t frames() const override { return -1; }
-    int64_t readFloat(float* out, int64_t count) override {
-        int16_t samples[512];
-        const int64_t step = 512 / wav_->channels();
-        int64_t done = 0;
-        while (done < count) {
-            const uint32_t got = wav_->read(samples, static_cast<uint32_t>(std::min(step, count - done)));
-            if (got == 0) break;
-            for (uint32_t i = 0; i < got * static_cast<uint32_t>(wav_->channels()); ++i)
-                out[done * wav_->channels() + i] = samples[i] / 32768.0F;
-            done += got;
-        }
-        return done;
-    }
-    int64_t readS16(int16_t* out, int64_t count) override {
-        return wav_->read(out, static_cast<uint32_t>(count));
-    }
-    std::string error() const override { return {}; }
-
-private:
-    std::unique_ptr<AudioFileDecoder> wav_;
-};
-#endif
-
-}  // namespace
+}
 
 struct AudioFileSource::Impl {
     std::unique_ptr<SoundDecoder> decoder;
@@ -111,25 +75,14 @@ AudioFileSource::~AudioFileSource() = default;
 
 bool AudioFileSource::open(const std::string& path, std::string& error) {
     impl_.reset();
-#ifdef LUMI_AUDIO_FILES_WAV_ONLY
-    // The browser's build has no libsndfile: our own WAV reader, behind the same decoder.
-    std::unique_ptr<AudioFileDecoder> wav = openWavDecoder(path, error);
-    return wav != nullptr && open(std::make_unique<WavSoundDecoder>(std::move(wav)));
-#else
     auto file = openSoundFile(path, error);
     return file && open(file, error);
-#endif
 }
 
-#ifndef LUMI_AUDIO_FILES_WAV_ONLY
 bool AudioFileSource::open(const std::shared_ptr<SoundFile>& file, std::string& error) {
     impl_.reset();
     std::unique_ptr<SoundDecoder> decoder = openSoundDecoder(file, error);
-    return decoder != nullptr && open(std::move(decoder));
-}
-#endif
-
-bool AudioFileSource::open(std::unique_ptr<SoundDecoder> decoder) {
+    if (!decoder) return false;
     auto impl = std::make_unique<Impl>();
     impl->channels = decoder->channels();
     impl->step = (static_cast<uint64_t>(decoder->rate()) << 32) / kRate;

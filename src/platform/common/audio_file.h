@@ -9,7 +9,6 @@
 namespace lv {
 
 class SoundFile;
-class SoundDecoder;
 
 class AudioFileSource {
 public:
@@ -37,8 +36,6 @@ public:
     static uint8_t toU8(int16_t sample) { return static_cast<uint8_t>((sample >> 8) + 128); }
 
 private:
-    // Takes a decoder at the start of its sound.
-    bool open(std::unique_ptr<SoundDecoder> decoder);
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -1,6 +1,6 @@
 // The browser's WAV reader against the libsndfile decoder the desktop reads files with: every
-// sample format it takes must give the same 16-bit samples, so that a file makes the same frames
-// on both. Float files must fill the 16-bit range, not read as silence.
+// sample format it takes must give the same samples, in 16 bits and in floats, so that a file
+// makes the same frames on both. Float files must fill the 16-bit range, not read as silence.
 #include <gtest/gtest.h>
 #include <sndfile.h>
 #include <unistd.h>
@@ -10,9 +10,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <type_traits>
 #include <vector>
 
-#include "platform/common/audio_file_decoder.h"
+#include "platform/common/sound_decoders.h"
 
 namespace lv {
 namespace {
@@ -41,13 +42,30 @@ void writeWithSndfile(const std::filesystem::path& path, int32_t format, int32_t
     sf_close(file);
 }
 
-std::vector<int16_t> readAll(AudioFileDecoder& decoder) {
-    std::vector<int16_t> all;
-    std::vector<int16_t> chunk(static_cast<size_t>(700) * decoder.channels());
-    while (uint32_t got = decoder.read(chunk.data(), 700)) {
+// Every sample of the file, read in chunks of 700 frames.
+template <typename Sample>
+std::vector<Sample> readAll(SoundDecoder& decoder) {
+    std::vector<Sample> all;
+    std::vector<Sample> chunk(static_cast<size_t>(700) * decoder.channels());
+    for (;;) {
+        int64_t got;
+        if constexpr (std::is_same_v<Sample, float>) {
+            got = decoder.readFloat(chunk.data(), 700);
+        } else {
+            got = decoder.readS16(chunk.data(), 700);
+        }
+        EXPECT_GE(got, 0) << decoder.error();
+        if (got <= 0) break;
         all.insert(all.end(), chunk.begin(), chunk.begin() + static_cast<ptrdiff_t>(got) * decoder.channels());
     }
     return all;
+}
+
+// libsndfile's decoder (the desktop's first) or our WAV reader on the file at `path`.
+std::unique_ptr<SoundDecoder> openDecoder(const std::filesystem::path& path, bool ours, std::string& error) {
+    auto file = openSoundFile(path.string(), error);
+    if (file == nullptr) return nullptr;
+    return ours ? openWavSoundDecoder(file, error) : openBuiltInSoundDecoder(file, error);
 }
 
 struct FormatCase {
@@ -57,7 +75,7 @@ struct FormatCase {
     int32_t rate;
 };
 
-TEST(AudioFileWav, ReadsEverySampleFormatAsLibsndfileDoes) {
+TEST(WavSoundDecoder, ReadsEverySampleFormatAsLibsndfileDoes) {
     const FormatCase cases[] = {
         {"unsigned 8-bit stereo", SF_FORMAT_WAV | SF_FORMAT_PCM_U8, 2, 44100},
         {"16-bit stereo", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 44100},
@@ -73,33 +91,38 @@ TEST(AudioFileWav, ReadsEverySampleFormatAsLibsndfileDoes) {
         const std::filesystem::path path = tempFile("case.wav");
         writeWithSndfile(path, c.format, c.channels, c.rate, testSignal(c.channels));
         std::string error;
-        auto reference = openSndfileDecoder(path.string(), error);
+        auto reference = openDecoder(path, false, error);
         ASSERT_NE(reference, nullptr) << error;
-        auto ours = openWavDecoder(path.string(), error);
+        auto ours = openDecoder(path, true, error);
         ASSERT_NE(ours, nullptr) << error;
         EXPECT_EQ(ours->channels(), c.channels);
         EXPECT_EQ(ours->rate(), c.rate);
-        const std::vector<int16_t> expected = readAll(*reference);
+        EXPECT_EQ(ours->frames(), reference->frames());
+        const std::vector<int16_t> expected = readAll<int16_t>(*reference);
         EXPECT_EQ(expected.size(), testSignal(c.channels).size());
-        EXPECT_EQ(readAll(*ours), expected);
+        EXPECT_EQ(readAll<int16_t>(*ours), expected);
+        reference = openDecoder(path, false, error);
+        ours = openDecoder(path, true, error);
+        ASSERT_TRUE(reference && ours);
+        EXPECT_EQ(readAll<float>(*ours), readAll<float>(*reference));
         std::filesystem::remove(path);
     }
 }
 
-TEST(AudioFileWav, FloatFilesFillTheSixteenBitRange) {
+TEST(WavSoundDecoder, FloatFilesFillTheSixteenBitRange) {
     const std::filesystem::path path = tempFile("float.wav");
     writeWithSndfile(path, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 1, 44100, {0.0, 1.0, -1.0, 0.5, -0.25, 1.5, -1.5});
     for (bool ours : {false, true}) {
         SCOPED_TRACE(ours ? "our WAV reader" : "libsndfile");
         std::string error;
-        auto decoder = ours ? openWavDecoder(path.string(), error) : openSndfileDecoder(path.string(), error);
+        auto decoder = openDecoder(path, ours, error);
         ASSERT_NE(decoder, nullptr) << error;
-        EXPECT_EQ(readAll(*decoder), (std::vector<int16_t>{0, 32767, -32767, 16384, -8192, 32767, -32768}));
+        EXPECT_EQ(readAll<int16_t>(*decoder), (std::vector<int16_t>{0, 32767, -32767, 16384, -8192, 32767, -32768}));
     }
     std::filesystem::remove(path);
 }
 
-TEST(AudioFileWav, RefusesWhatItCannotRead) {
+TEST(WavSoundDecoder, RefusesWhatItCannotRead) {
     struct Refusal {
         const char* name;
         std::vector<uint8_t> bytes;
@@ -126,29 +149,28 @@ TEST(AudioFileWav, RefusesWhatItCannotRead) {
     for (const Refusal& r : refusals) {
         SCOPED_TRACE(r.name);
         const std::filesystem::path path = tempFile("refused.wav");
-        std::FILE* file = std::fopen(path.c_str(), "wb");
-        ASSERT_NE(file, nullptr);
-        if (!r.bytes.empty()) std::fwrite(r.bytes.data(), 1, r.bytes.size(), file);
-        std::fclose(file);
+        std::FILE* out = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(out, nullptr);
+        if (!r.bytes.empty()) std::fwrite(r.bytes.data(), 1, r.bytes.size(), out);
+        std::fclose(out);
         std::string error;
-        EXPECT_EQ(openWavDecoder(path.string(), error), nullptr);
+        auto file = openSoundFile(path.string(), error);
+        ASSERT_NE(file, nullptr) << error;
+        EXPECT_EQ(openWavSoundDecoder(file, error), nullptr);
         EXPECT_FALSE(error.empty());
         std::filesystem::remove(path);
     }
-    std::string error;
-    EXPECT_EQ(openWavDecoder(tempFile("missing.wav").string(), error), nullptr);
-    EXPECT_FALSE(error.empty());
 }
 
-TEST(AudioFileWav, AFileCutShortEndsWhereItsSamplesEnd) {
+TEST(WavSoundDecoder, AFileCutShortEndsWhereItsSamplesEnd) {
     const std::filesystem::path path = tempFile("short.wav");
     writeWithSndfile(path, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 44100, testSignal(2));
     const auto size = std::filesystem::file_size(path);
     std::filesystem::resize_file(path, size - 7);  // the data chunk's size now claims more than there is
     std::string error;
-    auto ours = openWavDecoder(path.string(), error);
+    auto ours = openDecoder(path, true, error);
     ASSERT_NE(ours, nullptr) << error;
-    const std::vector<int16_t> samples = readAll(*ours);
+    const std::vector<int16_t> samples = readAll<int16_t>(*ours);
     EXPECT_EQ(samples.size(), (testSignal(2).size() / 2 - 2) * 2);  // the last whole frames only
     std::filesystem::remove(path);
 }
