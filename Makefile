@@ -6,6 +6,7 @@ BENCH_BUILD ?= build-bench
 FUZZ_BUILD ?= build-fuzz
 PACKAGE_BUILD ?= build-package
 WIN_BUILD  ?= build-windows
+WEB_BUILD  ?= build-web
 FUZZ_SECONDS ?= 60
 FUZZ_SMOKE_SECONDS ?= 10
 SOAK_SECONDS ?= 3600
@@ -15,7 +16,7 @@ RUN_ARGS   ?=
 PREFIX     ?= /usr/local
 
 .PHONY: all deps build build-program run install test test-normal test-asan test-tsan bench clean format fuzz fuzz-build fuzz-smoke soak stress package test-package
-.PHONY: deps-windows build-windows windows test-windows
+.PHONY: deps-windows build-windows windows test-windows deps-web web test-web bench-web
 
 all: build
 
@@ -127,8 +128,28 @@ windows: build-windows
 test-windows: deps build-program windows
 	scripts/test-windows $(BUILD) $(WIN_BUILD)
 
+# The browser build: the page, the program and its data in WEB_BUILD/, served as static files.
+deps-web:
+	@scripts/install-deps web
+
+web: deps-web
+	NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B $(WEB_BUILD)/tree -DCMAKE_BUILD_TYPE=Release \
+	  -DLUMI_WERROR=ON -DLUMI_WEB_SITE_DIR=$(CURDIR)/$(WEB_BUILD) $(CMAKE_FLAGS)
+	NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD)/tree -j$(JOBS)
+
+# The page in headless chromium, checked against the desktop program's frame hashes.
+test-web: web build-program
+	cd tests/web && npm ci --no-audit --no-fund
+	tests/web/run-tests $(WEB_BUILD) $(BUILD)/lumivex98
+
+# The page's speed in headless chromium at 640x480, 8-bit and 3D: frames a second and CPU.
+bench-web: web build-program
+	cd tests/web && npm ci --no-audit --no-fund
+	tests/web/run-tests $(WEB_BUILD) $(BUILD)/lumivex98 --bench
+
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) $(PACKAGE_BUILD) $(WIN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) $(PACKAGE_BUILD) $(WEB_BUILD)

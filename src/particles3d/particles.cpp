@@ -363,7 +363,8 @@ struct SwarmStep {
     int32_t respawnAt;
 };
 
-Push soundPushOf(int32_t k) {
+// Both used only by the vector paths, which a build without vector units leaves out.
+[[maybe_unused]] Push soundPushOf(int32_t k) {
     return {static_cast<float>(leftSampleOf(k) - 127) / 2, static_cast<float>(rightSampleOf(k) - 127) / 2};
 }
 
@@ -403,7 +404,7 @@ void stepOneInSwarm(const SwarmStep& s, int32_t k) {
     finishInSwarm(s, k, p, push);
 }
 
-swarmlanes::StepConstants laneConstants(const SwarmStep& s) {
+[[maybe_unused]] swarmlanes::StepConstants laneConstants(const SwarmStep& s) {
     swarmlanes::StepConstants c{};
     c.damping = s.damping;
     c.gravity = s.gravity;

@@ -53,6 +53,10 @@ echo '#include <SDL.h>' >> "$work/tree/src/engine/run.h"
 expect fail "SDL outside its backend" "src/engine/run.h includes SDL.h: only platform/sdl may include it"
 
 makeTree
+echo '#include <emscripten/html5.h>' >> "$work/tree/src/engine/run.h"
+expect fail "emscripten outside the browser's backends" "src/engine/run.h includes emscripten/html5.h: only platform/web may include it"
+
+makeTree
 echo '#  include   <libavcodec/avcodec.h>' >> "$work/tree/src/core/ground.h"
 expect fail "FFmpeg outside encode" "only encode may include it"
 

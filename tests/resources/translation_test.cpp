@@ -199,7 +199,7 @@ TEST_F(TranslationTest, MapIsRebuiltOnlyAfterAChangeOfTableOrSize) {
 
 TEST_F(TranslationTest, TwentyTablesAtMost) {
     for (int32_t i = 0; i < 21; ++i) {
-        char name[16];
+        char name[24];
         std::snprintf(name, sizeof name, "t%02d.TAB", i);
         // Table i fills the picture with the pixel at column i + 1 of row 0.
         writeTable(name, [i](int32_t) { return i + 1; });

@@ -1,12 +1,12 @@
 #include "platform/common/sound_input.h"
 
 #include <fcntl.h>
-#include <sndfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <vector>
 #ifdef _WIN32
@@ -14,100 +14,13 @@
 #include <mutex>
 #endif
 
+#include "platform/common/sound_decoders.h"
+
 namespace lv {
 
 namespace {
 
 SoundDecoderOpener gFallback = nullptr;
-
-// libsndfile reading the shared file through a place of its own. A failed read looks like
-// the end to libsndfile; the flag keeps it apart.
-struct FilePlace {
-    std::shared_ptr<SoundFile> file;
-    sf_count_t position = 0;
-    bool readFailed = false;
-};
-
-sf_count_t placeLength(void* user) {
-    return static_cast<FilePlace*>(user)->file->size();
-}
-
-sf_count_t placeSeek(sf_count_t offset, int whence, void* user) {
-    auto* place = static_cast<FilePlace*>(user);
-    sf_count_t base = 0;
-    if (whence == SEEK_CUR) base = place->position;
-    if (whence == SEEK_END) base = place->file->size();
-    if (offset < 0 && base + offset < 0) return -1;
-    if (offset > 0 && base > INT64_MAX - offset) return -1;
-    place->position = base + offset;
-    return place->position;
-}
-
-sf_count_t placeRead(void* out, sf_count_t count, void* user) {
-    auto* place = static_cast<FilePlace*>(user);
-    const int64_t got = place->file->readAt(out, count, place->position);
-    if (got < 0) {
-        place->readFailed = true;
-        return 0;
-    }
-    place->position += got;
-    return got;
-}
-
-sf_count_t placeWrite(const void*, sf_count_t, void*) {
-    return 0;
-}
-
-sf_count_t placeTell(void* user) {
-    return static_cast<FilePlace*>(user)->position;
-}
-
-class SndfileDecoder : public SoundDecoder {
-public:
-    // Opens libsndfile on the file; isOpen() tells whether it knew the format.
-    explicit SndfileDecoder(const std::shared_ptr<SoundFile>& file) {
-        place_.file = file;
-        SF_VIRTUAL_IO io{placeLength, placeSeek, placeRead, placeWrite, placeTell};
-        sound_ = sf_open_virtual(&io, SFM_READ, &info_, &place_);
-    }
-    ~SndfileDecoder() override {
-        if (sound_ != nullptr) sf_close(sound_);
-    }
-    bool isOpen() const { return sound_ != nullptr; }
-
-    int32_t rate() const override { return info_.samplerate; }
-    int32_t channels() const override { return info_.channels; }
-    int64_t frames() const override {
-        // A stream whose length is not in its header is announced as SF_COUNT_MAX.
-        return info_.frames >= 0 && info_.frames != SF_COUNT_MAX ? info_.frames : -1;
-    }
-    int64_t readFloat(float* out, int64_t count) override {
-        return finish(sf_readf_float(sound_, out, count));
-    }
-    int64_t readS16(int16_t* out, int64_t count) override {
-        return finish(sf_readf_short(sound_, out, count));
-    }
-    std::string error() const override { return error_; }
-
-private:
-    int64_t finish(sf_count_t got) {
-        if (got > 0) return got;
-        if (place_.readFailed) {
-            error_ = "the file cannot be read further";
-            return -1;
-        }
-        if (sf_error(sound_) != SF_ERR_NO_ERROR) {
-            error_ = sf_strerror(sound_);
-            return -1;
-        }
-        return 0;
-    }
-
-    FilePlace place_;
-    SF_INFO info_{};
-    SNDFILE* sound_ = nullptr;
-    std::string error_;
-};
 
 // The decoder when its sound can be read here, else null with `error` set.
 std::unique_ptr<SoundDecoder> checked(std::unique_ptr<SoundDecoder> decoder, std::string& error) {
@@ -131,6 +44,13 @@ std::unique_ptr<SoundDecoder> checked(std::unique_ptr<SoundDecoder> decoder, std
 }
 
 }  // namespace
+
+int16_t floatSampleToS16(float value) {
+    const float scaled = value * 32767.0f;
+    if (!(scaled > -32768.0f)) return -32768;  // NaN too
+    if (scaled >= 32767.0f) return 32767;
+    return static_cast<int16_t>(std::lrintf(scaled));
+}
 
 SoundFile::SoundFile(int fd, int64_t size, std::string name) : fd_(fd), size_(size), name_(std::move(name)) {}
 
@@ -223,9 +143,8 @@ std::unique_ptr<SoundDecoder> openSoundDecoder(const std::shared_ptr<SoundFile>&
         error = "the file is empty";
         return nullptr;
     }
-    auto sndfile = std::make_unique<SndfileDecoder>(file);
-    if (sndfile->isOpen()) return checked(std::move(sndfile), error);
-    sndfile.reset();
+    std::string builtInError;
+    if (auto decoder = openBuiltInSoundDecoder(file, builtInError)) return checked(std::move(decoder), error);
     if (gFallback != nullptr) {
         std::string fallbackError;
         if (auto decoder = gFallback(file, fallbackError)) return checked(std::move(decoder), error);
@@ -234,7 +153,7 @@ std::unique_ptr<SoundDecoder> openSoundDecoder(const std::shared_ptr<SoundFile>&
             return nullptr;
         }
     }
-    error = "it is not in a sound format this program knows";
+    error = builtInError.empty() ? "it is not in a sound format this program knows" : builtInError;
     return nullptr;
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/common/wildcard.h"
+#include "platform/posix/directory_search.h"
 #include "platform/system.h"
 
 namespace lv {

@@ -292,6 +292,7 @@ class RowWalk {
         const int32_t end = std::min((last + group_) & ~mask, limit);
         if (last >= end) fillPlain(target, py, std::max(first, end), last);
         if (end <= x0) return;
+#if defined(__SSE2__)
         const int32_t groups = (end - x0) >> groupShift_;
         const int32_t edge[3] = {static_cast<int32_t>(edgeAt(0, x0)), static_cast<int32_t>(edgeAt(1, x0)),
                                  static_cast<int32_t>(edgeAt(2, x0))};
@@ -302,9 +303,8 @@ class RowWalk {
             return;
         }
 #endif
-#if defined(__SSE2__)
         rasterspan::fillGroupsSse2(lanes_, edge, groups, target.depth + at, target.rgb + at * 3);
-#endif
+#endif  // without vector units no group is ever chosen: group_ stays 1
     }
 
     const TriangleSetup& t_;
