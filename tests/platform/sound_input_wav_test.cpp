@@ -36,7 +36,7 @@ void writeWithSndfile(const std::filesystem::path& path, int32_t format, int32_t
     info.format = format;
     info.channels = channels;
     info.samplerate = rate;
-    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    SNDFILE* file = sf_open(path.string().c_str(), SFM_WRITE, &info);
     ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
     sf_writef_double(file, samples.data(), static_cast<sf_count_t>(samples.size() / channels));
     sf_close(file);
@@ -149,7 +149,7 @@ TEST(WavSoundDecoder, RefusesWhatItCannotRead) {
     for (const Refusal& r : refusals) {
         SCOPED_TRACE(r.name);
         const std::filesystem::path path = tempFile("refused.wav");
-        std::FILE* out = std::fopen(path.c_str(), "wb");
+        std::FILE* out = std::fopen(path.string().c_str(), "wb");
         ASSERT_NE(out, nullptr);
         if (!r.bytes.empty()) std::fwrite(r.bytes.data(), 1, r.bytes.size(), out);
         std::fclose(out);
