@@ -105,6 +105,8 @@ TEST(WavSoundDecoder, ReadsEverySampleFormatAsLibsndfileDoes) {
         ours = openDecoder(path, true, error);
         ASSERT_TRUE(reference && ours);
         EXPECT_EQ(readAll<float>(*ours), readAll<float>(*reference));
+        reference.reset();  // closed first: Windows removes no open file
+        ours.reset();
         std::filesystem::remove(path);
     }
 }
@@ -158,6 +160,7 @@ TEST(WavSoundDecoder, RefusesWhatItCannotRead) {
         ASSERT_NE(file, nullptr) << error;
         EXPECT_EQ(openWavSoundDecoder(file, error), nullptr);
         EXPECT_FALSE(error.empty());
+        file.reset();
         std::filesystem::remove(path);
     }
 }
@@ -172,6 +175,7 @@ TEST(WavSoundDecoder, AFileCutShortEndsWhereItsSamplesEnd) {
     ASSERT_NE(ours, nullptr) << error;
     const std::vector<int16_t> samples = readAll<int16_t>(*ours);
     EXPECT_EQ(samples.size(), (testSignal(2).size() / 2 - 2) * 2);  // the last whole frames only
+    ours.reset();
     std::filesystem::remove(path);
 }
 
