@@ -3,7 +3,8 @@
 add_library(lumifuzzencode STATIC
   ${CMAKE_SOURCE_DIR}/src/encode/sound_track.cpp
   ${CMAKE_SOURCE_DIR}/src/encode/packets.cpp
-  ${CMAKE_SOURCE_DIR}/src/platform/common/sound_input.cpp)
+  ${CMAKE_SOURCE_DIR}/src/platform/common/sound_input.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/common/sound_input_sndfile.cpp)
 target_include_directories(lumifuzzencode PUBLIC ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(lumifuzzencode PUBLIC PkgConfig::FFMPEG PkgConfig::SNDFILE)
 target_compile_options(lumifuzzencode PRIVATE ${LUMI_FUZZ_FLAGS})
