@@ -25,6 +25,7 @@
 #include "engine/run.h"
 #include "output/screen.h"
 #include "platform/display.h"
+#include "platform/frame_hash.h"
 #include "platform/headless/headless_clock.h"
 #include "platform/headless/headless_display.h"
 #include "platform/headless/headless_messages.h"
@@ -52,34 +53,6 @@ public:
     }
 };
 
-// FNV-1a, running over several pieces.
-struct FrameHash {
-    uint64_t value = 1469598103934665603ull;
-    void mix(const uint8_t* bytes, size_t count) {
-        for (size_t i = 0; i < count; ++i) {
-            value ^= bytes[i];
-            value *= 1099511628211ull;
-        }
-    }
-};
-
-// An 8-bit frame: its rows, then its palette.
-uint64_t frameHash(const lv::PresentedFrame& frame) {
-    FrameHash hash;
-    for (int32_t y = 0; y < frame.height; ++y) {
-        hash.mix(frame.pixels + static_cast<size_t>(y) * frame.pitch, static_cast<size_t>(frame.width));
-    }
-    hash.mix(frame.palette, 768);
-    return hash.value;
-}
-
-// A 3D frame: its red, green and blue bytes.
-uint64_t frameHash(const lv::PresentedRgbFrame& frame) {
-    FrameHash hash;
-    hash.mix(frame.rgb, static_cast<size_t>(frame.width) * static_cast<size_t>(frame.height) * 3);
-    return hash.value;
-}
-
 // Everything done with each frame shown, of either output: its hash, its PNG file, the
 // render's video; then, on a frame-stepped run, the virtual clock moves on by one frame
 // period. A frame that cannot be written ends the run; the error is reported after it.
@@ -92,7 +65,7 @@ struct FrameObservers {
 
     template <typename Frame>
     void operator()(const Frame& frame) {
-        if (printHashes) std::printf("frame %" PRId64 " %016" PRIx64 "\n", frame.number, frameHash(frame));
+        if (printHashes) std::printf("frame %" PRId64 " %016" PRIx64 "\n", frame.number, lv::frameHash(frame));
         if (exporter.active() && !exporter.write(frame)) lv::requestStop();
         render.onFrame(frame);
         if (steppedClock != nullptr) steppedClock->advanceTicks(periodTicks);

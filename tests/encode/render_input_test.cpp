@@ -37,29 +37,7 @@ namespace fs = std::filesystem;
 
 // The program with a time limit of its own (status 124 when it ran out of time).
 ProgramResult run(const std::string& arguments) {
-    ProgramResult result;
-#ifdef _WIN32
-    // No time-out there: the command interpreter has no such program.
-    const std::string command = std::string(LUMI_BINARY) + " " + arguments + " --seed 7 --data-dir " +
-                                LUMI_DATA_DIR + " 2>&1";
-    FILE* pipe = _popen(command.c_str(), "rb");
-#else
-    const std::string command = std::string("timeout -k 5 120 ") + LUMI_BINARY + " " + arguments +
-                                " --seed 7 --data-dir " + LUMI_DATA_DIR + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-#endif
-    if (pipe == nullptr) return result;
-    char chunk[4096];
-    size_t n = 0;
-    while ((n = fread(chunk, 1, sizeof chunk, pipe)) > 0) result.output.append(chunk, n);
-#ifdef _WIN32
-    result.status = _pclose(pipe);
-    std::erase(result.output, '\r');  // Windows ends lines with CR LF
-#else
-    const int raw = pclose(pipe);
-    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-#endif
-    return result;
+    return runProgram(arguments + " --seed 7 --data-dir " + LUMI_DATA_DIR, true, 120);
 }
 
 size_t lines(const std::string& text) {

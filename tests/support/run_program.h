@@ -19,13 +19,18 @@ struct ProgramResult {
     std::string output;  // standard output, and standard error when asked for
 };
 
-inline ProgramResult runProgram(const std::string& arguments, bool withErrors = true) {
+// With `timeLimitSeconds` (not 0) the program is stopped when it runs longer, with status 124;
+// Windows' command interpreter has no such limit, and there it runs to its end.
+inline ProgramResult runProgram(const std::string& arguments, bool withErrors = true, int timeLimitSeconds = 0) {
     ProgramResult result;
 #ifdef _WIN32
+    (void)timeLimitSeconds;
     std::string command = std::string(LUMI_BINARY) + " " + arguments + (withErrors ? " 2>&1" : " 2>NUL");
     FILE* pipe = _popen(command.c_str(), "rb");
 #else
-    std::string command = std::string(LUMI_BINARY) + " " + arguments + (withErrors ? " 2>&1" : " 2>/dev/null");
+    const std::string limit =
+        timeLimitSeconds > 0 ? "timeout -k 5 " + std::to_string(timeLimitSeconds) + " " : std::string();
+    std::string command = limit + LUMI_BINARY + " " + arguments + (withErrors ? " 2>&1" : " 2>/dev/null");
     FILE* pipe = popen(command.c_str(), "r");
 #endif
     if (pipe == nullptr) return result;

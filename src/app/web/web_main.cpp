@@ -12,6 +12,7 @@
 #include "audio/sound_frame.h"
 #include "core/settings.h"
 #include "engine/run.h"
+#include "platform/frame_hash.h"
 #include "platform/headless/headless_clock.h"
 #include "platform/headless/headless_display.h"
 #include "platform/headless/headless_messages.h"
@@ -26,30 +27,10 @@
 
 namespace {
 
-// FNV-1a, running over several pieces: the desktop's frame hash.
-struct FrameHash {
-    uint64_t value = 1469598103934665603ull;
-    void mix(const uint8_t* bytes, size_t count) {
-        for (size_t i = 0; i < count; ++i) {
-            value ^= bytes[i];
-            value *= 1099511628211ull;
-        }
-    }
-};
-
-void printHash(const lv::PresentedFrame& frame) {
-    FrameHash hash;
-    for (int32_t y = 0; y < frame.height; ++y) {
-        hash.mix(frame.pixels + static_cast<size_t>(y) * frame.pitch, static_cast<size_t>(frame.width));
-    }
-    hash.mix(frame.palette, 768);
-    std::printf("frame %" PRId64 " %016" PRIx64 "\n", frame.number, hash.value);
-}
-
-void printHash(const lv::PresentedRgbFrame& frame) {
-    FrameHash hash;
-    hash.mix(frame.rgb, static_cast<size_t>(frame.width) * static_cast<size_t>(frame.height) * 3);
-    std::printf("frame %" PRId64 " %016" PRIx64 "\n", frame.number, hash.value);
+// Each frame's line, as the desktop's --print-frame-hashes prints it.
+template <typename Frame>
+void printHash(const Frame& frame) {
+    std::printf("frame %" PRId64 " %016" PRIx64 "\n", frame.number, lv::frameHash(frame));
 }
 
 // The page's settings panel, as the desktop's command line sets them.
@@ -70,6 +51,19 @@ public:
 };
 
 lv::WebSystemServices systemServices;
+
+// The backends a run of the page goes through, with the page's system services.
+lv::Platform& usePlatform(lv::Display& display, lv::WindowMessages& messages, lv::Clock& clock,
+                          lv::Device3d& device3d, lv::SoundSource& sound) {
+    lv::Platform& p = lv::platform();
+    p.system = &systemServices;
+    p.display = &display;
+    p.messages = &messages;
+    p.clock = &clock;
+    p.device3d = &device3d;
+    p.sound = &sound;
+    return p;
+}
 
 }  // namespace
 
@@ -92,13 +86,7 @@ int lumi_web_frame_hashes(int frames, int seed, int use3d, const char* audioPath
         std::printf("hashes failed: cannot read the audio file '%s': %s\n", audio.c_str(), error.c_str());
         return 2;
     }
-    lv::Platform& p = lv::platform();
-    p.system = &systemServices;
-    p.display = &display;
-    p.messages = &messages;
-    p.clock = &clock;
-    p.device3d = &device3d;
-    p.sound = &sound;
+    lv::Platform& p = usePlatform(display, messages, clock, device3d, sound);
     applySettings(640, 60, audio.empty(), use3d != 0, false, true);
     lv::setFixedSeed(true, static_cast<uint32_t>(seed));
     lv::setFrameLimit(frames);
@@ -125,13 +113,7 @@ int lumi_web_run(int videoMode, int fps, int demo, int use3d, int text, int lock
     static lv::WebClock clock;
     static lv::RasterDevice3d device3d(display);
     static lv::WebSoundSource sound;
-    lv::Platform& p = lv::platform();
-    p.system = &systemServices;
-    p.display = &display;
-    p.messages = &messages;
-    p.clock = &clock;
-    p.device3d = &device3d;
-    p.sound = &sound;
+    usePlatform(display, messages, clock, device3d, sound);
     applySettings(videoMode, fps, demo != 0, use3d != 0, text != 0, locked != 0);
     lv::setFixedSeed(seed >= 0, static_cast<uint32_t>(seed));
     lv::setFrameLimit(-1);

@@ -147,7 +147,7 @@ bool CheckedImage::open(const std::string& cuePath, std::string& detail) {
 #ifdef _WIN32
 // Windows: the private folder gets a hard link to the checked data file, made while that file
 // is held open, when its name can be neither removed nor replaced; across volumes, a copy.
-bool CheckedImage::stage(const std::string& sheetText, std::string& detail) {
+bool CheckedImage::stageData(std::string& detail) {
     namespace fs = std::filesystem;
     std::error_code ec;
     const fs::path temporary = fs::temp_directory_path(ec);
@@ -170,15 +170,10 @@ bool CheckedImage::stage(const std::string& sheetText, std::string& detail) {
         detail = "cannot hand the checked data file to the image driver";
         return false;
     }
-    driverSheet_ = folder_ + "/" + kDriverSheetName;
-    if (!writeWhole(driverSheet_, sheetText)) {
-        detail = "cannot write the image's sheet";
-        return false;
-    }
     return true;
 }
 #else
-bool CheckedImage::stage(const std::string& sheetText, std::string& detail) {
+bool CheckedImage::stageData(std::string& detail) {
     std::error_code ec;
     std::string pattern =
         (std::filesystem::temp_directory_path(ec) / "lumivex98-image-XXXXXX").string();
@@ -198,6 +193,12 @@ bool CheckedImage::stage(const std::string& sheetText, std::string& detail) {
         detail = "cannot hand the checked data file to the image driver";
         return false;
     }
+    return true;
+}
+#endif
+
+bool CheckedImage::stage(const std::string& sheetText, std::string& detail) {
+    if (!stageData(detail)) return false;
     driverSheet_ = folder_ + "/" + kDriverSheetName;
     if (!writeWhole(driverSheet_, sheetText)) {
         detail = "cannot write the image's sheet";
@@ -205,7 +206,6 @@ bool CheckedImage::stage(const std::string& sheetText, std::string& detail) {
     }
     return true;
 }
-#endif
 
 void CheckedImage::close() {
     // The data file first: Windows removes no name of a file that is open.

@@ -27,7 +27,10 @@ class CheckedImage {
     void close();
 
   private:
+    // The private folder with the checked data file in it, then the driver's sheet beside it.
     bool stage(const std::string& sheetText, std::string& detail);
+    // Makes the private folder and puts the checked data file in it, each system its own way.
+    bool stageData(std::string& detail);
 
     int dataFd_ = -1;
     std::string dataPath_;  // the checked data file as the sheet named it
