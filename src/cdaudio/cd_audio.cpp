@@ -76,13 +76,9 @@ CdResult listTracks(CdAudioDevice& cd, CdDeviceId id, std::string& text) {
         return r;
     int32_t count = 0;
     if (CdResult r = cd.trackCount(id, count); r != CdResult::Ok) return r;
-    count = std::min(count, kCdMaxListedTracks);
-    for (int32_t track = 1; track <= count; ++track) {
-        uint32_t packed = 0;
-        if (CdResult r = cd.trackPosition(id, track, packed); r != CdResult::Ok) return r;
-        appendTrackLine(text, track, packed);
-    }
-    return CdResult::Ok;
+    return cdAppendTrackLines(
+        count, [&](int32_t track, uint32_t& packed) { return cd.trackPosition(id, track, packed); },
+        text);
 }
 
 }  // namespace
@@ -166,6 +162,17 @@ CdMode cdModeFromText(std::string_view text) {
         if (startsWithAnyCase(text, keyword.text)) return keyword.mode;
     }
     return CdMode::Other;
+}
+
+CdResult cdAppendTrackLines(int32_t count, const CdTrackPositionQuery& position,
+                            std::string& text) {
+    count = std::min(count, kCdMaxListedTracks);
+    for (int32_t track = 1; track <= count; ++track) {
+        uint32_t packed = 0;
+        if (CdResult r = position(track, packed); r != CdResult::Ok) return r;
+        appendTrackLine(text, track, packed);
+    }
+    return CdResult::Ok;
 }
 
 CdResult cdBuildTrackList(std::string& text) {

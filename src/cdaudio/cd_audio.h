@@ -2,6 +2,7 @@
 // CD audio: play, pause, stop, rewind and eject the disc through the CD audio device over the
 // platform's drive, report the device's mode, and list the disc's tracks. Main thread only.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -51,5 +52,14 @@ constexpr int32_t kCdMaxListedTracks = 20;
 // from the start positions in minutes, seconds and frames, through a device opened for the
 // purpose. Returns Ok, or the result of the step that failed; lines made before it stay.
 CdResult cdBuildTrackList(std::string& text);
+
+// Asks for one track's start position, packed as the device gives it in minutes, seconds and
+// frames.
+using CdTrackPositionQuery = std::function<CdResult(int32_t track, uint32_t& packed)>;
+// Appends the lines of tracks 1 to `count` (at most 20) to `text`, asking `position` for each
+// in turn. Stops at the first query that fails and returns its result; the lines of the tracks
+// before it stay.
+CdResult cdAppendTrackLines(int32_t count, const CdTrackPositionQuery& position,
+                            std::string& text);
 
 }  // namespace lv

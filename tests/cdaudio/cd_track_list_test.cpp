@@ -53,5 +53,34 @@ TEST_F(CdTest, ListingFailuresKeepTheLinesMadeAndCloseTheDevice) {
     EXPECT_TRUE(shownErrors().empty()) << "only the shared opening shows its failure";
 }
 
+// A query may fail at any track (a disc taken out half-way): the lines before it stay, and the
+// listing stops there with that query's result.
+TEST(CdTrackLines, AFailedQueryKeepsTheLinesBeforeItAndStops) {
+    struct Case {
+        int32_t failingTrack;
+        size_t linesKept;
+    };
+    for (const Case c : {Case{1, 0}, Case{3, 2}, Case{20, 19}, Case{0, 20}}) {
+        std::vector<int32_t> asked;
+        const auto position = [&](int32_t track, uint32_t& packed) {
+            asked.push_back(track);
+            if (track == c.failingTrack) return CdResult::NotReady;
+            packed = static_cast<uint32_t>(track) << 8;  // 00:TT:00
+            return CdResult::Ok;
+        };
+        std::string text = "Earlier text\r\n";
+        const CdResult result = cdAppendTrackLines(25, position, text);
+        EXPECT_EQ(result, c.failingTrack == 0 ? CdResult::Ok : CdResult::NotReady);
+        const std::vector<std::string> got = lines(text);
+        ASSERT_EQ(got.size(), c.linesKept + 1) << "failing at track " << c.failingTrack;
+        EXPECT_EQ(got[0], "Earlier text");
+        if (c.linesKept >= 2) {
+            EXPECT_EQ(got[2], "Track  2 - 00:02:00");
+        }
+        EXPECT_EQ(asked.size(), c.failingTrack == 0 ? 20u : static_cast<size_t>(c.failingTrack))
+            << "no track is asked for after a failure, nor past the twentieth";
+    }
+}
+
 }  // namespace
 }  // namespace lv::test
