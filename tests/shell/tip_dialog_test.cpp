@@ -1,6 +1,8 @@
 // The tip of the day over a tips file in the current folder and the profile's [Tip] section.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "shell/commands.h"
 #include "shell_fixture.h"
 
@@ -22,6 +24,19 @@ const char* const kThreeTips =
     "\tand one starting with a tab\n"
     "Third tip\n";
 
+// The snapshots of the last dialog shown. A dialog that never showed fails the test instead of
+// reading past an empty list.
+const std::vector<DialogTemplate>& lastDialogSnapshots(const HeadlessToolkit& toolkit) {
+    if (toolkit.dialogs().empty() || toolkit.dialogs().back().snapshots.empty())
+        throw std::runtime_error("no dialog was shown");
+    return toolkit.dialogs().back().snapshots;
+}
+
+const DialogTemplate& lastDialogSnapshot(const HeadlessToolkit& toolkit, bool first) {
+    const std::vector<DialogTemplate>& shots = lastDialogSnapshots(toolkit);
+    return first ? shots.front() : shots.back();
+}
+
 class TipTest : public FrameTest {
   protected:
     // Shows the dialog with these actions; returns the tip text after each snapshot.
@@ -29,11 +44,11 @@ class TipTest : public FrameTest {
         toolkit.queueDialog(kTitle, std::move(actions));
         frame->onCommand(kCmdTipOfTheDay);
         std::vector<std::string> texts;
-        for (const DialogTemplate& shot : toolkit.dialogs().back().snapshots)
+        for (const DialogTemplate& shot : lastDialogSnapshots(toolkit))
             texts.push_back(controlOf(shot, kTipText)->text);
         return texts;
     }
-    const DialogTemplate& shown() const { return toolkit.dialogs().back().snapshots.front(); }
+    const DialogTemplate& shown() const { return lastDialogSnapshot(toolkit, true); }
 };
 
 TEST_F(TipTest, ShowsTheTipsInTurnSkippingCommentsAndWraps) {
@@ -52,11 +67,11 @@ TEST_F(TipTest, ShowsTheTipsInTurnSkippingCommentsAndWraps) {
 TEST_F(ShellTest, NextStartShowsTheTipAfterTheLastOneShown) {
     writeText("Tips.Txt", kThreeTips);
     const auto firstShown = [this](HeadlessToolkit& shown) {
-        return controlOf(shown.dialogs().back().snapshots.front(), kTipText)->text;
+        return controlOf(lastDialogSnapshot(shown, true), kTipText)->text;
     };
     toolkit.queueDialog(kTitle, {DialogAction::press(kNextTip), DialogAction::press(kDialogOk)});
     start();
-    EXPECT_EQ(controlOf(toolkit.dialogs().back().snapshots.back(), kTipText)->text, "Second tip\n");
+    EXPECT_EQ(controlOf(lastDialogSnapshot(toolkit, false), kTipText)->text, "Second tip\n");
 
     HeadlessToolkit second;
     runApplication(partsOf(second, profile), {});
