@@ -7,10 +7,10 @@
 // captured frames, fast when the music gets louder and slowly when it gets quieter, and lifts
 // the sound by three quarters of the distance (in dB) between that loudness and the target:
 // quiet passages are brought up more than loud ones, and louder moments still draw a brighter
-// picture than quieter ones. Swings above the knee are bent softly towards full scale instead of clipped
-// flat; when the peaks would go far past full scale for more than a few frames in a row, the
-// gain drops at once to end it. Silence leaves the gain where it was; the first sound after the
-// start sets the loudness directly.
+// picture than quieter ones. Swings above the knee are bent softly towards full scale instead
+// of clipped flat; when the peaks would go far past full scale for more than a few frames in a
+// row, the gain drops at once to end it. Silence and hiss pass as recorded and leave the gain
+// where it was; the first sound after the start sets the loudness directly.
 //
 // Everything after the setting is read is integer arithmetic, so every platform hears the same
 // gained sound and draws the same frames.
