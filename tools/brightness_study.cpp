@@ -7,7 +7,9 @@
 // full scale; frames quieter than -45 dB are not music (silence before, between and after the
 // song) and are left out. Prints the share of mostly-black frames during music, the median share
 // of black pixels, and the correlation of each frame's mean brightness with its loudness.
-// --png N PATH writes frame N (from 0) as a PNG file.
+// --png N PATH writes frame N (from 0) as a PNG file. --each-frame PATH writes one line per frame:
+// its number, time in seconds, share of black pixels, mean brightness and loudness in dB (or
+// "-" where the sound is too short to tell), for joining with what the engine was drawing.
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -104,12 +106,25 @@ double correlation(const std::vector<double>& a, const std::vector<double>& b) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: brightness_study VIDEO [--png N PATH]...\n");
+    std::map<int64_t, std::string> pngs;
+    std::string eachFramePath;
+    bool understood = argc >= 2;
+    for (int i = 2; understood && i < argc;) {
+        const std::string option = argv[i];
+        if (option == "--png" && i + 2 < argc) {
+            pngs[std::atoll(argv[i + 1])] = argv[i + 2];
+            i += 3;
+        } else if (option == "--each-frame" && i + 1 < argc) {
+            eachFramePath = argv[i + 1];
+            i += 2;
+        } else {
+            understood = false;
+        }
+    }
+    if (!understood) {
+        std::fprintf(stderr, "usage: brightness_study VIDEO [--png N PATH]... [--each-frame PATH]\n");
         return 2;
     }
-    std::map<int64_t, std::string> pngs;
-    for (int i = 2; i + 2 < argc + 1 && std::string(argv[i]) == "--png"; i += 3) pngs[std::atoll(argv[i + 1])] = argv[i + 2];
 
     av_log_set_level(AV_LOG_QUIET);
     AVFormatContext* in = nullptr;
@@ -166,19 +181,32 @@ int main(int argc, char** argv) {
     const double period = frames.size() > 1 ? frames[1].time - frames[0].time : 1.0 / 60;
     std::vector<double> brightness, loudness, blackShares;
     int64_t mostlyBlack = 0;
-    for (const FrameFigures& f : frames) {
+    FILE* eachFrame = nullptr;
+    if (!eachFramePath.empty() && (eachFrame = std::fopen(eachFramePath.c_str(), "w")) == nullptr) {
+        std::fprintf(stderr, "brightness_study: cannot write '%s'\n", eachFramePath.c_str());
+        return 1;
+    }
+    for (size_t n = 0; n < frames.size(); ++n) {
+        const FrameFigures& f = frames[n];
         const auto from = static_cast<size_t>(std::max(0.0, f.time * rate));
         const auto to = std::min(power.size(), static_cast<size_t>((f.time + period) * rate));
-        if (from >= to) continue;
+        if (from >= to) {
+            if (eachFrame != nullptr)
+                std::fprintf(eachFrame, "%zu %.4f %.4f %.4f -\n", n, f.time, f.blackShare, f.brightness);
+            continue;
+        }
         double sum = 0;
         for (size_t i = from; i < to; ++i) sum += power[i];
         const double db = 10 * std::log10(std::max(sum / static_cast<double>(to - from), 1e-12));
+        if (eachFrame != nullptr)
+            std::fprintf(eachFrame, "%zu %.4f %.4f %.4f %.2f\n", n, f.time, f.blackShare, f.brightness, db);
         if (db < kMusicDb) continue;
         brightness.push_back(f.brightness);
         loudness.push_back(db);
         blackShares.push_back(f.blackShare);
         mostlyBlack += f.blackShare >= 0.95;
     }
+    if (eachFrame != nullptr) std::fclose(eachFrame);
     if (blackShares.empty()) {
         std::fprintf(stderr, "brightness_study: no frame of '%s' has music under it\n", argv[1]);
         return 1;

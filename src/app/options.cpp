@@ -147,8 +147,8 @@ std::optional<int> parseOptions(int argc, char** argv, AppOptions& o) {
     app.add_option("--audio-device", o.audioDevice, "Capture from the device whose name contains NAME")
         ->type_name("NAME");
     app.add_option("--gain", o.gain,
-                   "Input gain on the sound: DB decibels (-24 to 36), or auto to keep its peaks near full "
-                   "scale. Off by default; render uses auto, and --gain 0 for the picture of the sound as "
+                   "Input gain on the sound: DB decibels (-24 to 36), or auto, a slow compressor that "
+                   "brings quiet music up. Off by default; render uses auto, and --gain 0 for the picture of the sound as "
                    "recorded")
         ->type_name("DB|auto")
         ->check(CLI::Validator(

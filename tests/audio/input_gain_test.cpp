@@ -1,5 +1,6 @@
-// The input gain on the captured sound: what the setting reads, a fixed gain, and the automatic
-// gain that brings quiet music up slowly, drops at once before a clip and leaves silence alone.
+// The input gain on the captured sound: what the setting reads, a fixed gain worked out in
+// integers, and the automatic gain that compresses the music towards its target, bends its
+// peaks instead of cutting them, comes down fast and back up slowly, and leaves silence alone.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -91,31 +92,97 @@ TEST_F(InputGainTest, OffLeavesTheSoundAsRecordedAndAFixedGainScalesIt) {
     }
 }
 
-TEST_F(InputGainTest, AutomaticGainBringsQuietMusicNearTheTargetSlowly) {
-    inputGainSetting = InputGainSetting{true, 0};
-    // Silence first: left alone, and the gain does not move.
-    std::vector<uint8_t> silence(kBytes, 128);
-    applyInputGain(silence.data(), kBytes);
-    EXPECT_EQ(silence, std::vector<uint8_t>(kBytes, 128));
-    EXPECT_FLOAT_EQ(currentInputGain(), 1.0F);
+// The RMS swing of a frame.
+double rmsOf(const std::vector<uint8_t>& frame) {
+    double squares = 0;
+    for (uint8_t sample : frame) squares += (sample - 128.0) * (sample - 128.0);
+    return std::sqrt(squares / static_cast<double>(frame.size()));
+}
 
-    // The first sound sets the gain at once: a swing of 10 is brought to the target.
-    EXPECT_NEAR(gained(10), kAutoGainTargetPeak, 2);
-    // A sudden loud passage: it may clip for three frames, then the gain drops and the clip ends.
-    std::vector<int32_t> loud;
-    for (int i = 0; i < 40; ++i) loud.push_back(gained(60));
-    EXPECT_LE(std::count(loud.begin(), loud.begin() + 3, 128), 3);
-    EXPECT_TRUE(std::all_of(loud.begin() + 4, loud.end(), [](int32_t peak) { return peak <= 127; }));
-    EXPECT_NEAR(loud.back(), kAutoGainTargetPeak, 30);
-    // Quiet again: the gain comes back up by a few dB a second (a frame is about 23 ms), not at once.
-    EXPECT_LT(gained(10), kAutoGainTargetPeak / 2);
+// The RMS swing of the tone frame of `peak` after the gain.
+double gainedRms(int32_t peak) {
+    std::vector<uint8_t> frame = toneFrame(peak);
+    applyInputGain(frame.data(), kBytes);
+    return rmsOf(frame);
+}
+
+TEST(InputGainFactor, TenthsOfADecibelGiveTheirFactorsInIntegers) {
+    for (int32_t tenths : {0, 1, 5, 60, -60, 120, 200, -240, 255, 360, 511, -511}) {
+        const double expected = std::pow(10.0, tenths / 200.0) * 65536;
+        EXPECT_NEAR(gainFactorOfTenths(tenths), expected, expected * 2e-5 + 1) << tenths;
+    }
+    EXPECT_EQ(gainFactorOfTenths(0), 65536U);
+}
+
+TEST_F(InputGainTest, AutomaticGainCompressesTowardsTheTargetAndLeavesSilenceAlone) {
+    inputGainSetting = InputGainSetting{true, 0};
+    // Silence and hiss: left as recorded, and the gain does not move.
+    for (const int32_t peak : {0, 2}) {
+        const std::vector<uint8_t> hiss = toneFrame(peak);
+        std::vector<uint8_t> frame = hiss;
+        applyInputGain(frame.data(), kBytes);
+        EXPECT_EQ(frame, hiss) << peak;
+        EXPECT_FLOAT_EQ(currentInputGain(), 1.0F);
+    }
+    // Steady tones of rising loudness: each settles on three quarters of its distance (in dB) to
+    // the target lifted, so the quieter one is lifted more and the louder one still ends louder.
+    double lastGain = 1e9;
+    double lastRms = 0;
+    for (const int32_t peak : {4, 10, 25, 50, 100}) {
+        for (int i = 0; i < 200; ++i) gained(peak);
+        const double rms = rmsOf(toneFrame(peak));
+        const double expected = std::pow(kAutoGainTargetRms / rms, 0.75);
+        EXPECT_NEAR(currentInputGain(), std::clamp(expected, 0.5, static_cast<double>(kAutoGainMostFactor)),
+                    expected * 0.01)
+            << peak;
+        EXPECT_LT(currentInputGain(), lastGain) << peak;
+        const double after = gainedRms(peak);
+        EXPECT_GT(after, lastRms) << peak;
+        lastGain = currentInputGain();
+        lastRms = after;
+    }
+}
+
+TEST_F(InputGainTest, SwingsAboveTheKneeAreBentNotCutAndLongLoudPassagesBringTheGainDown) {
+    inputGainSetting = InputGainSetting{true, 0};
+    for (int i = 0; i < 200; ++i) gained(6);
+    const float quietGain = currentInputGain();
+    // A ramp across every swing at the quiet passage's gain: the order of the samples is kept,
+    // linear below the knee, and past full scale they are bent below 127 instead of cut flat.
+    std::vector<uint8_t> ramp(kBytes);
+    for (int32_t i = 0; i < kBytes; ++i) ramp[i] = static_cast<uint8_t>(i % 2 == 0 ? 128 + i / 2 % 6 : 128 - i / 2 % 7);
+    ramp[0] = 128 + 127;  // one loud sample; the frame's loudness hardly changes
+    std::vector<uint8_t> frame = ramp;
+    applyInputGain(frame.data(), kBytes);
+    EXPECT_NEAR(currentInputGain(), quietGain, quietGain * 0.05);
+    EXPECT_LT(frame[0], 255) << "a peak far past full scale is bent, not cut";
+    EXPECT_GT(frame[0], 128 + kAutoGainKnee);
+    for (int32_t i = 1; i < kBytes; ++i) {
+        EXPECT_EQ(frame[i] > 128, ramp[i] > 128) << i;
+        const double linear = (ramp[i] - 128) * currentInputGain();
+        if (std::abs(linear) < kAutoGainKnee) {
+            EXPECT_NEAR(frame[i] - 128, linear, 0.51) << i;
+        }
+    }
+    // A sudden loud passage: it may be driven past twice full scale for three frames at most.
+    for (int i = 0; i < 40; ++i) {
+        gained(120);
+        if (i > 3) {
+            EXPECT_LE(120 * currentInputGain(), 2 * 127 + 1) << i;
+        }
+    }
+    // Quiet again, 26 dB down: the gain comes back up within a few seconds (a frame is about
+    // 23 ms), not at once.
+    const float loudGain = currentInputGain();
+    gained(6);
+    EXPECT_LT(currentInputGain(), (loudGain + quietGain) / 2);
     int32_t frames = 1;
-    while (gained(10) < kAutoGainTargetPeak - 2 && frames < 2000) ++frames;
-    EXPECT_GT(frames, 50) << "more than a second";
-    EXPECT_LT(frames, 1000) << "less than 25 seconds";
-    // Very quiet music is lifted by 24 dB at most.
-    for (int i = 0; i < 3000; ++i) gained(3);
-    EXPECT_NEAR(currentInputGain(), std::pow(10.0F, kAutoGainMostDb / 20), 0.01);
+    while (currentInputGain() < quietGain * 0.95F && frames < 2000) {
+        gained(6);
+        ++frames;
+    }
+    EXPECT_GT(frames, 10);
+    EXPECT_LT(frames, 200);
 }
 
 TEST_F(InputGainTest, TheSameSoundGetsTheSameGainAfterAReset) {
