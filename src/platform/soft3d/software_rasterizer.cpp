@@ -200,7 +200,7 @@ bool fitsLanes(const TriangleSetup& t, const int64_t start[3], int32_t group) {
 
 // The triangle as the span kernels take it (its edge values must fit the lanes).
 rasterspan::SpanSetup lanesOf(const TriangleSetup& t) {
-    rasterspan::SpanSetup lanes{};
+    rasterspan::SpanSetup lanes;  // every field set below
     for (int32_t i = 0; i < 3; ++i) {
         lanes.step[i] = static_cast<int32_t>(t.stepX[i]);
         lanes.rowStep[i] = static_cast<int32_t>(t.stepY[i]);
@@ -356,7 +356,7 @@ class RowWalk {
     double inverse_[3];    // 1 / stepX of each edge, 0 for a step of 0
     int32_t group_ = 1;    // pixels filled at once: 1, 4 or 8
     int32_t groupShift_ = 0;  // log2 of group_
-    rasterspan::SpanSetup lanes_{};
+    rasterspan::SpanSetup lanes_;  // set up only when group_ > 1
 };
 
 }  // namespace
