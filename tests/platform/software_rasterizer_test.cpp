@@ -462,6 +462,62 @@ TEST_P(RasterPathTest, MatchesTheReferenceOnRandomTriangles) {
     }
 }
 
+// A landscape's grid: small cells, jittered, most corners on the sixteenth grid, some cells
+// folded over their neighbours, drawn as two triangles each and twice over at other depths, on screens whose
+// width ends in a part group. Small boxes, and the rows and columns where boxes meet the
+// screen's edges, draw what the plain form draws.
+TEST_P(RasterPathTest, MatchesTheReferenceOnAJitteredGrid) {
+    if (!rasterPathRuns(GetParam())) GTEST_SKIP() << "this processor lacks the path";
+    struct Case {
+        int32_t width, height;
+        float cell;  // grid spacing in pixels
+    };
+    const Case cases[] = {{640, 480, 10.0f}, {203, 97, 5.5f}, {61, 45, 3.0f}, {640, 480, 21.0f}};
+    std::mt19937 random(777);
+    std::uniform_real_distribution<float> jitter(-0.7f, 0.7f), depth(0.01f, 1.0f), colour(-5.0f, 260.0f);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        SoftwareRasterizer fast(c.width, c.height);
+        SoftwareRasterizer plain(c.width, c.height);
+        ASSERT_TRUE(fast.allocate());
+        ASSERT_TRUE(plain.allocate());
+        fast.usePath(GetParam());
+        const int32_t across = static_cast<int32_t>(c.width / c.cell) + 3;
+        const int32_t down = static_cast<int32_t>(c.height / c.cell) + 3;
+        std::vector<Vertex3d> grid(static_cast<size_t>(across * down));
+        for (int32_t pass = 0; pass < 2; ++pass) {
+            for (int32_t row = 0; row < down; ++row) {
+                for (int32_t column = 0; column < across; ++column) {
+                    Vertex3d& v = grid[static_cast<size_t>(row * across + column)];
+                    v.screenX = (static_cast<float>(column) - 1.0f + jitter(random)) * c.cell;
+                    v.screenY = (static_cast<float>(row) - 1.0f + jitter(random)) * c.cell;
+                    if ((row + column) % 3 != 0) {  // most on the sixteenth grid, as the device snaps them
+                        v.screenX = std::round(v.screenX * 16) / 16;
+                        v.screenY = std::round(v.screenY * 16) / 16;
+                    }
+                    v.reciprocalDepth = depth(random);
+                    v.red = colour(random);
+                    v.green = colour(random);
+                    v.blue = colour(random);
+                }
+            }
+            for (int32_t row = 0; row + 1 < down; ++row) {
+                for (int32_t column = 0; column + 1 < across; ++column) {
+                    const Vertex3d& a = grid[static_cast<size_t>(row * across + column)];
+                    const Vertex3d& b = grid[static_cast<size_t>((row + 1) * across + column)];
+                    const Vertex3d& d = grid[static_cast<size_t>(row * across + column + 1)];
+                    const Vertex3d& e = grid[static_cast<size_t>((row + 1) * across + column + 1)];
+                    fast.drawTriangle(a, b, e);
+                    plain.drawTriangleReference(a, b, e);
+                    fast.drawTriangle(a, d, e);
+                    plain.drawTriangleReference(a, d, e);
+                }
+            }
+        }
+        ASSERT_EQ(differingPixels(fast, plain), 0);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Paths, RasterPathTest,
                          ::testing::Values(RasterPath::Plain, RasterPath::Sse2, RasterPath::Avx2),
                          [](const ::testing::TestParamInfo<RasterPath>& param) {

@@ -17,19 +17,27 @@ struct SpanSetup {
     float base[4];         // reciprocal depth, red, green, blue at vertex 0
     float k1[4];           // change per unit of edge 1's value
     float k2[4];           // change per unit of edge 2's value
+    int32_t rowStep[3];    // change of each edge value one row down (used by the box kernels)
 };
 
 // Fills `groups` groups of the row starting at pixel x0 (edge values `edge` there). `depth`
 // and `rgb` point at pixel x0 of the depth row and the colour row; every pixel of every group
 // must lie on the screen.
+// The box kernels fill the same `groups` groups of each of `rows` rows, one below the other
+// (`stride` pixels apart), with the edge values stepped by rowStep from one row to the next:
+// a small triangle's whole box in one call, with no span worked out per row.
 #if defined(__SSE2__)
 constexpr int32_t kSse2Group = 4;
 void fillGroupsSse2(const SpanSetup& s, const int32_t edge[3], int32_t groups, float* depth, uint8_t* rgb);
+void fillBoxSse2(const SpanSetup& s, const int32_t edge[3], int32_t groups, int32_t rows, int32_t stride, float* depth,
+                 uint8_t* rgb);
 #endif
 #if defined(__x86_64__) && defined(__GNUC__)
 #define LV_RASTER_AVX2 1
 constexpr int32_t kAvx2Group = 8;
 void fillGroupsAvx2(const SpanSetup& s, const int32_t edge[3], int32_t groups, float* depth, uint8_t* rgb);
+void fillBoxAvx2(const SpanSetup& s, const int32_t edge[3], int32_t groups, int32_t rows, int32_t stride, float* depth,
+                 uint8_t* rgb);
 #endif
 
 }  // namespace lv::rasterspan

@@ -6,6 +6,7 @@
 #if defined(LV_RASTER_AVX2)
 #include <immintrin.h>
 
+#include <cstddef>
 #include <cstring>
 
 #define LV_AVX2 __attribute__((target("avx2")))
@@ -57,9 +58,8 @@ LV_AVX2_INLINE void blendTwentyFour(uint8_t* p, __m256i bytes, __m256i mask) {
     storeTwelve(p + 12, high);
 }
 
-}  // namespace
-
-LV_AVX2 void fillGroupsAvx2(const SpanSetup& s, const int32_t edge[3], int32_t groups, float* depth, uint8_t* rgb) {
+// One row: `groups` groups from the pixel at `depth` and `rgb`, edge values `edge` there.
+LV_AVX2_INLINE void fillRow(const SpanSetup& s, const int32_t edge[3], int32_t groups, float* depth, uint8_t* rgb) {
     __m256i e[3];
     __m256i groupStep[3];
     __m256i threshold[3];
@@ -89,6 +89,34 @@ LV_AVX2 void fillGroupsAvx2(const SpanSetup& s, const int32_t edge[3], int32_t g
         const __m256i texels =
             _mm256_or_si256(red, _mm256_or_si256(_mm256_slli_epi32(green, 8), _mm256_slli_epi32(blue, 16)));
         blendTwentyFour(rgb, packTwelves(texels), packTwelves(_mm256_castps_si256(nearer)));
+    }
+}
+
+// Rows the box kernel asks the caches for ahead of filling them.
+constexpr int32_t kPrefetchRows = 2;
+
+}  // namespace
+
+LV_AVX2 void fillGroupsAvx2(const SpanSetup& s, const int32_t edge[3], int32_t groups, float* depth, uint8_t* rgb) {
+    fillRow(s, edge, groups, depth, rgb);
+}
+
+LV_AVX2 void fillBoxAvx2(const SpanSetup& s, const int32_t edge[3], int32_t groups, int32_t rows, int32_t stride, float* depth,
+                 uint8_t* rgb) {
+    int32_t e[3] = {edge[0], edge[1], edge[2]};
+    const ptrdiff_t ahead = kPrefetchRows * static_cast<ptrdiff_t>(stride);
+    const int32_t lastPixel = groups * kAvx2Group - 1;
+    for (int32_t row = 0; row < rows; ++row, depth += stride, rgb += 3 * static_cast<ptrdiff_t>(stride)) {
+        // The rows below are asked for now, so that their first touch of the frame does not
+        // stall the depth test; past the box's last row only a hint is lost.
+        if (row + kPrefetchRows < rows) {
+            _mm_prefetch(reinterpret_cast<const char*>(depth + ahead), _MM_HINT_T0);
+            _mm_prefetch(reinterpret_cast<const char*>(depth + ahead + lastPixel), _MM_HINT_T0);
+            _mm_prefetch(reinterpret_cast<const char*>(rgb + 3 * ahead), _MM_HINT_T0);
+            _mm_prefetch(reinterpret_cast<const char*>(rgb + 3 * (ahead + lastPixel) + 2), _MM_HINT_T0);
+        }
+        fillRow(s, e, groups, depth, rgb);
+        for (int32_t i = 0; i < 3; ++i) e[i] += s.rowStep[i];
     }
 }
 

@@ -4,6 +4,7 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 
+#include <cstddef>
 #include <cstring>
 
 namespace lv::rasterspan {
@@ -50,9 +51,8 @@ inline __m128i select(__m128i mask, __m128i yes, __m128i no) {
     return _mm_or_si128(_mm_and_si128(mask, yes), _mm_andnot_si128(mask, no));
 }
 
-}  // namespace
-
-void fillGroupsSse2(const SpanSetup& s, const int32_t edge[3], int32_t groups, float* depth, uint8_t* rgb) {
+// One row: `groups` groups from the pixel at `depth` and `rgb`, edge values `edge` there.
+inline void fillRow(const SpanSetup& s, const int32_t edge[3], int32_t groups, float* depth, uint8_t* rgb) {
     __m128i e[3];
     __m128i groupStep[3];
     __m128i threshold[3];
@@ -83,6 +83,34 @@ void fillGroupsSse2(const SpanSetup& s, const int32_t edge[3], int32_t groups, f
         const __m128i bytes = packTwelve(texels);
         const __m128i byteMask = packTwelve(_mm_and_si128(nearer, low24));
         storeTwelve(rgb, select(byteMask, bytes, loadTwelve(rgb)));
+    }
+}
+
+// Rows the box kernel asks the caches for ahead of filling them.
+constexpr int32_t kPrefetchRows = 2;
+
+}  // namespace
+
+void fillGroupsSse2(const SpanSetup& s, const int32_t edge[3], int32_t groups, float* depth, uint8_t* rgb) {
+    fillRow(s, edge, groups, depth, rgb);
+}
+
+void fillBoxSse2(const SpanSetup& s, const int32_t edge[3], int32_t groups, int32_t rows, int32_t stride, float* depth,
+                 uint8_t* rgb) {
+    int32_t e[3] = {edge[0], edge[1], edge[2]};
+    const ptrdiff_t ahead = kPrefetchRows * static_cast<ptrdiff_t>(stride);
+    const int32_t lastPixel = groups * kSse2Group - 1;
+    for (int32_t row = 0; row < rows; ++row, depth += stride, rgb += 3 * static_cast<ptrdiff_t>(stride)) {
+        // The rows below are asked for now, so that their first touch of the frame does not
+        // stall the depth test; past the box's last row only a hint is lost.
+        if (row + kPrefetchRows < rows) {
+            _mm_prefetch(reinterpret_cast<const char*>(depth + ahead), _MM_HINT_T0);
+            _mm_prefetch(reinterpret_cast<const char*>(depth + ahead + lastPixel), _MM_HINT_T0);
+            _mm_prefetch(reinterpret_cast<const char*>(rgb + 3 * ahead), _MM_HINT_T0);
+            _mm_prefetch(reinterpret_cast<const char*>(rgb + 3 * (ahead + lastPixel) + 2), _MM_HINT_T0);
+        }
+        fillRow(s, e, groups, depth, rgb);
+        for (int32_t i = 0; i < 3; ++i) e[i] += s.rowStep[i];
     }
 }
 

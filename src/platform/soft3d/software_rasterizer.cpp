@@ -167,6 +167,88 @@ struct RowTarget {
 // Edge values stay clear of 32-bit overflow within this bound, with room for one group step.
 constexpr int64_t kLaneLimit = int64_t{1} << 30;
 
+// Pixels filled at once on a path: 1, 4 or 8.
+int32_t groupOf(RasterPath path) {
+    switch (path) {
+#if defined(__SSE2__)
+        case RasterPath::Sse2:
+            return rasterspan::kSse2Group;
+#endif
+#if defined(LV_RASTER_AVX2)
+        case RasterPath::Avx2:
+            return rasterspan::kAvx2Group;
+#endif
+        default:
+            return 1;
+    }
+}
+
+// Whether every edge value over the triangle's box, widened by a group on either side, and
+// one group's step fit the lanes with room to spare; `start` holds the edge values at the
+// box's upper-left pixel. Edge values are linear, so their largest size over the box is at
+// most that at one corner plus the steps across it.
+bool fitsLanes(const TriangleSetup& t, const int64_t start[3], int32_t group) {
+    const int64_t columns = int64_t{t.maxX} - t.minX + 2 * group;
+    const int64_t rows = int64_t{t.maxY} - t.minY;
+    for (int32_t i = 0; i < 3; ++i) {
+        const int64_t corner = start[i] - group * t.stepX[i];
+        const int64_t reach = std::abs(corner) + std::abs(t.stepX[i]) * columns + std::abs(t.stepY[i]) * rows;
+        if (reach >= kLaneLimit) return false;
+    }
+    return true;
+}
+
+// The triangle as the span kernels take it (its edge values must fit the lanes).
+rasterspan::SpanSetup lanesOf(const TriangleSetup& t) {
+    rasterspan::SpanSetup lanes;  // every field set below
+    for (int32_t i = 0; i < 3; ++i) {
+        lanes.step[i] = static_cast<int32_t>(t.stepX[i]);
+        lanes.rowStep[i] = static_cast<int32_t>(t.stepY[i]);
+        lanes.threshold[i] = static_cast<int32_t>(-1 - t.bias[i]);  // e + bias >= 0
+    }
+    for (int32_t a = 0; a < 4; ++a) {
+        lanes.base[a] = t.base[a];
+        lanes.k1[a] = t.k1[a];
+        lanes.k2[a] = t.k2[a];
+    }
+    return lanes;
+}
+
+// Boxes up to this many groups wide are filled whole, every group of every row tested: for
+// the small triangles of a mesh that costs less than working out each row's span.
+constexpr int32_t kBoxGroups = 3;
+
+// A small triangle filled in one call of the box kernel. False (nothing drawn) when the path
+// has no groups, the box is too wide, its groups would reach the part group at the end of the
+// screen rows, or its edge values do not fit the lanes: the caller then walks its rows.
+bool fillSmallBox(const TriangleSetup& t, RasterPath path, const RowTarget& target) {
+    const int32_t group = groupOf(path);
+    if (group == 1) return false;
+    const int32_t mask = group - 1;
+    const int32_t x0 = t.minX & ~mask;
+    const int32_t end = (t.maxX + group) & ~mask;
+    if (end > (target.width & ~mask) || end - x0 > kBoxGroups * group) return false;
+    const int64_t start[3] = {edgeValueAt(t, 0, t.minX, t.minY), edgeValueAt(t, 1, t.minX, t.minY),
+                              edgeValueAt(t, 2, t.minX, t.minY)};
+    if (!fitsLanes(t, start, group)) return false;
+    const rasterspan::SpanSetup lanes = lanesOf(t);
+    int32_t edge[3];
+    for (int32_t i = 0; i < 3; ++i) edge[i] = static_cast<int32_t>(start[i] + int64_t{x0 - t.minX} * t.stepX[i]);
+    const int32_t groups = (end - x0) / group;
+    const int32_t rows = t.maxY - t.minY + 1;
+    const size_t at = static_cast<size_t>(t.minY) * static_cast<size_t>(target.width) + static_cast<size_t>(x0);
+#if defined(LV_RASTER_AVX2)
+    if (group == rasterspan::kAvx2Group) {
+        rasterspan::fillBoxAvx2(lanes, edge, groups, rows, target.width, target.depth + at, target.rgb + at * 3);
+        return true;
+    }
+#endif
+#if defined(__SSE2__)
+    rasterspan::fillBoxSse2(lanes, edge, groups, rows, target.width, target.depth + at, target.rgb + at * 3);
+#endif
+    return true;
+}
+
 // A triangle's rows from top to bottom: the edge values at the box's left column, the
 // possibly covered span of each row, and its pixels filled on the chosen path.
 class RowWalk {
@@ -177,7 +259,7 @@ class RowWalk {
             inverse_[i] = t.stepX[i] != 0 ? 1.0 / static_cast<double>(t.stepX[i]) : 0.0;
         }
         group_ = groupOf(path);
-        if (group_ > 1 && !fitsLanes()) group_ = 1;  // huge triangles are filled pixel by pixel
+        if (group_ > 1 && !fitsLanes(t, start_, group_)) group_ = 1;  // huge triangles are filled pixel by pixel
         if (group_ > 1) setUpLanes();
         groupShift_ = std::countr_zero(static_cast<uint32_t>(group_));
     }
@@ -224,46 +306,7 @@ class RowWalk {
     }
 
   private:
-    static int32_t groupOf(RasterPath path) {
-        switch (path) {
-#if defined(__SSE2__)
-            case RasterPath::Sse2:
-                return rasterspan::kSse2Group;
-#endif
-#if defined(LV_RASTER_AVX2)
-            case RasterPath::Avx2:
-                return rasterspan::kAvx2Group;
-#endif
-            default:
-                return 1;
-        }
-    }
-
-    // Whether every edge value over the box, widened by a group on either side, and one
-    // group's step fit the lanes with room to spare. Edge values are linear, so their largest
-    // size over the box is at most that at one corner plus the steps across it.
-    bool fitsLanes() const {
-        const int64_t columns = int64_t{t_.maxX} - t_.minX + 2 * group_;
-        const int64_t rows = int64_t{t_.maxY} - t_.minY;
-        for (int32_t i = 0; i < 3; ++i) {
-            const int64_t corner = start_[i] - group_ * t_.stepX[i];
-            const int64_t reach = std::abs(corner) + std::abs(t_.stepX[i]) * columns + std::abs(t_.stepY[i]) * rows;
-            if (reach >= kLaneLimit) return false;
-        }
-        return true;
-    }
-
-    void setUpLanes() {
-        for (int32_t i = 0; i < 3; ++i) {
-            lanes_.step[i] = static_cast<int32_t>(t_.stepX[i]);
-            lanes_.threshold[i] = static_cast<int32_t>(-1 - t_.bias[i]);  // e + bias >= 0
-        }
-        for (int32_t a = 0; a < 4; ++a) {
-            lanes_.base[a] = shading_.base[a];
-            lanes_.k1[a] = shading_.k1[a];
-            lanes_.k2[a] = shading_.k2[a];
-        }
-    }
+    void setUpLanes() { lanes_ = lanesOf(t_); }
 
     int64_t edgeAt(int32_t i, int32_t px) const { return start_[i] + (int64_t{px} - t_.minX) * t_.stepX[i]; }
 
@@ -313,7 +356,7 @@ class RowWalk {
     double inverse_[3];    // 1 / stepX of each edge, 0 for a step of 0
     int32_t group_ = 1;    // pixels filled at once: 1, 4 or 8
     int32_t groupShift_ = 0;  // log2 of group_
-    rasterspan::SpanSetup lanes_{};
+    rasterspan::SpanSetup lanes_;  // set up only when group_ > 1
 };
 
 }  // namespace
@@ -438,8 +481,9 @@ void SoftwareRasterizer::drawPoint(const Vertex3d& vertex) {
           y < static_cast<float>(height_))) {
         return;
     }
-    const size_t at = static_cast<size_t>(static_cast<int32_t>(y)) * static_cast<size_t>(width_) +
-                      static_cast<size_t>(static_cast<int32_t>(x));
+    const int32_t px = static_cast<int32_t>(x);
+    const int32_t py = static_cast<int32_t>(y);
+    const size_t at = static_cast<size_t>(py) * static_cast<size_t>(width_) + static_cast<size_t>(px);
     const float depth = depthIn(vertex.reciprocalDepth);
     if (!(depth > depth_[at])) return;
     depth_[at] = depth;
@@ -470,6 +514,7 @@ void SoftwareRasterizer::drawTriangle(const Vertex3d& a, const Vertex3d& b, cons
     TriangleSetup t;
     if (!allocated() || !setUpTriangle(a, b, c, width_, height_, t)) return;
     const RowTarget target{depth_.data(), back_.data(), width_};
+    if (fillSmallBox(t, path_, target)) return;
     RowWalk walk(t, path_);
     for (int32_t py = t.minY; py <= t.maxY; ++py) {
         int32_t first = 0;

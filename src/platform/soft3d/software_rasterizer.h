@@ -10,22 +10,23 @@
 namespace lv {
 
 // Everything a triangle needs once it is set up. Coordinates are fixed point with four
-// fraction bits (1/16 pixel); edge values are in 1/256 square pixels.
+// fraction bits (1/16 pixel); edge values are in 1/256 square pixels. Left unset on making, since
+// the rasterizer makes one per triangle: setUpTriangle fills all of it when it returns true.
 struct TriangleSetup {
-    int64_t x[3] = {};  // vertices, clockwise as seen on the screen (y down)
-    int64_t y[3] = {};
+    int64_t x[3];  // vertices, clockwise as seen on the screen (y down)
+    int64_t y[3];
     // Edge i runs from vertex i+1 to vertex i+2 (opposite vertex i). Its value at a pixel
     // centre is 0 on the edge and grows towards vertex i, where it equals `area`.
-    int64_t stepX[3] = {};  // change of the edge value one pixel to the right
-    int64_t stepY[3] = {};  // change one pixel down
-    int64_t bias[3] = {};   // 0 for a top or left edge (its pixels are drawn), -1 otherwise
-    int64_t area = 0;       // twice the area, > 0
-    int32_t minX = 0, maxX = -1, minY = 0, maxY = -1;  // pixels to visit, on the screen
+    int64_t stepX[3];  // change of the edge value one pixel to the right
+    int64_t stepY[3];  // change one pixel down
+    int64_t bias[3];   // 0 for a top or left edge (its pixels are drawn), -1 otherwise
+    int64_t area;      // twice the area, > 0
+    int32_t minX, maxX, minY, maxY;  // pixels to visit, on the screen
     // Attribute a (reciprocal depth, red, green, blue) at a pixel with edge values e1, e2:
     // base[a] + e1 * k1[a] + e2 * k2[a]; base is the value at vertex 0.
-    float base[4] = {};
-    float k1[4] = {};
-    float k2[4] = {};
+    float base[4];
+    float k1[4];
+    float k2[4];
 };
 
 // Sets up a triangle with plain screen coordinates (no snap bias) for a screen of the given
