@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 extern "C" {
+#include <libavformat/avformat.h>
 #include <libavutil/imgutils.h>
 #include <libswscale/swscale.h>
 }
@@ -12,6 +13,7 @@ extern "C" {
 #include <vector>
 
 #include "encode/indexed_yuv.h"
+#include "encode/video_track.h"
 
 namespace lv::encode {
 namespace {
@@ -133,6 +135,39 @@ TEST(IndexedYuvTest, TakesOnlyPicturesThatEnlargeToEvenSizes) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(indexedYuvFits(c.width, c.height, c.scale), c.fits) << c.width << "x" << c.height << " x" << c.scale;
+    }
+}
+
+// The video stream checks the table against the scaler as it opens and takes it for 8-bit
+// pictures that enlarge to even sizes; RGB pictures and odd sizes stay with the scaler.
+TEST(IndexedYuvTest, TheVideoStreamTakesTheTableForEightBitPicturesOfEvenSize) {
+    struct Case {
+        const char* muxer;
+        const char* encoder;
+        int width, height, scale;
+        PictureKind kind;
+        bool throughTable;
+    };
+    const Case cases[] = {
+        {"mp4", "libx264", 64, 48, 1, PictureKind::Indexed, true},
+        {"mp4", "libx264", 33, 17, 2, PictureKind::Indexed, true},
+        {"mp4", "libx264", 64, 48, 1, PictureKind::Rgb, false},
+        {"webm", "libvpx-vp9", 65, 49, 1, PictureKind::Indexed, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.encoder) + " " + std::to_string(c.width) + "x" + std::to_string(c.height));
+        AVFormatContext* out = nullptr;
+        ASSERT_GE(avformat_alloc_output_context2(&out, nullptr, c.muxer, nullptr), 0);
+        {
+            VideoTrack track;
+            VideoSettings settings;
+            settings.scale = c.scale;
+            std::string error;
+            ASSERT_TRUE(track.add(out, c.encoder, settings, error)) << error;
+            ASSERT_TRUE(track.open(c.width, c.height, c.kind, error)) << error;
+            EXPECT_EQ(track.convertsThroughTable(), c.throughTable);
+        }
+        avformat_free_context(out);
     }
 }
 
