@@ -109,9 +109,21 @@ template <typename TexelAt>
 void widenRow(int32_t width, const ScaledArea& area, uint32_t* row, uint32_t* second, TexelAt texelAt) {
     uint32_t* d = row;
     switch (area.factor) {
-        case 0:
-            for (int32_t x = 0; x < area.width; ++x) d[x] = texelAt(pictureColumnOf(x, width, area));
+        case 0: {
+            // pictureColumnOf(x) stepped along without a division per texel: `step` is
+            // x * width mod area.width, and the column moves on each time it wraps.
+            int32_t column = 0;
+            int32_t step = 0;
+            for (int32_t x = 0; x < area.width; ++x) {
+                d[x] = texelAt(column);
+                step += width;
+                while (step >= area.width) {
+                    step -= area.width;
+                    ++column;
+                }
+            }
             break;
+        }
         case 1:
             for (int32_t x = 0; x < width; ++x) d[x] = texelAt(x);
             break;
