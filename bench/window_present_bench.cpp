@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "bench_units.h"
 #include "platform/display.h"
+#include "platform/sdl/picture_scaler.h"
 #include "platform/sdl/sdl_backends.h"
 #include "sdl/sdl_test_env.h"
 
@@ -63,5 +65,38 @@ void BM_PresentWindow1280x1024_3d(benchmark::State& state) { presentBench(state,
 
 BENCHMARK(BM_PresentWindow1280x1024_8bit)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PresentWindow1280x1024_3d)->Unit(benchmark::kMicrosecond);
+
+// The scaler alone, into a 1280x960 buffer as into the texture above: the fast forms and the
+// plain ones they must match. What is left of the present beyond these is SDL's copy to the
+// window.
+template <bool rgb, bool plain>
+void BM_Scale640x480To1280x960(benchmark::State& state) {
+    const lv::ScaledArea area = lv::scaledAreaFor(kWidth, 1280, 1024);
+    std::vector<uint8_t> indices(static_cast<size_t>(kWidth) * kHeight);
+    for (size_t i = 0; i < indices.size(); ++i) indices[i] = static_cast<uint8_t>(i * 7 + i / kWidth);
+    std::vector<uint8_t> colours(indices.size() * 3);
+    for (size_t i = 0; i < colours.size(); ++i) colours[i] = static_cast<uint8_t>(i * 5 + i / 3000);
+    std::vector<uint32_t> table(256);
+    for (uint32_t i = 0; i < 256; ++i) table[i] = i * 0x010203u;
+    std::vector<uint32_t> texels(static_cast<size_t>(area.width) * area.height);
+    auto* dest = reinterpret_cast<uint8_t*>(texels.data());
+    const int32_t pitch = area.width * 4;
+    const lv::TexelLayout layout{0, 16, 8, 0};  // the offscreen window's RGB888
+    for (auto _ : state) {
+        if constexpr (rgb) {
+            (plain ? lv::scaleRgbRowsPlain : lv::scaleRgbRows)(colours.data(), kWidth, kHeight, layout, area, dest, pitch);
+        } else {
+            (plain ? lv::scaleIndexedRowsPlain : lv::scaleIndexedRows)(indices.data(), kWidth, kWidth, kHeight,
+                                                                      table.data(), area, dest, pitch);
+        }
+        benchmark::ClobberMemory();
+    }
+    lv::bench::reportNsPerPixel(state, int64_t{area.width} * area.height);
+}
+
+BENCHMARK_TEMPLATE(BM_Scale640x480To1280x960, false, false)->Name("BM_Scale640x480To1280x960/8bit")->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_Scale640x480To1280x960, false, true)->Name("BM_Scale640x480To1280x960/8bitPlain")->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_Scale640x480To1280x960, true, false)->Name("BM_Scale640x480To1280x960/3d")->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_Scale640x480To1280x960, true, true)->Name("BM_Scale640x480To1280x960/3dPlain")->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 #include "encode/ffmpeg.h"
 
@@ -127,12 +128,64 @@ bool VideoTrack::open(int32_t width, int32_t height, PictureKind kind, std::stri
     width_ = width;
     height_ = height;
     kind_ = kind;
+    throughTable_ = false;  // the check below compares against the scaler
+    throughTable_ = kind == PictureKind::Indexed && tableMatchesScaler();
+    yuvValid_ = false;
     return true;
 }
 
-int VideoTrack::write(const uint8_t* pixels, int32_t pitch, const uint8_t* palette) {
-    int result = av_frame_make_writable(frame_);
-    if (result < 0) return result;
+// Checked once as the stream opens: a probe picture of the stream's size, through the scaler
+// and through the table. The table serves only when the bytes are the same, so a libswscale
+// that rounds or places its chroma samples otherwise keeps the video as it always was.
+bool VideoTrack::tableMatchesScaler() {
+    if (!indexedYuvFits(width_, height_, settings_.scale)) return false;
+    std::vector<uint8_t> picture(static_cast<size_t>(width_) * static_cast<size_t>(height_));
+    uint8_t rgb[768];
+    uint32_t state = 12345;
+    const auto next = [&state] {
+        state = state * 214013u + 2531011u;
+        return static_cast<uint8_t>(state >> 16);
+    };
+    for (uint8_t& index : picture) index = next();
+    for (int i = 0; i < 768; ++i) rgb[i] = i < 6 ? static_cast<uint8_t>(i % 2 == 0 ? 0 : 255) : next();
+    if (convert(picture.data(), width_, rgb) < 0) return false;
+    AVFrame* table = av_frame_alloc();
+    bool same = table != nullptr;
+    if (same) {
+        table->format = frame_->format;
+        table->width = frame_->width;
+        table->height = frame_->height;
+        same = av_frame_get_buffer(table, 0) >= 0;
+    }
+    if (same) {
+        indexedToYuv420(picture.data(), width_, width_, height_, settings_.scale, yuvPaletteOf(rgb), table->data,
+                        table->linesize);
+        for (int plane = 0; plane < 3 && same; ++plane) {
+            const int rows = plane == 0 ? frame_->height : frame_->height / 2;
+            const size_t bytes = static_cast<size_t>(plane == 0 ? frame_->width : frame_->width / 2);
+            for (int y = 0; y < rows && same; ++y) {
+                same = std::memcmp(frame_->data[plane] + static_cast<ptrdiff_t>(y) * frame_->linesize[plane],
+                                   table->data[plane] + static_cast<ptrdiff_t>(y) * table->linesize[plane],
+                                   bytes) == 0;
+            }
+        }
+    }
+    av_frame_free(&table);
+    return same;
+}
+
+// One picture into the frame: indexed ones through the palette's YUV table when it serves,
+// everything else through the scaler.
+int VideoTrack::convert(const uint8_t* pixels, int32_t pitch, const uint8_t* palette) {
+    if (throughTable_) {
+        if (!yuvValid_ || std::memcmp(palette, yuvSource_, sizeof yuvSource_) != 0) {
+            std::memcpy(yuvSource_, palette, sizeof yuvSource_);
+            yuv_ = yuvPaletteOf(palette);
+            yuvValid_ = true;
+        }
+        indexedToYuv420(pixels, pitch, width_, height_, settings_.scale, yuv_, frame_->data, frame_->linesize);
+        return 0;
+    }
     const uint8_t* planes[4] = {pixels, nullptr, nullptr, nullptr};
     const int strides[4] = {pitch, 0, 0, 0};
     if (kind_ == PictureKind::Indexed) {
@@ -145,6 +198,13 @@ int VideoTrack::write(const uint8_t* pixels, int32_t pitch, const uint8_t* palet
     }
     if (sws_scale(scaler_, planes, strides, 0, height_, frame_->data, frame_->linesize) <= 0)
         return AVERROR(EINVAL);
+    return 0;
+}
+
+int VideoTrack::write(const uint8_t* pixels, int32_t pitch, const uint8_t* palette) {
+    int result = av_frame_make_writable(frame_);
+    if (result >= 0) result = convert(pixels, pitch, palette);
+    if (result < 0) return result;
     frame_->pts = next_++;
     return encodeAndWrite(out_, context_, stream_, frame_, packet_);
 }

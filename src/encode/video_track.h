@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "encode/indexed_yuv.h"
+
 struct AVCodec;
 struct AVCodecContext;
 struct AVFormatContext;
@@ -49,8 +51,13 @@ public:
     int finish();
 
     int64_t framesWritten() const { return next_; }
+    // Whether indexed pictures go through the palette's YUV table rather than the scaler.
+    bool convertsThroughTable() const { return throughTable_; }
 
 private:
+    bool tableMatchesScaler();
+    int convert(const uint8_t* pixels, int32_t pitch, const uint8_t* palette);
+
     AVFormatContext* out_ = nullptr;
     const AVCodec* codec_ = nullptr;
     AVCodecContext* context_ = nullptr;
@@ -63,6 +70,11 @@ private:
     int32_t height_ = 0;
     PictureKind kind_ = PictureKind::Rgb;
     uint32_t palette_[256] = {};  // the source palette as the scaler takes it
+    // Indexed pictures: the YUV table of the last palette, made again when the palette changes.
+    bool throughTable_ = false;
+    bool yuvValid_ = false;
+    uint8_t yuvSource_[768] = {};
+    YuvPalette yuv_;
     int64_t next_ = 0;            // presentation index of the next frame
 };
 

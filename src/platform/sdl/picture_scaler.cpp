@@ -1,7 +1,12 @@
 #include "platform/sdl/picture_scaler.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace lv {
 
@@ -20,23 +25,40 @@ uint32_t texelOf(const uint8_t* rgb, const TexelLayout& layout) {
            (uint32_t{rgb[2]} << layout.blueShift);
 }
 
-// Each texel row is made once: a row that shows the same picture row as the one above it is a
-// copy of that one.
-template <typename MakeRow>
-void scaleRows(int32_t height, const ScaledArea& area, uint8_t* dest, int32_t destPitch, MakeRow makeRow) {
+// How the red, green, blue bytes of the 3D frame become texels: a layout with red, green and
+// blue at 16, 8, 0 (or 0, 8, 16) takes each pixel from one four-byte load.
+enum class RgbOrder { RedHigh, RedLow, Other };
+
+RgbOrder orderOf(const TexelLayout& layout) {
+    if constexpr (std::endian::native != std::endian::little) return RgbOrder::Other;
+    if (layout.greenShift != 8) return RgbOrder::Other;
+    if (layout.redShift == 16 && layout.blueShift == 0) return RgbOrder::RedHigh;
+    if (layout.redShift == 0 && layout.blueShift == 16) return RgbOrder::RedLow;
+    return RgbOrder::Other;
+}
+
+// The pixel at `s` and the byte after it, read at once; the caller keeps that byte inside the
+// picture.
+uint32_t fourBytesAt(const uint8_t* s) {
+    uint32_t four;
+    std::memcpy(&four, s, sizeof four);
+    return four;
+}
+
+// Texel rows come in runs that show the same picture row: the first two of a run are written
+// in one pass (`second` is null when the run has one row), the rest copied from the first.
+template <typename MakeRows>
+void scaleRows(int32_t height, const ScaledArea& area, uint8_t* dest, int32_t destPitch, MakeRows makeRows) {
     const size_t rowBytes = static_cast<size_t>(area.width) * sizeof(uint32_t);
-    int32_t made = -1;
-    const uint32_t* madeRow = nullptr;
-    for (int32_t y = 0; y < area.height; ++y) {
+    int32_t y = 0;
+    while (y < area.height) {
         const int32_t sy = pictureRowOf(y, height, area);
-        uint32_t* d = texelRowOf(dest, destPitch, y);
-        if (sy == made) {
-            std::memcpy(d, madeRow, rowBytes);
-        } else {
-            makeRow(sy, d);
-            made = sy;
-        }
-        madeRow = d;
+        int32_t end = y + 1;
+        while (end < area.height && pictureRowOf(end, height, area) == sy) ++end;
+        uint32_t* first = texelRowOf(dest, destPitch, y);
+        makeRows(sy, first, end - y > 1 ? texelRowOf(dest, destPitch, y + 1) : nullptr);
+        for (int32_t k = y + 2; k < end; ++k) std::memcpy(texelRowOf(dest, destPitch, k), first, rowBytes);
+        y = end;
     }
 }
 
@@ -44,26 +66,98 @@ int32_t pictureColumnOf(int32_t x, int32_t width, const ScaledArea& area) {
     return static_cast<int32_t>(int64_t{x} * width / area.width);
 }
 
-// One row of texels, each picture pixel repeated `factor` times; the common factors are
-// spelled out so that the compiler keeps the texel in a register and unrolls the stores. A
-// factor of 0 is a stretch by a fraction: each texel takes the pixel under its left edge.
+// The same stores into `first` and, when it is not null, into `second`.
+template <typename Store>
+void storeBoth(uint32_t* first, uint32_t* second, Store store) {
+    store(first);
+    if (second != nullptr) store(second);
+}
+
+#if defined(__SSE2__)
+// Four texels, each twice: eight texels at `d` in two 16-byte stores.
+inline void storeDoubled(uint32_t* d, uint32_t t0, uint32_t t1, uint32_t t2, uint32_t t3) {
+    const __m128i low = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(t0)), _mm_cvtsi32_si128(static_cast<int>(t1)));
+    const __m128i high = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(t2)), _mm_cvtsi32_si128(static_cast<int>(t3)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_unpacklo_epi32(low, low));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 4), _mm_unpacklo_epi32(high, high));
+}
+#endif
+
+// Twice as wide: four pixels at a time in 16-byte stores where the processor has them.
 template <typename TexelAt>
-void widenRow(int32_t width, const ScaledArea& area, uint32_t* d, TexelAt texelAt) {
+void doubleRow(int32_t width, uint32_t* d, uint32_t* second, TexelAt texelAt) {
+    int32_t x = 0;
+#if defined(__SSE2__)
+    for (; x + 4 <= width; x += 4) {
+        const uint32_t t0 = texelAt(x), t1 = texelAt(x + 1), t2 = texelAt(x + 2), t3 = texelAt(x + 3);
+        storeBoth(d + 2 * x, second == nullptr ? nullptr : second + 2 * x,
+                  [&](uint32_t* out) { storeDoubled(out, t0, t1, t2, t3); });
+    }
+#endif
+    for (; x < width; ++x) {
+        const uint64_t pair = uint64_t{texelAt(x)} * 0x100000001u;
+        storeBoth(d + 2 * x, second == nullptr ? nullptr : second + 2 * x,
+                  [&](uint32_t* out) { std::memcpy(out, &pair, sizeof pair); });
+    }
+}
+
+// One row of texels, each picture pixel repeated `factor` times, into `row` and, when not null,
+// `second`; the common factors are spelled out so that the compiler keeps the texel in a
+// register and unrolls the stores. A factor of 0 is a stretch by a fraction: each texel takes
+// the pixel under its left edge.
+template <typename TexelAt>
+void widenRow(int32_t width, const ScaledArea& area, uint32_t* row, uint32_t* second, TexelAt texelAt) {
+    uint32_t* d = row;
     switch (area.factor) {
-        case 0:
-            for (int32_t x = 0; x < area.width; ++x) d[x] = texelAt(pictureColumnOf(x, width, area));
+        case 0: {
+            // pictureColumnOf(x) stepped along without a division per texel: `step` is
+            // x * width mod area.width, and the column moves on each time it wraps.
+            int32_t column = 0;
+            int32_t step = 0;
+            for (int32_t x = 0; x < area.width; ++x) {
+                d[x] = texelAt(column);
+                step += width;
+                while (step >= area.width) {
+                    step -= area.width;
+                    ++column;
+                }
+            }
             break;
+        }
         case 1:
             for (int32_t x = 0; x < width; ++x) d[x] = texelAt(x);
             break;
         case 2:
-            for (int32_t x = 0; x < width; ++x, d += 2) d[0] = d[1] = texelAt(x);
-            break;
+            doubleRow(width, row, second, texelAt);
+            return;
         case 3:
             for (int32_t x = 0; x < width; ++x, d += 3) d[0] = d[1] = d[2] = texelAt(x);
             break;
         default:
             for (int32_t x = 0; x < width; ++x, d += area.factor) std::fill_n(d, area.factor, texelAt(x));
+            break;
+    }
+    if (second != nullptr) std::memcpy(second, row, static_cast<size_t>(area.width) * sizeof(uint32_t));
+}
+
+// One row of red, green, blue pixels through `widen`, with the texel made the cheapest way the
+// layout allows; the last pixel of the row always byte by byte, so no load passes the picture.
+template <typename Widen>
+void widenRgbRow(const uint8_t* s, int32_t width, const TexelLayout& l, RgbOrder order, Widen widen) {
+    const auto last = [&](int32_t x) { return x + 1 == width; };
+    switch (order) {
+        case RgbOrder::RedHigh:
+            widen([&](int32_t x) {
+                return last(x) ? texelOf(s + 3 * x, l) : l.opaque | __builtin_bswap32(fourBytesAt(s + 3 * x)) >> 8;
+            });
+            break;
+        case RgbOrder::RedLow:
+            widen([&](int32_t x) {
+                return last(x) ? texelOf(s + 3 * x, l) : l.opaque | (fourBytesAt(s + 3 * x) & 0xFFFFFFu);
+            });
+            break;
+        case RgbOrder::Other:
+            widen([&](int32_t x) { return texelOf(s + 3 * x, l); });
             break;
     }
 }
@@ -91,9 +185,9 @@ ScaledArea scaledAreaFor(int32_t width, int32_t outputWidth, int32_t outputHeigh
 
 void scaleIndexedRows(const uint8_t* source, int32_t sourcePitch, int32_t width, int32_t height,
                       const uint32_t* colours, const ScaledArea& area, uint8_t* dest, int32_t destPitch) {
-    scaleRows(height, area, dest, destPitch, [&](int32_t sy, uint32_t* d) {
+    scaleRows(height, area, dest, destPitch, [&](int32_t sy, uint32_t* d, uint32_t* second) {
         const uint8_t* s = source + static_cast<size_t>(sy) * static_cast<size_t>(sourcePitch);
-        widenRow(width, area, d, [&](int32_t x) { return colours[s[x]]; });
+        widenRow(width, area, d, second, [&](int32_t x) { return colours[s[x]]; });
     });
 }
 
@@ -101,9 +195,10 @@ void scaleRgbRows(const uint8_t* rgb, int32_t width, int32_t height, const Texel
                   const ScaledArea& area, uint8_t* dest, int32_t destPitch) {
     // Copied, so that it stays in registers while texels are stored.
     const TexelLayout l = layout;
-    scaleRows(height, area, dest, destPitch, [&](int32_t sy, uint32_t* d) {
+    const RgbOrder order = orderOf(l);
+    scaleRows(height, area, dest, destPitch, [&](int32_t sy, uint32_t* d, uint32_t* second) {
         const uint8_t* s = rgb + static_cast<size_t>(sy) * static_cast<size_t>(width) * 3;
-        widenRow(width, area, d, [&](int32_t x) { return texelOf(s + 3 * x, l); });
+        widenRgbRow(s, width, l, order, [&](auto texelAt) { widenRow(width, area, d, second, texelAt); });
     });
 }
 
