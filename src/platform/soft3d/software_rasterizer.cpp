@@ -216,12 +216,14 @@ rasterspan::SpanSetup lanesOf(const TriangleSetup& t) {
 
 // Boxes up to this many groups wide are filled whole, every group of every row tested: for
 // the small triangles of a mesh that costs less than working out each row's span.
-constexpr int32_t kBoxGroups = 3;
+[[maybe_unused]] constexpr int32_t kBoxGroups = 3;
 
 // A small triangle filled in one call of the box kernel. False (nothing drawn) when the path
 // has no groups, the box is too wide, its groups would reach the part group at the end of the
 // screen rows, or its edge values do not fit the lanes: the caller then walks its rows.
-bool fillSmallBox(const TriangleSetup& t, RasterPath path, const RowTarget& target) {
+bool fillSmallBox([[maybe_unused]] const TriangleSetup& t, [[maybe_unused]] RasterPath path,
+                  [[maybe_unused]] const RowTarget& target) {
+#if defined(__SSE2__)
     const int32_t group = groupOf(path);
     if (group == 1) return false;
     const int32_t mask = group - 1;
@@ -243,10 +245,11 @@ bool fillSmallBox(const TriangleSetup& t, RasterPath path, const RowTarget& targ
         return true;
     }
 #endif
-#if defined(__SSE2__)
     rasterspan::fillBoxSse2(lanes, edge, groups, rows, target.width, target.depth + at, target.rgb + at * 3);
-#endif
     return true;
+#else
+    return false;  // no vector units: every triangle walks its rows
+#endif
 }
 
 // A triangle's rows from top to bottom: the edge values at the box's left column, the
