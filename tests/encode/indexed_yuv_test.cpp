@@ -156,6 +156,9 @@ TEST(IndexedYuvTest, TheVideoStreamTakesTheTableForEightBitPicturesOfEvenSize) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.encoder) + " " + std::to_string(c.width) + "x" + std::to_string(c.height));
+        // The Windows FFmpeg carries only the H.264 side of these (no WebM, no VP9).
+        if (av_guess_format(c.muxer, nullptr, nullptr) == nullptr || avcodec_find_encoder_by_name(c.encoder) == nullptr)
+            continue;
         AVFormatContext* out = nullptr;
         ASSERT_GE(avformat_alloc_output_context2(&out, nullptr, c.muxer, nullptr), 0);
         {
