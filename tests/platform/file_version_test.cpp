@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,18 @@ using test::putPe32;
 
 bool readVersion(const std::vector<uint8_t>& bytes, uint32_t& most, uint32_t& least) {
     return readFileVersionFromBytes(bytes.data(), bytes.size(), most, least);
+}
+
+// Grows a file to `size` bytes by writing its last byte, which leaves a hole on most file systems.
+// std::filesystem::resize_file is not used to grow: MinGW's version refuses with "File too large"
+// when the disk reports less free space than the new size, even where the file would be sparse.
+void growFile(const char* path, std::uintmax_t size) {
+    std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+    ASSERT_TRUE(file.is_open()) << path;
+    file.seekp(static_cast<std::streamoff>(size - 1));
+    file.put('\0');
+    file.close();
+    ASSERT_EQ(std::filesystem::file_size(path), size) << path;
 }
 
 bool readable(const std::vector<uint8_t>& bytes) {
@@ -163,9 +176,9 @@ TEST(FileVersion, ReadsFilesAndRefusesWhatIsNotAPlainFileOfAtMost64Mb) {
 
     // A good file padded (sparsely) past 64 MB is not read at all.
     ASSERT_TRUE(test::writePeFile("big.dll", test::minimalPeDll(0x00040005, 0)));
-    std::filesystem::resize_file("big.dll", 64u * 1024 * 1024);
+    ASSERT_NO_FATAL_FAILURE(growFile("big.dll", 64u * 1024 * 1024));
     EXPECT_TRUE(readFileVersion("big.dll", most, least));
-    std::filesystem::resize_file("big.dll", 64u * 1024 * 1024 + 1);
+    ASSERT_NO_FATAL_FAILURE(growFile("big.dll", 64u * 1024 * 1024 + 1));
     EXPECT_FALSE(readFileVersion("big.dll", most, least));
 }
 
