@@ -247,6 +247,25 @@ TEST_F(SdlDisplayWindowTest, EnlargesThePictureByAWholeFactorCentred) {
     display->close();
 }
 
+// A window smaller than the picture takes the texture, which the renderer shrinks to fit at
+// 4:3; the picture written onto the window's surface before must not stay behind it.
+TEST_F(SdlDisplayWindowTest, ShrinksThePictureThroughTheTextureInASmallWindow) {
+    ASSERT_TRUE(display->open(320, 240));
+    SDL_SetWindowSize(window, 640, 480);
+    showIndexOne();
+    palette[3] = 20;
+    SDL_SetWindowSize(window, 200, 150);
+    showIndexOne();
+    int w = 0, h = 0;
+    const std::vector<uint32_t> shot = readWindow(w, h);
+    ASSERT_EQ(w, 200);
+    ASSERT_EQ(h, 150);
+    int64_t wrong = 0;
+    for (const uint32_t texel : shot) wrong += texel != 0xFF146432u ? 1 : 0;
+    EXPECT_EQ(wrong, 0) << "every texel in the new colour";
+    display->close();
+}
+
 // The picture after a renderer reset is lost and the next one shows, on a texture made
 // afresh; a closed display shows nothing.
 TEST_F(SdlDisplayWindowTest, ReportsLostAndClosed) {

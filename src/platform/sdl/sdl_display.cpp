@@ -252,23 +252,62 @@ DisplayState SdlDisplay::ready() {
     return fitTexture() ? DisplayState::Shown : DisplayState::Lost;
 }
 
-DisplayState SdlDisplay::show() {
-    if (needsClear()) {
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderClear(renderer_);
+void SdlDisplay::clearBarsIfNeeded() {
+    if (!needsClear()) return;
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+}
+
+DisplayState SdlDisplay::show(bool onWindow) {
+    if (onWindow) {
+        SDL_RenderPresent(renderer_);
+        return DisplayState::Shown;
     }
+    clearBarsIfNeeded();
     const SDL_Rect place{area_.x, area_.y, area_.width, area_.height};
     if (SDL_RenderCopy(renderer_, texture_, nullptr, area_.width > 0 ? &place : nullptr) != 0) return DisplayState::Lost;
     SDL_RenderPresent(renderer_);
     return DisplayState::Shown;
 }
 
+// SDL's software renderer draws on the window's own surface, so an enlarged picture can go
+// straight there: that spares the renderer's copy of the whole area from the texture, which
+// costs about as much as making the texels. The bars are cleared first, and drawn at once, so
+// the clear cannot land on the picture. Other renderers, a surface of another format and a
+// picture the renderer must shrink take the texture.
+bool SdlDisplay::lockWindowTexels(uint8_t*& texels, int32_t& pitch) {
+    if (!keepsPixels_ || area_.width <= 0) return false;
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (surface == nullptr || surface->format->format != format_->format) return false;
+    if (area_.x + area_.width > surface->w || area_.y + area_.height > surface->h) return false;
+    clearBarsIfNeeded();
+    if (SDL_RenderFlush(renderer_) != 0) return false;
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+    lockedSurface_ = surface;
+    pitch = surface->pitch;
+    texels = static_cast<uint8_t*>(surface->pixels) + static_cast<size_t>(area_.y) * static_cast<size_t>(pitch) +
+             static_cast<size_t>(area_.x) * 4;
+    return true;
+}
+
 bool SdlDisplay::lockTexels(uint8_t*& texels, int32_t& pitch) {
+    if (lockWindowTexels(texels, pitch)) return true;
     void* locked = nullptr;
     int lockedPitch = 0;
     if (SDL_LockTexture(texture_, nullptr, &locked, &lockedPitch) != 0) return false;
     texels = static_cast<uint8_t*>(locked);
     pitch = lockedPitch;
+    return true;
+}
+
+// Ends the writing that lockTexels began; true when the texels went onto the window itself.
+bool SdlDisplay::unlockTexels() {
+    if (lockedSurface_ == nullptr) {
+        SDL_UnlockTexture(texture_);
+        return false;
+    }
+    if (SDL_MUSTLOCK(lockedSurface_)) SDL_UnlockSurface(lockedSurface_);
+    lockedSurface_ = nullptr;
     return true;
 }
 
@@ -284,8 +323,7 @@ DisplayState SdlDisplay::present(const uint8_t* pixels, int32_t pitch, const uin
     } else {
         convertRows(pixels, pitch, texels, texturePitch, width_, height_, colours_.data());
     }
-    SDL_UnlockTexture(texture_);
-    if (show() != DisplayState::Shown) return DisplayState::Lost;
+    if (show(unlockTexels()) != DisplayState::Shown) return DisplayState::Lost;
     notify(PresentedFrame{++presented_, width_, height_, pixels, pitch, palette});
     return DisplayState::Shown;
 }
@@ -298,8 +336,7 @@ DisplayState SdlDisplay::presentRgb(const uint8_t* rgb) {
     if (!lockTexels(texels, texturePitch)) return DisplayState::Lost;
     const ScaledArea area = area_.width > 0 ? area_ : unscaled(width_, height_);
     scaleRgbRows(rgb, width_, height_, layoutOf(*format_), area, texels, texturePitch);
-    SDL_UnlockTexture(texture_);
-    if (show() != DisplayState::Shown) return DisplayState::Lost;
+    if (show(unlockTexels()) != DisplayState::Shown) return DisplayState::Lost;
     notify(PresentedRgbFrame{++presentedRgb_, width_, height_, rgb});
     return DisplayState::Shown;
 }

@@ -24,9 +24,10 @@ uint32_t textureFormatFor(uint32_t windowFormat);
 // The display on the one SDL window. Each picture is turned into texels of the window's own
 // format (8-bit ones through a 256-entry table rebuilt only where the palette changed) and
 // enlarged in the same pass, straight into a streaming texture, to the largest 4:3 area that
-// fits the window (nearest neighbour); the renderer then only copies it, centred, at 1:1. A
-// window smaller than the picture gets it at its own size, which the renderer shrinks to fit,
-// letterboxed at 4:3.
+// fits the window (nearest neighbour); the renderer then only copies it, centred, at 1:1. With
+// SDL's software renderer the texels go straight onto the window's own surface instead, and the
+// renderer only presents. A window smaller than the picture gets it at its own size, which the
+// renderer shrinks to fit, letterboxed at 4:3.
 class SdlDisplay : public Display {
   public:
     SdlDisplay(SDL_Window* window, SDL_Renderer* renderer, bool windowed);
@@ -54,9 +55,12 @@ class SdlDisplay : public Display {
     void destroyTexture();
     void updateColours(const uint8_t* palette);
     bool needsClear();
-    DisplayState show();
+    void clearBarsIfNeeded();
+    DisplayState show(bool onWindow);
     DisplayState ready();
+    bool lockWindowTexels(uint8_t*& texels, int32_t& pitch);
     bool lockTexels(uint8_t*& texels, int32_t& pitch);
+    bool unlockTexels();
 
     SDL_Window* window_;
     SDL_Renderer* renderer_;
@@ -82,6 +86,7 @@ class SdlDisplay : public Display {
     bool keepsPixels_ = false;
     int32_t clearedWidth_ = 0;
     int32_t clearedHeight_ = 0;
+    SDL_Surface* lockedSurface_ = nullptr;  // the window's surface while a picture is written on it
 
     std::array<uint8_t, 768> palette_{};   // the palette the table was made from
     bool coloursValid_ = false;             // false: the table is made afresh at the next present
