@@ -6,6 +6,7 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#include <tmmintrin.h>
 #endif
 
 namespace lv {
@@ -100,6 +101,37 @@ void doubleRow(int32_t width, uint32_t* d, uint32_t* second, TexelAt texelAt) {
                   [&](uint32_t* out) { std::memcpy(out, &pair, sizeof pair); });
     }
 }
+
+#if defined(__SSE2__) && defined(__GNUC__)
+#define LV_SCALER_SSSE3 1
+// Four red, green, blue pixels (12 bytes of one 16-byte load) become four texels in one byte
+// shuffle, then each is doubled across: eight texels at `d` (and at `second`). `order` picks
+// the shuffle; the caller leaves at least 16 bytes from `s` inside the picture.
+__attribute__((target("ssse3"))) int32_t doubleRgbFoursSsse3(const uint8_t* s, int32_t width, RgbOrder order,
+                                                               uint32_t opaque, uint32_t* d, uint32_t* second) {
+    const __m128i shuffle = order == RgbOrder::RedHigh
+                                ? _mm_setr_epi8(2, 1, 0, -1, 5, 4, 3, -1, 8, 7, 6, -1, 11, 10, 9, -1)
+                                : _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    const __m128i alpha = _mm_set1_epi32(static_cast<int>(opaque));
+    int32_t x = 0;
+    for (; 3 * x + 16 <= 3 * width; x += 4) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 3 * x));
+        const __m128i texels = _mm_or_si128(_mm_shuffle_epi8(bytes, shuffle), alpha);
+        const __m128i low = _mm_unpacklo_epi32(texels, texels);
+        const __m128i high = _mm_unpackhi_epi32(texels, texels);
+        storeBoth(d + 2 * x, second == nullptr ? nullptr : second + 2 * x, [&](uint32_t* out) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), low);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4), high);
+        });
+    }
+    return x;
+}
+
+bool hasSsse3() {
+    static const bool has = __builtin_cpu_supports("ssse3");
+    return has;
+}
+#endif
 
 // One row of texels, each picture pixel repeated `factor` times, into `row` and, when not null,
 // `second`; the common factors are spelled out so that the compiler keeps the texel in a
@@ -196,6 +228,17 @@ void scaleRgbRows(const uint8_t* rgb, int32_t width, int32_t height, const Texel
     // Copied, so that it stays in registers while texels are stored.
     const TexelLayout l = layout;
     const RgbOrder order = orderOf(l);
+#if defined(LV_SCALER_SSSE3)
+    if (area.factor == 2 && order != RgbOrder::Other && hasSsse3()) {
+        scaleRows(height, area, dest, destPitch, [&](int32_t sy, uint32_t* d, uint32_t* second) {
+            const uint8_t* s = rgb + static_cast<size_t>(sy) * static_cast<size_t>(width) * 3;
+            const int32_t done = doubleRgbFoursSsse3(s, width, order, l.opaque, d, second);
+            widenRgbRow(s + 3 * done, width - done, l, order,
+                        [&](auto texelAt) { doubleRow(width - done, d + 2 * done, second == nullptr ? nullptr : second + 2 * done, texelAt); });
+        });
+        return;
+    }
+#endif
     scaleRows(height, area, dest, destPitch, [&](int32_t sy, uint32_t* d, uint32_t* second) {
         const uint8_t* s = rgb + static_cast<size_t>(sy) * static_cast<size_t>(width) * 3;
         widenRgbRow(s, width, l, order, [&](auto texelAt) { widenRow(width, area, d, second, texelAt); });
