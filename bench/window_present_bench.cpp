@@ -1,4 +1,4 @@
-// Presenting one 640x480 picture into a 1280x1024 window, as a live run on such a screen does:
+// Presenting a 640x480 picture into a 1280x1024 window, as a live run on such a screen does:
 // SDL's software renderer (offscreen driver unless another is named), vsync off, the 8-bit
 // picture through its palette and the 3D view's red, green, blue frame. Each iteration takes
 // the picture to texels in the window's format, into the texture, onto the window and through
@@ -41,15 +41,21 @@ void presentBench(benchmark::State& state, bool rgb) {
         return;
     }
     SDL_SetWindowSize(sdl->window(), 1280, 1024);
-    std::vector<uint8_t> indices(static_cast<size_t>(kWidth) * kHeight);
-    for (size_t i = 0; i < indices.size(); ++i) indices[i] = static_cast<uint8_t>(i * 7 + i / kWidth);
-    std::vector<uint8_t> colours(indices.size() * 3);
+    // Two pictures that differ in every pixel, shown in turn: the display cannot save any work by
+    // writing only what changed.
+    std::vector<uint8_t> indices[2];
+    for (int32_t k = 0; k < 2; ++k) {
+        indices[k].resize(static_cast<size_t>(kWidth) * kHeight);
+        for (size_t i = 0; i < indices[k].size(); ++i) indices[k][i] = static_cast<uint8_t>(i * 7 + i / kWidth + k);
+    }
+    std::vector<uint8_t> colours(indices[0].size() * 3);
     for (size_t i = 0; i < colours.size(); ++i) colours[i] = static_cast<uint8_t>(i * 5 + i / 3000);
     std::array<uint8_t, 768> palette{};
     for (size_t i = 0; i < palette.size(); ++i) palette[i] = static_cast<uint8_t>(i * 3);
+    size_t turn = 0;
     for (auto _ : state) {
         const lv::DisplayState shown = rgb ? display.presentRgb(colours.data())
-                                           : display.present(indices.data(), kWidth, palette.data());
+                                           : display.present(indices[turn++ % 2].data(), kWidth, palette.data());
         benchmark::DoNotOptimize(shown);
     }
     int w = 0;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -101,6 +102,58 @@ TEST(PictureScalerTest, MatchesThePlainFormAtEveryFactorAndProportion) {
             scaleRgbRows(rgb.data(), c.width, c.height, layout, area, fast.data(), destPitch);
             scaleRgbRowsPlain(rgb.data(), c.width, c.height, layout, area, plain.data(), destPitch);
             EXPECT_EQ(fast, plain) << "red, green, blue into layout " << layout.redShift;
+        }
+    }
+}
+
+// Over the texels of the last picture, writing only what changed gives the texels of the new
+// picture in full, whatever changed: single pixels at the ends of rows and runs, whole rows,
+// nothing, everything; and the kept picture becomes the new one.
+TEST(PictureScalerTest, WritingOnlyWhatChangedMatchesThePlainForm) {
+    const struct {
+        int32_t width, height, factor, outputWidth = 0, outputHeight = 0;
+    } cases[] = {{640, 480, 2}, {37, 20, 2}, {8, 6, 2}, {12, 9, 3}, {8, 6, 1}, {800, 600, 0, 1280, 1024}};
+    std::vector<uint32_t> colours(256);
+    for (uint32_t i = 0; i < 256; ++i) colours[i] = 0x80000000u ^ (i * 0x01030507u);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " times " + std::to_string(c.factor));
+        ScaledArea area;
+        area.factor = c.factor;
+        area.width = c.width * c.factor;
+        area.height = c.width * 3 / 4 * c.factor;
+        if (c.factor == 0) area = scaledAreaFor(c.width, c.outputWidth, c.outputHeight);
+        const int32_t sourcePitch = c.width + 3, destPitch = area.width * 4 + 4;
+        std::vector<uint8_t> picture(static_cast<size_t>(sourcePitch) * c.height);
+        for (size_t i = 0; i < picture.size(); ++i) picture[i] = static_cast<uint8_t>(i * 37 + i / 7);
+        std::vector<uint8_t> texels(static_cast<size_t>(destPitch) * area.height, 0xAB), plain = texels;
+        scaleIndexedRowsPlain(picture.data(), sourcePitch, c.width, c.height, colours.data(), area, texels.data(),
+                              destPitch);
+        std::vector<uint8_t> kept(static_cast<size_t>(c.width) * c.height);
+        for (int32_t y = 0; y < c.height; ++y)
+            std::memcpy(&kept[static_cast<size_t>(y) * c.width], &picture[static_cast<size_t>(y) * sourcePitch], c.width);
+
+        const auto at = [&](int32_t x, int32_t y) -> uint8_t& { return picture[static_cast<size_t>(y) * sourcePitch + x]; };
+        const std::function<void()> changes[] = {
+            [&] {},
+            [&] { at(c.width - 1, c.height - 1) ^= 1; },
+            [&] {
+                at(0, 0) += 3;
+                at(std::min(15, c.width - 1), 1) += 5;
+                at(std::min(16, c.width - 1), c.height / 2) += 7;
+            },
+            [&] { std::fill_n(&at(0, c.height / 3), c.width, uint8_t{9}); },
+            [&] { std::transform(picture.begin(), picture.end(), picture.begin(), [](uint8_t b) { return uint8_t(b + 1); }); },
+        };
+        for (size_t step = 0; step < std::size(changes); ++step) {
+            SCOPED_TRACE("change " + std::to_string(step));
+            changes[step]();
+            scaleIndexedRowsChanged(picture.data(), sourcePitch, kept.data(), c.width, c.height, colours.data(), area,
+                                    texels.data(), destPitch);
+            scaleIndexedRowsPlain(picture.data(), sourcePitch, c.width, c.height, colours.data(), area, plain.data(),
+                                  destPitch);
+            ASSERT_EQ(texels, plain);
+            for (int32_t y = 0; y < c.height; ++y)
+                ASSERT_EQ(std::memcmp(&kept[static_cast<size_t>(y) * c.width], &at(0, y), c.width), 0) << "row " << y;
         }
     }
 }
@@ -244,6 +297,41 @@ TEST_F(SdlDisplayWindowTest, EnlargesThePictureByAWholeFactorCentred) {
         }
         EXPECT_EQ(wrong, 0);
     }
+    display->close();
+}
+
+// Pictures that change in places, one after another and after a 3D frame in between: the
+// window shows each one whole.
+TEST_F(SdlDisplayWindowTest, ShowsEachPictureWholeWhenOnlyPartsChange) {
+    ASSERT_TRUE(display->open(320, 240));
+    SDL_SetWindowSize(window, 640, 480);
+    palette[6] = 7;  // index 2
+    const std::vector<uint8_t> red(pixels.size() * 3, 0);
+    const auto expectWindow = [&](const char* what) {
+        int w = 0, h = 0;
+        const std::vector<uint32_t> shot = readWindow(w, h);
+        ASSERT_EQ(w, 640);
+        int64_t wrong = 0;
+        for (int32_t y = 0; y < h; ++y) {
+            for (int32_t x = 0; x < w; ++x) {
+                const uint8_t index = pixels[static_cast<size_t>(y / 2) * 320 + x / 2];
+                const uint32_t expected = index == 1 ? 0xFFC86432u : 0xFF070000u;
+                wrong += shot[static_cast<size_t>(y) * w + x] != expected ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(wrong, 0) << what;
+    };
+    showIndexOne();
+    pixels[5 * 320 + 17] = 2;
+    pixels[239 * 320 + 319] = 2;
+    showIndexOne();
+    expectWindow("two pixels changed");
+    pixels[5 * 320 + 17] = 1;
+    showIndexOne();
+    expectWindow("one changed back");
+    ASSERT_EQ(display->presentRgb(red.data()), DisplayState::Shown);
+    showIndexOne();
+    expectWindow("after a 3D frame");
     display->close();
 }
 

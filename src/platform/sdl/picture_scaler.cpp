@@ -194,6 +194,19 @@ void widenRgbRow(const uint8_t* s, int32_t width, const TexelLayout& l, RgbOrder
     }
 }
 
+// A run of bytes compared eight at a time, without a call.
+template <int32_t bytes>
+bool sameRun(const uint8_t* a, const uint8_t* b) {
+    uint64_t differ = 0;
+    for (int32_t i = 0; i < bytes; i += 8) {
+        uint64_t x, y;
+        std::memcpy(&x, a + i, 8);
+        std::memcpy(&y, b + i, 8);
+        differ |= x ^ y;
+    }
+    return differ == 0;
+}
+
 }  // namespace
 
 ScaledArea scaledAreaFor(int32_t width, int32_t outputWidth, int32_t outputHeight) {
@@ -242,6 +255,28 @@ void scaleRgbRows(const uint8_t* rgb, int32_t width, int32_t height, const Texel
     scaleRows(height, area, dest, destPitch, [&](int32_t sy, uint32_t* d, uint32_t* second) {
         const uint8_t* s = rgb + static_cast<size_t>(sy) * static_cast<size_t>(width) * 3;
         widenRgbRow(s, width, l, order, [&](auto texelAt) { widenRow(width, area, d, second, texelAt); });
+    });
+}
+
+void scaleIndexedRowsChanged(const uint8_t* source, int32_t sourcePitch, uint8_t* previous, int32_t width,
+                             int32_t height, const uint32_t* colours, const ScaledArea& area, uint8_t* dest,
+                             int32_t destPitch) {
+    constexpr int32_t kRun = 32;
+    scaleRows(height, area, dest, destPitch, [&](int32_t sy, uint32_t* d, uint32_t* second) {
+        const uint8_t* s = source + static_cast<size_t>(sy) * static_cast<size_t>(sourcePitch);
+        uint8_t* kept = previous + static_cast<size_t>(sy) * static_cast<size_t>(width);
+        if (area.factor != 2) {
+            widenRow(width, area, d, second, [&](int32_t x) { return colours[s[x]]; });
+        } else {
+            for (int32_t x = 0; x < width; x += kRun) {
+                const int32_t n = std::min(kRun, width - x);
+                if (n == kRun ? sameRun<kRun>(s + x, kept + x) : std::memcmp(s + x, kept + x, static_cast<size_t>(n)) == 0)
+                    continue;
+                doubleRow(n, d + 2 * x, second == nullptr ? nullptr : second + 2 * x,
+                          [&](int32_t i) { return colours[s[x + i]]; });
+            }
+        }
+        std::memcpy(kept, s, static_cast<size_t>(width));
     });
 }
 

@@ -35,6 +35,13 @@ void scaleIndexedRows(const uint8_t* source, int32_t sourcePitch, int32_t width,
 // Red, green, blue bytes (rows width x 3 bytes apart).
 void scaleRgbRows(const uint8_t* rgb, int32_t width, int32_t height, const TexelLayout& layout,
                   const ScaledArea& area, uint8_t* dest, int32_t destPitch);
+// The same as scaleIndexedRows where `dest` already shows `previous` (the last picture, rows
+// `width` bytes apart) through the same table and area: at twice the size only the runs of 32
+// pixels that changed are written again, which spares most of the memory traffic where the
+// picture stands still; other sizes are written whole. `previous` then holds the new picture.
+void scaleIndexedRowsChanged(const uint8_t* source, int32_t sourcePitch, uint8_t* previous, int32_t width,
+                             int32_t height, const uint32_t* colours, const ScaledArea& area, uint8_t* dest,
+                             int32_t destPitch);
 // The same two texel by texel: the plain forms the two above must match.
 void scaleIndexedRowsPlain(const uint8_t* source, int32_t sourcePitch, int32_t width, int32_t height,
                            const uint32_t* colours, const ScaledArea& area, uint8_t* dest, int32_t destPitch);

@@ -107,6 +107,8 @@ bool SdlDisplay::open(int32_t width, int32_t height) {
     SDL_GetWindowSize(window_, &savedWidth_, &savedHeight_);
     width_ = width;
     height_ = height;
+    shownPicture_.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+    windowPicture_ = nullptr;
     open_ = true;
     if (SDL_RenderSetLogicalSize(renderer_, width, displayHeightFor(width)) != 0) {
         close();
@@ -214,11 +216,12 @@ void SdlDisplay::destroyTexture() {
     textureWidth_ = textureHeight_ = 0;
     area_ = ScaledArea{};
     clearedWidth_ = clearedHeight_ = 0;  // a new texture starts on a cleared window
+    windowPicture_ = nullptr;
 }
 
-// Only the entries that changed are turned into texels again.
-void SdlDisplay::updateColours(const uint8_t* palette) {
-    if (coloursValid_ && std::memcmp(palette, palette_.data(), palette_.size()) == 0) return;
+// Only the entries that changed are turned into texels again; true when any did.
+bool SdlDisplay::updateColours(const uint8_t* palette) {
+    if (coloursValid_ && std::memcmp(palette, palette_.data(), palette_.size()) == 0) return false;
     for (size_t i = 0; i < 256; ++i) {
         const uint8_t* c = palette + 3 * i;
         uint8_t* kept = palette_.data() + 3 * i;
@@ -227,6 +230,7 @@ void SdlDisplay::updateColours(const uint8_t* palette) {
         colours_[i] = SDL_MapRGB(format_, c[0], c[1], c[2]);
     }
     coloursValid_ = true;
+    return true;
 }
 
 bool SdlDisplay::needsClear() {
@@ -254,6 +258,7 @@ DisplayState SdlDisplay::ready() {
 
 void SdlDisplay::clearBarsIfNeeded() {
     if (!needsClear()) return;
+    windowPicture_ = nullptr;
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
 }
@@ -314,23 +319,37 @@ bool SdlDisplay::unlockTexels() {
 DisplayState SdlDisplay::present(const uint8_t* pixels, int32_t pitch, const uint8_t* palette) {
     const DisplayState now = ready();
     if (now != DisplayState::Shown) return now;
-    updateColours(palette);
+    if (updateColours(palette)) windowPicture_ = nullptr;
     uint8_t* texels = nullptr;
     int32_t texturePitch = 0;
     if (!lockTexels(texels, texturePitch)) return DisplayState::Lost;
-    if (area_.width > 0) {
-        scaleIndexedRows(pixels, pitch, width_, height_, colours_.data(), area_, texels, texturePitch);
-    } else {
+    if (area_.width <= 0) {
         convertRows(pixels, pitch, texels, texturePitch, width_, height_, colours_.data());
+    } else if (lockedSurface_ != nullptr && windowPicture_ == texels) {
+        scaleIndexedRowsChanged(pixels, pitch, shownPicture_.data(), width_, height_, colours_.data(), area_, texels,
+                                texturePitch);
+    } else {
+        scaleIndexedRows(pixels, pitch, width_, height_, colours_.data(), area_, texels, texturePitch);
+        keepShownPicture(pixels, pitch);
     }
+    // The window keeps this picture until the next clear, resize, palette change or other view.
+    windowPicture_ = lockedSurface_ != nullptr ? texels : nullptr;
     if (show(unlockTexels()) != DisplayState::Shown) return DisplayState::Lost;
     notify(PresentedFrame{++presented_, width_, height_, pixels, pitch, palette});
     return DisplayState::Shown;
 }
 
+void SdlDisplay::keepShownPicture(const uint8_t* pixels, int32_t pitch) {
+    for (int32_t y = 0; y < height_; ++y) {
+        std::memcpy(shownPicture_.data() + static_cast<size_t>(y) * static_cast<size_t>(width_),
+                    rowOf(pixels, pitch, y), static_cast<size_t>(width_));
+    }
+}
+
 DisplayState SdlDisplay::presentRgb(const uint8_t* rgb) {
     const DisplayState now = ready();
     if (now != DisplayState::Shown) return now;
+    windowPicture_ = nullptr;
     uint8_t* texels = nullptr;
     int32_t texturePitch = 0;
     if (!lockTexels(texels, texturePitch)) return DisplayState::Lost;

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "platform/display.h"
 #include "platform/sdl/picture_scaler.h"
@@ -53,7 +54,8 @@ class SdlDisplay : public Display {
     bool fitTexture();
     bool createTexture(int32_t width, int32_t height);
     void destroyTexture();
-    void updateColours(const uint8_t* palette);
+    bool updateColours(const uint8_t* palette);
+    void keepShownPicture(const uint8_t* pixels, int32_t pitch);
     bool needsClear();
     void clearBarsIfNeeded();
     DisplayState show(bool onWindow);
@@ -87,6 +89,11 @@ class SdlDisplay : public Display {
     int32_t clearedWidth_ = 0;
     int32_t clearedHeight_ = 0;
     SDL_Surface* lockedSurface_ = nullptr;  // the window's surface while a picture is written on it
+    // Where the last 8-bit picture was written onto the window's surface (null when it was not,
+    // or the window has been cleared, resized or recoloured since), and that picture: the next
+    // one is written only where it differs.
+    uint8_t* windowPicture_ = nullptr;
+    std::vector<uint8_t> shownPicture_;
 
     std::array<uint8_t, 768> palette_{};   // the palette the table was made from
     bool coloursValid_ = false;             // false: the table is made afresh at the next present
