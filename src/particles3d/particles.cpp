@@ -449,7 +449,7 @@ void stepOneInSwarm(const SwarmStep& s, int32_t k) {
 template <typename Step>
 int32_t stepBlocksInSwarm(const SwarmStep& s, int32_t lanes, Step step) {
     const swarmlanes::StepConstants c = laneConstants(s);
-    alignas(32) int32_t pixel[swarmlanes::kMaxLanes];
+    int32_t pixel[swarmlanes::kMaxLanes];
     uint8_t spare[2 * swarmlanes::kMaxLanes];
     const bool plots = s.f.work != nullptr && s.f.lastPixel >= 0;
     int32_t k = kLeader + 1;
