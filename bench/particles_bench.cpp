@@ -18,8 +18,10 @@ namespace {
 constexpr int32_t kWidth = 640;
 constexpr int32_t kHeight = 480;
 
-void particleBench(benchmark::State& state, ParticleEngine kind) {
-    std::vector<uint8_t> work(static_cast<size_t>(kWidth) * kHeight);
+// Deals the interlude of every particle benchmark: the swarm with three repellers or the
+// fountain, on loud noise.
+void dealBench(std::vector<uint8_t>& work, ParticleEngine kind) {
+    work.assign(static_cast<size_t>(kWidth) * kHeight, 0);
     geometry.bufferWidth = geometry.workWidth = kWidth;
     geometry.bufferHeight = geometry.workHeight = kHeight;
     engine.workBuffer = work.data();
@@ -34,8 +36,29 @@ void particleBench(benchmark::State& state, ParticleEngine kind) {
     }
     std::mt19937 random(9);
     for (uint8_t& b : sound.frame) b = static_cast<uint8_t>(random());
+}
+
+void particleBench(benchmark::State& state, ParticleEngine kind) {
+    std::vector<uint8_t> work;
+    dealBench(work, kind);
     for (auto _ : state) {
         stepParticles();
+        benchmark::ClobberMemory();
+    }
+    engine.workBuffer = nullptr;
+}
+
+// The swarm on each of its paths (0 plain, 1 SSE2, 2 AVX2), to compare them.
+void BM_SwarmStepOnPath(benchmark::State& state) {
+    const auto path = static_cast<SwarmPath>(state.range(0));
+    if (!swarmPathRuns(path)) {
+        state.SkipWithError("this processor lacks the path");
+        return;
+    }
+    std::vector<uint8_t> work;
+    dealBench(work, ParticleEngine::Swarm);
+    for (auto _ : state) {
+        stepSwarmOn(path);
         benchmark::ClobberMemory();
     }
     engine.workBuffer = nullptr;
@@ -46,6 +69,7 @@ void BM_FountainStep2500(benchmark::State& state) { particleBench(state, Particl
 
 BENCHMARK(BM_SwarmStep2500ThreeRepellers)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FountainStep2500)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SwarmStepOnPath)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace lv

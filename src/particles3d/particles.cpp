@@ -1,7 +1,9 @@
 #include "particles3d/particles.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <climits>
 #include <cstdlib>
 
 #include "audio/sound_frame.h"
@@ -74,13 +76,17 @@ StepFrame stepFrame(float sL, float sR) {
 
 // The particle's pixel: trunc(trunc(y) * W + x), kept inside the work area, where rounding
 // the sum to a float can carry it to W * H.
-void plot(const StepFrame& f, const Particle& p) {
-    if (f.work == nullptr || f.lastPixel < 0) return;
+int64_t pixelOf(const StepFrame& f, const Particle& p) {
     const float at = std::trunc(p.y) * f.width + p.x;
     int64_t index = static_cast<int64_t>(at);
     if (index > f.lastPixel) index = f.lastPixel;
     if (index < 0) index = 0;
-    f.work[index] = p.life;
+    return index;
+}
+
+void plot(const StepFrame& f, const Particle& p) {
+    if (f.work == nullptr || f.lastPixel < 0) return;
+    f.work[pixelOf(f, p)] = p.life;
 }
 
 int32_t sineAt(float v, int32_t offset) {
@@ -363,11 +369,6 @@ struct SwarmStep {
     int32_t respawnAt;
 };
 
-// Both used only by the vector paths, which a build without vector units leaves out.
-[[maybe_unused]] Push soundPushOf(int32_t k) {
-    return {static_cast<float>(leftSampleOf(k) - 127) / 2, static_cast<float>(rightSampleOf(k) - 127) / 2};
-}
-
 // The move, damping, gravity, ageing and push on the speed.
 void moveInSwarm(const SwarmStep& s, int32_t k, Particle& p, Push push) {
     p.x += p.vx;
@@ -386,14 +387,18 @@ void moveInSwarm(const SwarmStep& s, int32_t k, Particle& p, Push push) {
     }
 }
 
-// Respawned or kept in the area, speeds held, plotted.
-void finishInSwarm(const SwarmStep& s, int32_t k, Particle& p, Push push) {
+// Respawned or kept in the area, speeds held.
+void settleInSwarm(const SwarmStep& s, int32_t k, Particle& p, Push push) {
     if (k == s.respawnAt || p.life == 0) {
         respawnInSwarm(k, p, push, s.f.sL, s.f.sR);
     } else {
         keepInSwarmArea(s.f, p);
     }
     holdSpeeds(p);
+}
+
+void finishInSwarm(const SwarmStep& s, int32_t k, Particle& p, Push push) {
+    settleInSwarm(s, k, p, push);
     plot(s.f, p);
 }
 
@@ -404,6 +409,7 @@ void stepOneInSwarm(const SwarmStep& s, int32_t k) {
     finishInSwarm(s, k, p, push);
 }
 
+// Used only by the vector paths, which a build without vector units leaves out.
 [[maybe_unused]] swarmlanes::StepConstants laneConstants(const SwarmStep& s) {
     swarmlanes::StepConstants c{};
     c.damping = s.damping;
@@ -417,40 +423,45 @@ void stepOneInSwarm(const SwarmStep& s, int32_t k) {
         c.strength[i] = s.f.repellers[i].strength;
     }
     c.reach = kRepellerReach;
+    c.width = s.f.width;
+    c.height = s.f.height;
+    c.bounce = particles.bounce;
+    c.respawnAt = s.respawnAt;
+    c.lastPixel = static_cast<int32_t>(s.f.lastPixel);
     return c;
 }
 
-// Every particle but the leader in blocks of `lanes`, moved by `move` together, then finished
-// one by one in order; the few left over go one at a time.
-template <typename Move>
-int32_t stepBlocksInSwarm(const SwarmStep& s, int32_t lanes, Move move) {
+// The sound pairs of particles k to k + lanes - 1: straight from the frame, or copied to
+// `spare` where they run past its end and start again at its beginning.
+[[maybe_unused]] const uint8_t* samplesOf(int32_t k, int32_t lanes, uint8_t* spare) {
+    const int32_t pair = k % 1024;
+    if (pair + lanes <= 1024) return &sound.frame[2 * pair];
+    for (int32_t j = 0; j < lanes; ++j) {
+        spare[2 * j] = static_cast<uint8_t>(leftSampleOf(k + j));
+        spare[2 * j + 1] = static_cast<uint8_t>(rightSampleOf(k + j));
+    }
+    return spare;
+}
+
+// Every particle but the leader in blocks of `lanes`, stepped by `step` together; the lanes it
+// leaves are finished one by one in order, then the block is plotted in order. The few left
+// over go one at a time.
+template <typename Step>
+int32_t stepBlocksInSwarm(const SwarmStep& s, int32_t lanes, Step step) {
     const swarmlanes::StepConstants c = laneConstants(s);
-    swarmlanes::Block b;
+    int32_t pixel[swarmlanes::kMaxLanes];
+    uint8_t spare[2 * swarmlanes::kMaxLanes];
+    const bool plots = s.f.work != nullptr && s.f.lastPixel >= 0;
     int32_t k = kLeader + 1;
     for (; k + lanes <= kParticleCount; k += lanes) {
         Particle* p = &particlePool.particles[k];
-        for (int32_t j = 0; j < lanes; ++j) {
-            const Push sound = soundPushOf(k + j);
-            b.x[j] = p[j].x;
-            b.y[j] = p[j].y;
-            b.z[j] = p[j].z;
-            b.vx[j] = p[j].vx;
-            b.vy[j] = p[j].vy;
-            b.vz[j] = p[j].vz;
-            b.pushA[j] = sound.a;
-            b.pushB[j] = sound.b;
-            b.life[j] = p[j].life;
+        for (uint32_t left = step(c, p, k, samplesOf(k, lanes, spare), pixel); left != 0; left &= left - 1) {
+            const int32_t j = std::countr_zero(left);
+            settleInSwarm(s, k + j, p[j], {0, 0});  // the push only matters to the leader
+            pixel[j] = static_cast<int32_t>(pixelOf(s.f, p[j]));
         }
-        move(c, b);
-        for (int32_t j = 0; j < lanes; ++j) {
-            p[j].x = b.x[j];
-            p[j].y = b.y[j];
-            p[j].z = b.z[j];
-            p[j].vx = b.vx[j];
-            p[j].vy = b.vy[j];
-            p[j].vz = b.vz[j];
-            p[j].life = static_cast<uint8_t>(b.life[j]);
-            finishInSwarm(s, k + j, p[j], {b.pushA[j], b.pushB[j]});
+        if (plots) {
+            for (int32_t j = 0; j < lanes; ++j) s.f.work[pixel[j]] = p[j].life;
         }
     }
     return k;
@@ -488,6 +499,8 @@ bool swarmPathRuns(SwarmPath path) {
 void stepSwarmOn(SwarmPath path) {
     if (particles.width <= 0 || particles.height <= 0) return;
     if (!swarmPathRuns(path)) path = SwarmPath::Plain;
+    // The lanes count pixels in 32 bits.
+    if (static_cast<int64_t>(particles.width) * particles.height > INT32_MAX) path = SwarmPath::Plain;
     if (!particlePool.created) createSwarm();
     const float sL = channelActivity(0);
     const float sR = channelActivity(1);
@@ -500,12 +513,12 @@ void stepSwarmOn(SwarmPath path) {
     switch (path) {
 #if defined(LV_SWARM_AVX2)
         case SwarmPath::Avx2:
-            k = stepBlocksInSwarm(s, swarmlanes::kAvx2Lanes, swarmlanes::moveAvx2);
+            k = stepBlocksInSwarm(s, swarmlanes::kAvx2Lanes, swarmlanes::stepAvx2);
             break;
 #endif
 #if defined(__SSE2__)
         case SwarmPath::Sse2:
-            k = stepBlocksInSwarm(s, swarmlanes::kSse2Lanes, swarmlanes::moveSse2);
+            k = stepBlocksInSwarm(s, swarmlanes::kSse2Lanes, swarmlanes::stepSse2);
             break;
 #endif
         default:
