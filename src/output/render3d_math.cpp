@@ -135,6 +135,7 @@ bool buildMesh(Render3dState& state) {
         state.heights.assign(count, 0.0f);
         state.colours.assign(count, {0.0f, 0.0f, 0.0f});
         state.corners.assign(count, Vertex3d{});
+        state.triangleCorners.assign(static_cast<size_t>(kMeshTriangles) * 3, 0);
     } catch (const std::bad_alloc&) {
         resetRender3dState(state);
         return false;
@@ -147,6 +148,16 @@ bool buildMesh(Render3dState& state) {
             state.restZ[at] = static_cast<float>(q) / last - 0.5f;
             state.sampleRow[at] = kMeshSampleStep * p;
             state.sampleColumn[at] = kMeshSampleStep * q;
+        }
+    }
+    size_t corner = 0;
+    for (int32_t p = 0; p + 1 < kMeshSide; ++p) {
+        for (int32_t q = 0; q + 1 < kMeshSide; ++q) {
+            const int32_t a = p * kMeshSide + q;
+            const int32_t b = (p + 1) * kMeshSide + q;
+            const int32_t c = (p + 1) * kMeshSide + q + 1;
+            const int32_t d = p * kMeshSide + q + 1;
+            for (int32_t index : {a, b, c, a, d, c}) state.triangleCorners[corner++] = index;
         }
     }
     state.meshBuilt = true;
@@ -196,16 +207,7 @@ void drawMeshFrame(Device3d& device, Render3dState& state, const uint8_t* image,
         const Vector4 rest{state.restX[at], state.heights[at], state.restZ[at], 1.0f};
         state.corners[at] = meshCorner(project(transform(rest, view)), state.colours[at]);
     }
-    for (int32_t p = 0; p + 1 < kMeshSide; ++p) {
-        for (int32_t q = 0; q + 1 < kMeshSide; ++q) {
-            const Vertex3d& a = state.corners[gridIndex(p, q)];
-            const Vertex3d& b = state.corners[gridIndex(p + 1, q)];
-            const Vertex3d& c = state.corners[gridIndex(p + 1, q + 1)];
-            const Vertex3d& d = state.corners[gridIndex(p, q + 1)];
-            device.drawTriangle(a, b, c);
-            device.drawTriangle(a, d, c);
-        }
-    }
+    device.drawTriangles(state.corners.data(), kMeshVertices, state.triangleCorners.data(), kMeshTriangles);
 }
 
 bool particlePoint(const Vector4& transformed, const std::array<float, 3>& colour, Vertex3d& out) {

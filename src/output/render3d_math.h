@@ -74,6 +74,7 @@ struct Render3dState {
     std::vector<float> heights;                 // smoothed heights, start 0; written by updateMesh
     std::vector<std::array<float, 3>> colours;  // palette colour of the sample; updateMesh
     std::vector<Vertex3d> corners;              // the vertices as drawn this frame; drawMeshFrame
+    std::vector<int32_t> triangleCorners;       // three corner indices a triangle; buildMesh
     float meshAngle = 0;      // degrees, 0 to below 360; advanced by drawMeshFrame
     float particleAngle = 0;  // degrees, 0 to below 360; advanced by drawParticleCloud
 };
@@ -81,7 +82,9 @@ struct Render3dState {
 // Back to the start of the process: no mesh, both angles 0.
 void resetRender3dState(Render3dState& state);
 
-// Allocates and fills the rest positions and sample places, heights 0. False when the memory
+// Allocates and fills the rest positions, sample places and the triangles' corners, heights 0.
+// Each grid square (p, q) gives two triangles, in this order: corners (p, q), (p+1, q),
+// (p+1, q+1), then (p, q), (p, q+1), (p+1, q+1). False when the memory
 // cannot be had (the mesh stays unbuilt).
 bool buildMesh(Render3dState& state);
 
