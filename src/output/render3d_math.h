@@ -111,6 +111,14 @@ void drawMeshFrame(Device3d& device, Render3dState& state, const uint8_t* image,
 // (z not above 0, which also keeps the projection from dividing by zero).
 bool particlePoint(const Vector4& transformed, const std::array<float, 3>& colour, Vertex3d& out);
 
+// The points of `count` particles as drawParticleCloud draws them, in order, into `out` (room
+// for `count`); returns how many there are (those in front of the viewer). `view` is the
+// cloud's view matrix, the rest as for drawParticleCloud. With `inLanes`, four particles are
+// worked out side by side where the build has vector units; the points have the same bits
+// either way.
+int32_t cloudPoints(const Particle* particles, int32_t count, const Matrix4& view, int32_t bufferWidth,
+                    int32_t bufferHeight, const uint8_t* palette, bool inLanes, Vertex3d* out);
+
 // One frame of the particle cloud, after the device was cleared and before it swaps: turns
 // the cloud by half a degree and draws each particle in front of the viewer as a point in
 // the colour of its life. Positions are scaled by the buffer size (x, y) and 256 (z) into
