@@ -1,7 +1,12 @@
 #include "output/render3d_math.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/portable_math.h"
 
@@ -135,6 +140,7 @@ bool buildMesh(Render3dState& state) {
         state.heights.assign(count, 0.0f);
         state.colours.assign(count, {0.0f, 0.0f, 0.0f});
         state.corners.assign(count, Vertex3d{});
+        state.triangleCorners.assign(static_cast<size_t>(kMeshTriangles) * 3, 0);
     } catch (const std::bad_alloc&) {
         resetRender3dState(state);
         return false;
@@ -147,6 +153,16 @@ bool buildMesh(Render3dState& state) {
             state.restZ[at] = static_cast<float>(q) / last - 0.5f;
             state.sampleRow[at] = kMeshSampleStep * p;
             state.sampleColumn[at] = kMeshSampleStep * q;
+        }
+    }
+    size_t corner = 0;
+    for (int32_t p = 0; p + 1 < kMeshSide; ++p) {
+        for (int32_t q = 0; q + 1 < kMeshSide; ++q) {
+            const int32_t a = p * kMeshSide + q;
+            const int32_t b = (p + 1) * kMeshSide + q;
+            const int32_t c = (p + 1) * kMeshSide + q + 1;
+            const int32_t d = p * kMeshSide + q + 1;
+            for (int32_t index : {a, b, c, a, d, c}) state.triangleCorners[corner++] = index;
         }
     }
     state.meshBuilt = true;
@@ -196,16 +212,7 @@ void drawMeshFrame(Device3d& device, Render3dState& state, const uint8_t* image,
         const Vector4 rest{state.restX[at], state.heights[at], state.restZ[at], 1.0f};
         state.corners[at] = meshCorner(project(transform(rest, view)), state.colours[at]);
     }
-    for (int32_t p = 0; p + 1 < kMeshSide; ++p) {
-        for (int32_t q = 0; q + 1 < kMeshSide; ++q) {
-            const Vertex3d& a = state.corners[gridIndex(p, q)];
-            const Vertex3d& b = state.corners[gridIndex(p + 1, q)];
-            const Vertex3d& c = state.corners[gridIndex(p + 1, q + 1)];
-            const Vertex3d& d = state.corners[gridIndex(p, q + 1)];
-            device.drawTriangle(a, b, c);
-            device.drawTriangle(a, d, c);
-        }
-    }
+    device.drawTriangles(state.corners.data(), kMeshVertices, state.triangleCorners.data(), kMeshTriangles);
 }
 
 bool particlePoint(const Vector4& transformed, const std::array<float, 3>& colour, Vertex3d& out) {
@@ -220,6 +227,94 @@ bool particlePoint(const Vector4& transformed, const std::array<float, 3>& colou
     return true;
 }
 
+namespace {
+
+// A particle's place in the cube of side 2, as drawParticleCloud scales it.
+Vector4 cloudPosition(const Particle& particle, float width, float height) {
+    return {2.0f * particle.x / width - 1.0f, 2.0f * particle.y / height - 1.0f,
+            2.0f * particle.z / 256.0f - 1.0f, 1.0f};
+}
+
+int32_t cloudPointsPlain(const Particle* particles, int32_t count, const Matrix4& view, float width,
+                         float height, const uint8_t* palette, Vertex3d* out) {
+    int32_t drawn = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        const Particle& particle = particles[i];
+        if (particlePoint(transform(cloudPosition(particle, width, height), view),
+                          paletteColour(palette, particle.life), out[drawn])) {
+            ++drawn;
+        }
+    }
+    return drawn;
+}
+
+#if defined(__SSE2__)
+// Four particles side by side: each lane takes the operations of cloudPosition, transform,
+// project and particlePoint in the same order, so the points come out with the same bits.
+int32_t cloudPointsInLanes(const Particle* particles, int32_t count, const Matrix4& view, float width,
+                           float height, const uint8_t* palette, Vertex3d* out) {
+    const __m128 two = _mm_set1_ps(2.0f);
+    const __m128 one = _mm_set1_ps(1.0f);
+    const __m128 half = _mm_set1_ps(0.5f);
+    const __m128 widths = _mm_set1_ps(width);
+    const __m128 heights = _mm_set1_ps(height);
+    const __m128 depths = _mm_set1_ps(256.0f);
+    // Row r of the matrix spread over the lanes, element (r, c) as m[r][c].
+    __m128 m[4][3];
+    for (int32_t r = 0; r < 4; ++r) {
+        for (int32_t c = 0; c < 3; ++c) m[r][c] = _mm_set1_ps(view.at(r, c));
+    }
+    const __m128 halfWidth = _mm_set1_ps(kCloudHalfWidth);
+    const __m128 halfHeight = _mm_set1_ps(kCloudHalfHeight);
+    int32_t drawn = 0;
+    int32_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const Particle* p = particles + i;
+        const __m128 px = _mm_sub_ps(_mm_div_ps(_mm_mul_ps(two, _mm_setr_ps(p[0].x, p[1].x, p[2].x, p[3].x)), widths), one);
+        const __m128 py = _mm_sub_ps(_mm_div_ps(_mm_mul_ps(two, _mm_setr_ps(p[0].y, p[1].y, p[2].y, p[3].y)), heights), one);
+        const __m128 pz = _mm_sub_ps(_mm_div_ps(_mm_mul_ps(two, _mm_setr_ps(p[0].z, p[1].z, p[2].z, p[3].z)), depths), one);
+        __m128 t[3];
+        for (int32_t c = 0; c < 3; ++c) {
+            t[c] = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(px, m[0][c]), _mm_mul_ps(py, m[1][c])), _mm_mul_ps(pz, m[2][c])),
+                              _mm_mul_ps(one, m[3][c]));
+        }
+        const int32_t inFront = _mm_movemask_ps(_mm_cmpgt_ps(t[2], _mm_setzero_ps()));
+        if (inFront == 0) continue;
+        const __m128 sx = _mm_mul_ps(_mm_add_ps(_mm_div_ps(t[0], t[2]), one), half);
+        const __m128 sy = _mm_mul_ps(_mm_add_ps(_mm_div_ps(t[1], t[2]), one), half);
+        alignas(16) float screenX[4];
+        alignas(16) float screenY[4];
+        alignas(16) float reciprocal[4];
+        _mm_store_ps(screenX, _mm_add_ps(_mm_mul_ps(sx, halfWidth), halfWidth));
+        _mm_store_ps(screenY, _mm_add_ps(_mm_mul_ps(sy, halfHeight), halfHeight));
+        _mm_store_ps(reciprocal, _mm_div_ps(one, t[2]));
+        for (int32_t lane = 0; lane < 4; ++lane) {
+            if ((inFront & (1 << lane)) == 0) continue;
+            const std::array<float, 3> colour = paletteColour(palette, p[lane].life);
+            out[drawn++] = {screenX[lane], screenY[lane], reciprocal[lane], colour[0], colour[1], colour[2]};
+        }
+    }
+    return drawn + cloudPointsPlain(particles + i, count - i, view, width, height, palette, out + drawn);
+}
+#endif
+
+// Particles worked out at a time, into a block on the stack.
+constexpr int32_t kCloudBlock = 64;
+
+}  // namespace
+
+int32_t cloudPoints(const Particle* particles, int32_t count, const Matrix4& view, int32_t bufferWidth,
+                    int32_t bufferHeight, const uint8_t* palette, bool inLanes, Vertex3d* out) {
+    const float width = static_cast<float>(bufferWidth);
+    const float height = static_cast<float>(bufferHeight);
+#if defined(__SSE2__)
+    if (inLanes) return cloudPointsInLanes(particles, count, view, width, height, palette, out);
+#else
+    (void)inLanes;
+#endif
+    return cloudPointsPlain(particles, count, view, width, height, palette, out);
+}
+
 void drawParticleCloud(Device3d& device, Render3dState& state, const Particle* particles,
                        int32_t count, int32_t bufferWidth, int32_t bufferHeight,
                        const uint8_t* palette) {
@@ -228,17 +323,11 @@ void drawParticleCloud(Device3d& device, Render3dState& state, const Particle* p
         return;
     }
     const Matrix4 view = composeView(state.particleAngle, kCloudTilt, -0.5f, -0.5f, 1.1f);
-    const float width = static_cast<float>(bufferWidth);
-    const float height = static_cast<float>(bufferHeight);
-    for (int32_t i = 0; i < count; ++i) {
-        const Particle& particle = particles[i];
-        const Vector4 position{2.0f * particle.x / width - 1.0f, 2.0f * particle.y / height - 1.0f,
-                               2.0f * particle.z / 256.0f - 1.0f, 1.0f};
-        Vertex3d point;
-        if (particlePoint(transform(position, view), paletteColour(palette, particle.life),
-                          point)) {
-            device.drawPoint(point);
-        }
+    Vertex3d points[kCloudBlock];
+    for (int32_t from = 0; from < count; from += kCloudBlock) {
+        const int32_t block = std::min(kCloudBlock, count - from);
+        const int32_t drawn = cloudPoints(particles + from, block, view, bufferWidth, bufferHeight, palette, true, points);
+        for (int32_t i = 0; i < drawn; ++i) device.drawPoint(points[i]);
     }
 }
 

@@ -74,6 +74,7 @@ struct Render3dState {
     std::vector<float> heights;                 // smoothed heights, start 0; written by updateMesh
     std::vector<std::array<float, 3>> colours;  // palette colour of the sample; updateMesh
     std::vector<Vertex3d> corners;              // the vertices as drawn this frame; drawMeshFrame
+    std::vector<int32_t> triangleCorners;       // three corner indices a triangle; buildMesh
     float meshAngle = 0;      // degrees, 0 to below 360; advanced by drawMeshFrame
     float particleAngle = 0;  // degrees, 0 to below 360; advanced by drawParticleCloud
 };
@@ -81,7 +82,9 @@ struct Render3dState {
 // Back to the start of the process: no mesh, both angles 0.
 void resetRender3dState(Render3dState& state);
 
-// Allocates and fills the rest positions and sample places, heights 0. False when the memory
+// Allocates and fills the rest positions, sample places and the triangles' corners, heights 0.
+// Each grid square (p, q) gives two triangles, in this order: corners (p, q), (p+1, q),
+// (p+1, q+1), then (p, q), (p, q+1), (p+1, q+1). False when the memory
 // cannot be had (the mesh stays unbuilt).
 bool buildMesh(Render3dState& state);
 
@@ -107,6 +110,14 @@ void drawMeshFrame(Device3d& device, Render3dState& state, const uint8_t* image,
 // A transformed particle as the device draws it: false when it is not in front of the viewer
 // (z not above 0, which also keeps the projection from dividing by zero).
 bool particlePoint(const Vector4& transformed, const std::array<float, 3>& colour, Vertex3d& out);
+
+// The points of `count` particles as drawParticleCloud draws them, in order, into `out` (room
+// for `count`); returns how many there are (those in front of the viewer). `view` is the
+// cloud's view matrix, the rest as for drawParticleCloud. With `inLanes`, four particles are
+// worked out side by side where the build has vector units; the points have the same bits
+// either way.
+int32_t cloudPoints(const Particle* particles, int32_t count, const Matrix4& view, int32_t bufferWidth,
+                    int32_t bufferHeight, const uint8_t* palette, bool inLanes, Vertex3d* out);
 
 // One frame of the particle cloud, after the device was cleared and before it swaps: turns
 // the cloud by half a degree and draws each particle in front of the viewer as a point in

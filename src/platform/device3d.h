@@ -3,6 +3,7 @@
 // the 3D view draws Gouraud-shaded triangles and single points. Pixels take the colours of
 // the vertices, interpolated across each triangle; the nearer fragment wins. The frames are
 // shown through the display's RGB present, whose observer is told of them.
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/display.h"
@@ -65,6 +66,24 @@ class Device3d {
     // Triangles of no area, off the screen, enormous or with coordinates that are not numbers
     // are safe: only the part on the screen is drawn, or nothing. Does nothing when not open.
     virtual void drawTriangle(const Vertex3d& a, const Vertex3d& b, const Vertex3d& c) = 0;
+
+    // Draws `triangleCount` triangles whose corners come from one vertex array: triangle t has
+    // the vertices vertices[indices[3t]], vertices[indices[3t + 1]] and
+    // vertices[indices[3t + 2]]. The triangles are drawn in order, each exactly as drawTriangle
+    // draws it, so a mesh whose corners are shared is set up once per vertex, not per use. A
+    // triangle with an index outside 0..vertexCount-1 draws nothing. Does nothing when not
+    // open. This form draws them one call at a time, for devices that gain nothing from more.
+    virtual void drawTriangles(const Vertex3d* vertices, int32_t vertexCount, const int32_t* indices,
+                               int32_t triangleCount) {
+        for (int32_t t = 0; t < triangleCount; ++t) {
+            const int32_t* corner = indices + static_cast<ptrdiff_t>(t) * 3;
+            if (corner[0] < 0 || corner[0] >= vertexCount || corner[1] < 0 || corner[1] >= vertexCount ||
+                corner[2] < 0 || corner[2] >= vertexCount) {
+                continue;
+            }
+            drawTriangle(vertices[corner[0]], vertices[corner[1]], vertices[corner[2]]);
+        }
+    }
 
     // Called at the end of each frame. The back buffer becomes the one shown and goes to the
     // display; the new back buffer holds an older frame (clear it before drawing). Returns

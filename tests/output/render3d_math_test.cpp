@@ -8,7 +8,9 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
+#include <random>
 #include <vector>
 
 namespace lv {
@@ -316,6 +318,44 @@ TEST(Render3dParticles, TheCloudDrawsParticlesInFrontInTheColourOfTheirLife) {
     drawParticleCloud(device, state, nullptr, 0, 256, 256, palette.data());
     EXPECT_EQ(device.points.size(), 2u);
     EXPECT_FLOAT_EQ(state.particleAngle, 1.0f) << "the cloud turns with no particles";
+}
+
+// The cloud's points worked out four at a time have the bits of those worked out one at a
+// time: particles in and far out of the cube, behind the viewer, on its plane and not numbers,
+// counts that leave a part group of four, several turns and buffer sizes.
+TEST(Render3dParticles, PointsInLanesMatchThePlainFormBitForBit) {
+    std::array<uint8_t, 768> palette{};
+    for (size_t i = 0; i < palette.size(); ++i) palette[i] = static_cast<uint8_t>(i * 7);
+    std::mt19937 random(31);
+    std::uniform_real_distribution<float> inside(-20.0f, 280.0f), outside(-3000.0f, 3000.0f);
+    std::vector<Particle> particles(203);
+    for (size_t i = 0; i < particles.size(); ++i) {
+        Particle& p = particles[i];
+        const bool far = i % 7 == 3;
+        p.x = far ? outside(random) : inside(random);
+        p.y = inside(random);
+        p.z = far ? outside(random) : inside(random);
+        p.life = static_cast<uint8_t>(random());
+    }
+    particles[5].z = std::numeric_limits<float>::quiet_NaN();
+    particles[6].x = std::numeric_limits<float>::infinity();
+    const struct {
+        float turn;
+        int32_t width, height, count;
+    } cases[] = {{0.0f, 256, 256, 203}, {37.5f, 256, 256, 202}, {181.0f, 640, 480, 201}, {359.5f, 3, 1000, 103}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.turn);
+        const Matrix4 view = composeView(c.turn, 5.0f, -0.5f, -0.5f, 1.1f);
+        std::vector<Vertex3d> lanes(particles.size()), plain(particles.size());
+        const int32_t inLanes = cloudPoints(particles.data(), c.count, view, c.width, c.height, palette.data(), true,
+                                            lanes.data());
+        const int32_t onePerCall = cloudPoints(particles.data(), c.count, view, c.width, c.height, palette.data(),
+                                               false, plain.data());
+        ASSERT_EQ(inLanes, onePerCall);
+        EXPECT_GT(onePerCall, c.count / 3) << "the case draws points";
+        EXPECT_LT(onePerCall, c.count) << "and leaves some out";
+        EXPECT_EQ(std::memcmp(lanes.data(), plain.data(), sizeof(Vertex3d) * static_cast<size_t>(onePerCall)), 0);
+    }
 }
 
 }  // namespace

@@ -102,6 +102,46 @@ TEST_F(RasterDevice3dTest, TriangleCornersAreSnappedToTheSixteenthPixelGrid) {
     }
 }
 
+// Triangles from an index list: the device's own form snaps its corners as drawTriangle does,
+// and draws nothing while closed; the seam's plain form, which devices without one of their own
+// keep, hands each triangle to drawTriangle in order and leaves out those with an index that
+// names no vertex.
+TEST_F(RasterDevice3dTest, TrianglesFromAnIndexListAreDrawnAsOneAtATime) {
+    const Vertex3d vertices[] = {corner(10.53f, 20, 200), corner(50, 20, 90), corner(10.53f, 40, 30),
+                                 corner(50.6f, 40, 250)};
+    const int32_t indices[] = {0, 1, 2, 1, 3, 2, 0, 4, 1};
+    device.drawTriangles(vertices, 4, indices, 3);  // closed: nothing, and nothing breaks
+    ASSERT_TRUE(device.open());
+    device.clear(0, 0, 0);
+    device.drawTriangles(vertices, 4, indices, 3);
+    ASSERT_TRUE(device.swap());
+    const std::vector<uint8_t> together = display.lastRgbFrame();
+    device.clear(0, 0, 0);
+    device.drawTriangle(vertices[0], vertices[1], vertices[2]);
+    device.drawTriangle(vertices[1], vertices[3], vertices[2]);
+    ASSERT_TRUE(device.swap());
+    EXPECT_EQ(together, display.lastRgbFrame());
+    EXPECT_EQ(redAt(together, 9, 21), 0);
+    EXPECT_GT(redAt(together, 10, 21), 0) << "the corner at 10.53 was snapped to 10.5, on column 10's centre";
+
+    struct Recording : Device3d {
+        bool open() override { return true; }
+        void close() override {}
+        bool isOpen() const override { return true; }
+        void clear(uint8_t, uint8_t, uint8_t) override {}
+        void drawPoint(const Vertex3d&) override {}
+        void drawTriangle(const Vertex3d& a, const Vertex3d& b, const Vertex3d& c) override {
+            reds.insert(reds.end(), {a.red, b.red, c.red});
+        }
+        bool swap() override { return true; }
+        bool windowChanged(WindowChange) override { return true; }
+        std::vector<float> reds;
+    } recording;
+    const int32_t withBad[] = {0, 1, 2, -1, 0, 1, 3, 2, 1, 2, 4, 0};
+    recording.drawTriangles(vertices, 4, withBad, 4);
+    EXPECT_EQ(recording.reds, (std::vector<float>{200, 90, 30, 250, 30, 90}));
+}
+
 TEST_F(RasterDevice3dTest, FramesTheDisplayCannotShowStillCount) {
     ASSERT_TRUE(device.open());
     display.report(DisplayState::Lost);

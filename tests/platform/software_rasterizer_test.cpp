@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -516,6 +517,48 @@ TEST_P(RasterPathTest, MatchesTheReferenceOnAJitteredGrid) {
         }
         ASSERT_EQ(differingPixels(fast, plain), 0);
     }
+}
+
+// Triangles drawn together from a vertex array and an index list draw what the same
+// triangles draw one call at a time: vertices shared by many triangles, off the sixteenth
+// grid, far off the screen or not numbers, and indices naming no vertex, drawn twice over.
+TEST_P(RasterPathTest, TrianglesFromAnIndexListMatchOneAtATime) {
+    if (!rasterPathRuns(GetParam())) GTEST_SKIP() << "this processor lacks the path";
+    SoftwareRasterizer together(203, 97);
+    SoftwareRasterizer single(203, 97);
+    ASSERT_TRUE(together.allocate());
+    ASSERT_TRUE(single.allocate());
+    together.usePath(GetParam());
+    single.usePath(GetParam());
+    std::mt19937 random(4242);
+    std::uniform_real_distribution<float> acrossX(-40.0f, 243.0f), acrossY(-30.0f, 127.0f);
+    std::uniform_real_distribution<float> depth(0.01f, 1.0f), colour(-5.0f, 260.0f);
+    std::vector<Vertex3d> vertices(60);
+    for (size_t i = 0; i < vertices.size(); ++i) {
+        Vertex3d& v = vertices[i];
+        v = {acrossX(random), acrossY(random), depth(random), colour(random), colour(random), colour(random)};
+        if (i % 13 == 4) v.screenX = kNaN;
+        if (i % 17 == 6) v.screenY = kInf;
+        if (i % 19 == 7) v.screenX = -3e6f;
+    }
+    const int32_t count = static_cast<int32_t>(vertices.size());
+    std::uniform_int_distribution<int32_t> index(-2, count + 1);  // a few name no vertex
+    std::vector<int32_t> indices(3 * 400);
+    for (int32_t& i : indices) i = index(random);
+    const int32_t triangles = static_cast<int32_t>(indices.size() / 3);
+    for (int32_t pass = 0; pass < 2; ++pass) {
+        together.drawSnappedTriangles(vertices.data(), count, indices.data(), triangles);
+        for (int32_t t = 0; t < triangles; ++t) {
+            const int32_t* corner = &indices[static_cast<size_t>(3 * t)];
+            if (std::min({corner[0], corner[1], corner[2]}) < 0 || std::max({corner[0], corner[1], corner[2]}) >= count) {
+                continue;
+            }
+            single.drawSnappedTriangle(vertices[static_cast<size_t>(corner[0])], vertices[static_cast<size_t>(corner[1])],
+                                       vertices[static_cast<size_t>(corner[2])]);
+        }
+        ASSERT_EQ(differingPixels(together, single), 0) << "pass " << pass;
+    }
+    EXPECT_GT(countDrawn(together), 203 * 97 / 2) << "the case draws something";
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, RasterPathTest,

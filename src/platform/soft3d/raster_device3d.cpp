@@ -34,6 +34,11 @@ void RasterDevice3d::drawTriangle(const Vertex3d& a, const Vertex3d& b, const Ve
     if (open_) rasterizer_.drawSnappedTriangle(a, b, c);
 }
 
+void RasterDevice3d::drawTriangles(const Vertex3d* vertices, int32_t vertexCount, const int32_t* indices,
+                                   int32_t triangleCount) {
+    if (open_) rasterizer_.drawSnappedTriangles(vertices, vertexCount, indices, triangleCount);
+}
+
 bool RasterDevice3d::swap() {
     if (!open_) return false;
     rasterizer_.swap();

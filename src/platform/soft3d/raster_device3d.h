@@ -22,6 +22,8 @@ class RasterDevice3d : public Device3d {
     void clear(uint8_t red, uint8_t green, uint8_t blue) override;
     void drawPoint(const Vertex3d& vertex) override;
     void drawTriangle(const Vertex3d& a, const Vertex3d& b, const Vertex3d& c) override;
+    void drawTriangles(const Vertex3d* vertices, int32_t vertexCount, const int32_t* indices,
+                       int32_t triangleCount) override;
     bool swap() override;
     bool windowChanged(WindowChange change) override;
 

@@ -58,18 +58,33 @@ LV_AVX2_INLINE void blendTwentyFour(uint8_t* p, __m256i bytes, __m256i mask) {
     storeTwelve(p + 12, high);
 }
 
-// One row: `groups` groups from the pixel at `depth` and `rgb`, edge values `edge` there.
-LV_AVX2_INLINE void fillRow(const SpanSetup& s, const int32_t edge[3], int32_t groups, float* depth, uint8_t* rgb) {
-    __m256i e[3];
+// What every row of a triangle shares: each edge's values at the eight pixels of a group
+// relative to its first, its change from one group to the next, and its threshold.
+struct RowLanes {
+    __m256i offset[3];
     __m256i groupStep[3];
     __m256i threshold[3];
+};
+
+LV_AVX2_INLINE RowLanes rowLanesOf(const SpanSetup& s) {
+    RowLanes l;
     const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     for (int32_t i = 0; i < 3; ++i) {
         const __m256i step = _mm256_set1_epi32(s.step[i]);  // small enough that eight steps fit in 32 bits
-        e[i] = _mm256_add_epi32(_mm256_set1_epi32(edge[i]), _mm256_mullo_epi32(lanes, step));
-        groupStep[i] = _mm256_slli_epi32(step, 3);
-        threshold[i] = _mm256_set1_epi32(s.threshold[i]);
+        l.offset[i] = _mm256_mullo_epi32(lanes, step);
+        l.groupStep[i] = _mm256_slli_epi32(step, 3);
+        l.threshold[i] = _mm256_set1_epi32(s.threshold[i]);
     }
+    return l;
+}
+
+// One row: `groups` groups from the pixel at `depth` and `rgb`, edge values `edge` there.
+LV_AVX2_INLINE void fillRow(const SpanSetup& s, const RowLanes& l, const int32_t edge[3], int32_t groups, float* depth,
+                            uint8_t* rgb) {
+    __m256i e[3];
+    const __m256i* groupStep = l.groupStep;
+    const __m256i* threshold = l.threshold;
+    for (int32_t i = 0; i < 3; ++i) e[i] = _mm256_add_epi32(_mm256_set1_epi32(edge[i]), l.offset[i]);
     for (int32_t g = 0; g < groups; ++g, depth += kAvx2Group, rgb += 3 * kAvx2Group) {
         const __m256i covered = _mm256_and_si256(
             _mm256_and_si256(_mm256_cmpgt_epi32(e[0], threshold[0]), _mm256_cmpgt_epi32(e[1], threshold[1])),
@@ -98,7 +113,7 @@ constexpr int32_t kPrefetchRows = 2;
 }  // namespace
 
 LV_AVX2 void fillGroupsAvx2(const SpanSetup& s, const int32_t edge[3], int32_t groups, float* depth, uint8_t* rgb) {
-    fillRow(s, edge, groups, depth, rgb);
+    fillRow(s, rowLanesOf(s), edge, groups, depth, rgb);
 }
 
 LV_AVX2 void fillBoxAvx2(const SpanSetup& s, const int32_t edge[3], int32_t groups, int32_t rows, int32_t stride, float* depth,
@@ -106,6 +121,7 @@ LV_AVX2 void fillBoxAvx2(const SpanSetup& s, const int32_t edge[3], int32_t grou
     int32_t e[3] = {edge[0], edge[1], edge[2]};
     const ptrdiff_t ahead = kPrefetchRows * static_cast<ptrdiff_t>(stride);
     const int32_t lastPixel = groups * kAvx2Group - 1;
+    const RowLanes lanes = rowLanesOf(s);
     for (int32_t row = 0; row < rows; ++row, depth += stride, rgb += 3 * static_cast<ptrdiff_t>(stride)) {
         // The rows below are asked for now, so that their first touch of the frame does not
         // stall the depth test; past the box's last row only a hint is lost.
@@ -115,7 +131,7 @@ LV_AVX2 void fillBoxAvx2(const SpanSetup& s, const int32_t edge[3], int32_t grou
             _mm_prefetch(reinterpret_cast<const char*>(rgb + 3 * ahead), _MM_HINT_T0);
             _mm_prefetch(reinterpret_cast<const char*>(rgb + 3 * (ahead + lastPixel) + 2), _MM_HINT_T0);
         }
-        fillRow(s, e, groups, depth, rgb);
+        fillRow(s, lanes, e, groups, depth, rgb);
         for (int32_t i = 0; i < 3; ++i) e[i] += s.rowStep[i];
     }
 }

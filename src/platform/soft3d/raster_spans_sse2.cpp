@@ -51,17 +51,32 @@ inline __m128i select(__m128i mask, __m128i yes, __m128i no) {
     return _mm_or_si128(_mm_and_si128(mask, yes), _mm_andnot_si128(mask, no));
 }
 
-// One row: `groups` groups from the pixel at `depth` and `rgb`, edge values `edge` there.
-inline void fillRow(const SpanSetup& s, const int32_t edge[3], int32_t groups, float* depth, uint8_t* rgb) {
-    __m128i e[3];
+// What every row of a triangle shares: each edge's values at the four pixels of a group
+// relative to its first, its change from one group to the next, and its threshold.
+struct RowLanes {
+    __m128i offset[3];
     __m128i groupStep[3];
     __m128i threshold[3];
+};
+
+inline RowLanes rowLanesOf(const SpanSetup& s) {
+    RowLanes l;
     for (int32_t i = 0; i < 3; ++i) {
         const int32_t step = s.step[i];  // small enough that four steps fit in 32 bits
-        e[i] = _mm_add_epi32(_mm_set1_epi32(edge[i]), _mm_set_epi32(3 * step, 2 * step, step, 0));
-        groupStep[i] = _mm_set1_epi32(kSse2Group * step);
-        threshold[i] = _mm_set1_epi32(s.threshold[i]);
+        l.offset[i] = _mm_set_epi32(3 * step, 2 * step, step, 0);
+        l.groupStep[i] = _mm_set1_epi32(kSse2Group * step);
+        l.threshold[i] = _mm_set1_epi32(s.threshold[i]);
     }
+    return l;
+}
+
+// One row: `groups` groups from the pixel at `depth` and `rgb`, edge values `edge` there.
+inline void fillRow(const SpanSetup& s, const RowLanes& l, const int32_t edge[3], int32_t groups, float* depth,
+                    uint8_t* rgb) {
+    __m128i e[3];
+    const __m128i* groupStep = l.groupStep;
+    const __m128i* threshold = l.threshold;
+    for (int32_t i = 0; i < 3; ++i) e[i] = _mm_add_epi32(_mm_set1_epi32(edge[i]), l.offset[i]);
     const __m128i low24 = _mm_set1_epi32(0x00FFFFFF);
     for (int32_t g = 0; g < groups; ++g, depth += kSse2Group, rgb += 3 * kSse2Group) {
         const __m128i covered = _mm_and_si128(
@@ -92,7 +107,7 @@ constexpr int32_t kPrefetchRows = 2;
 }  // namespace
 
 void fillGroupsSse2(const SpanSetup& s, const int32_t edge[3], int32_t groups, float* depth, uint8_t* rgb) {
-    fillRow(s, edge, groups, depth, rgb);
+    fillRow(s, rowLanesOf(s), edge, groups, depth, rgb);
 }
 
 void fillBoxSse2(const SpanSetup& s, const int32_t edge[3], int32_t groups, int32_t rows, int32_t stride, float* depth,
@@ -100,6 +115,7 @@ void fillBoxSse2(const SpanSetup& s, const int32_t edge[3], int32_t groups, int3
     int32_t e[3] = {edge[0], edge[1], edge[2]};
     const ptrdiff_t ahead = kPrefetchRows * static_cast<ptrdiff_t>(stride);
     const int32_t lastPixel = groups * kSse2Group - 1;
+    const RowLanes lanes = rowLanesOf(s);
     for (int32_t row = 0; row < rows; ++row, depth += stride, rgb += 3 * static_cast<ptrdiff_t>(stride)) {
         // The rows below are asked for now, so that their first touch of the frame does not
         // stall the depth test; past the box's last row only a hint is lost.
@@ -109,7 +125,7 @@ void fillBoxSse2(const SpanSetup& s, const int32_t edge[3], int32_t groups, int3
             _mm_prefetch(reinterpret_cast<const char*>(rgb + 3 * ahead), _MM_HINT_T0);
             _mm_prefetch(reinterpret_cast<const char*>(rgb + 3 * (ahead + lastPixel) + 2), _MM_HINT_T0);
         }
-        fillRow(s, e, groups, depth, rgb);
+        fillRow(s, lanes, e, groups, depth, rgb);
         for (int32_t i = 0; i < 3; ++i) e[i] += s.rowStep[i];
     }
 }

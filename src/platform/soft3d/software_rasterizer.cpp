@@ -84,19 +84,12 @@ void pixelRange(int64_t low, int64_t high, int32_t size, int32_t& first, int32_t
     last = static_cast<int32_t>(std::max<int64_t>(to, -1));
 }
 
-void setUpAttributes(const Vertex3d* v[3], int64_t area, TriangleSetup& out) {
-    float values[3][4];
-    for (int32_t i = 0; i < 3; ++i) {
-        values[i][0] = depthIn(v[i]->reciprocalDepth);
-        values[i][1] = colourIn(v[i]->red);
-        values[i][2] = colourIn(v[i]->green);
-        values[i][3] = colourIn(v[i]->blue);
-    }
+void setUpAttributes(const PreparedVertex* v[3], int64_t area, TriangleSetup& out) {
     const double scale = 1.0 / static_cast<double>(area);
     for (int32_t a = 0; a < 4; ++a) {
-        out.base[a] = values[0][a];
-        out.k1[a] = static_cast<float>((static_cast<double>(values[1][a]) - values[0][a]) * scale);
-        out.k2[a] = static_cast<float>((static_cast<double>(values[2][a]) - values[0][a]) * scale);
+        out.base[a] = v[0]->values[a];
+        out.k1[a] = static_cast<float>((static_cast<double>(v[1]->values[a]) - v[0]->values[a]) * scale);
+        out.k2[a] = static_cast<float>((static_cast<double>(v[2]->values[a]) - v[0]->values[a]) * scale);
     }
 }
 
@@ -362,16 +355,45 @@ class RowWalk {
     rasterspan::SpanSetup lanes_;  // set up only when group_ > 1
 };
 
+// Whether a triangle's three indices all name one of `vertexCount` vertices.
+bool cornersIn(const int32_t* corner, int32_t vertexCount) {
+    for (int32_t i = 0; i < 3; ++i) {
+        if (corner[i] < 0 || corner[i] >= vertexCount) return false;
+    }
+    return true;
+}
+
 }  // namespace
+
+PreparedVertex prepareVertex(const Vertex3d& v) {
+    PreparedVertex out;
+    out.usable = toSubpixels(v.screenX, out.x) && toSubpixels(v.screenY, out.y);
+    out.values[0] = depthIn(v.reciprocalDepth);
+    out.values[1] = colourIn(v.red);
+    out.values[2] = colourIn(v.green);
+    out.values[3] = colourIn(v.blue);
+    return out;
+}
+
+PreparedVertex prepareSnappedVertex(const Vertex3d& v) {
+    Vertex3d snapped = v;
+    snapped.screenX = snapToGrid(v.screenX);
+    snapped.screenY = snapToGrid(v.screenY);
+    return prepareVertex(snapped);
+}
 
 bool setUpTriangle(const Vertex3d& a, const Vertex3d& b, const Vertex3d& c, int32_t width,
                    int32_t height, TriangleSetup& out) {
-    const Vertex3d* v[3] = {&a, &b, &c};
-    int64_t xs[3];
-    int64_t ys[3];
-    for (int32_t i = 0; i < 3; ++i) {
-        if (!toSubpixels(v[i]->screenX, xs[i]) || !toSubpixels(v[i]->screenY, ys[i])) return false;
-    }
+    const PreparedVertex prepared[3] = {prepareVertex(a), prepareVertex(b), prepareVertex(c)};
+    return setUpPreparedTriangle(prepared[0], prepared[1], prepared[2], width, height, out);
+}
+
+bool setUpPreparedTriangle(const PreparedVertex& a, const PreparedVertex& b, const PreparedVertex& c,
+                           int32_t width, int32_t height, TriangleSetup& out) {
+    if (!a.usable || !b.usable || !c.usable) return false;
+    const PreparedVertex* v[3] = {&a, &b, &c};
+    int64_t xs[3] = {a.x, b.x, c.x};
+    int64_t ys[3] = {a.y, b.y, c.y};
     int64_t area = (xs[1] - xs[0]) * (ys[2] - ys[0]) - (ys[1] - ys[0]) * (xs[2] - xs[0]);
     if (area == 0) return false;
     if (area < 0) {
@@ -516,6 +538,10 @@ void SoftwareRasterizer::drawTriangleReference(const Vertex3d& a, const Vertex3d
 void SoftwareRasterizer::drawTriangle(const Vertex3d& a, const Vertex3d& b, const Vertex3d& c) {
     TriangleSetup t;
     if (!allocated() || !setUpTriangle(a, b, c, width_, height_, t)) return;
+    fill(t);
+}
+
+void SoftwareRasterizer::fill(const TriangleSetup& t) {
     const RowTarget target{depth_.data(), back_.data(), width_};
     if (fillSmallBox(t, path_, target)) return;
     RowWalk walk(t, path_);
@@ -529,12 +555,40 @@ void SoftwareRasterizer::drawTriangle(const Vertex3d& a, const Vertex3d& b, cons
 
 void SoftwareRasterizer::drawSnappedTriangle(const Vertex3d& a, const Vertex3d& b,
                                              const Vertex3d& c) {
-    Vertex3d plain[3] = {a, b, c};
-    for (Vertex3d& v : plain) {
-        v.screenX = snapToGrid(v.screenX);
-        v.screenY = snapToGrid(v.screenY);
+    TriangleSetup t;
+    if (!allocated() || !setUpPreparedTriangle(prepareSnappedVertex(a), prepareSnappedVertex(b),
+                                               prepareSnappedVertex(c), width_, height_, t)) {
+        return;
     }
-    drawTriangle(plain[0], plain[1], plain[2]);
+    fill(t);
+}
+
+void SoftwareRasterizer::drawSnappedTriangles(const Vertex3d* vertices, int32_t vertexCount,
+                                              const int32_t* indices, int32_t triangleCount) {
+    if (!allocated() || vertexCount <= 0 || triangleCount <= 0) return;
+    const size_t count = static_cast<size_t>(vertexCount);
+    if (prepared_.size() < count) {
+        try {
+            prepared_.resize(count);  // grows to the largest mesh once, then is reused
+        } catch (const std::bad_alloc&) {
+            for (int32_t t = 0; t < triangleCount; ++t) {
+                const int32_t* corner = indices + static_cast<ptrdiff_t>(t) * 3;
+                if (!cornersIn(corner, vertexCount)) continue;
+                drawSnappedTriangle(vertices[corner[0]], vertices[corner[1]], vertices[corner[2]]);
+            }
+            return;
+        }
+    }
+    for (size_t i = 0; i < count; ++i) prepared_[i] = prepareSnappedVertex(vertices[i]);
+    for (int32_t t = 0; t < triangleCount; ++t) {
+        const int32_t* corner = indices + static_cast<ptrdiff_t>(t) * 3;
+        if (!cornersIn(corner, vertexCount)) continue;
+        TriangleSetup setup;
+        if (setUpPreparedTriangle(prepared_[static_cast<size_t>(corner[0])], prepared_[static_cast<size_t>(corner[1])],
+                                  prepared_[static_cast<size_t>(corner[2])], width_, height_, setup)) {
+            fill(setup);
+        }
+    }
 }
 
 void SoftwareRasterizer::swap() {

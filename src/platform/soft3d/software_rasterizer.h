@@ -29,12 +29,31 @@ struct TriangleSetup {
     float k2[4];
 };
 
+// A vertex made ready for set-up once, however many triangles share it: its coordinates in
+// 1/16 pixels (each snapped to the nearest, limited to +-2^20 pixels), and its reciprocal
+// depth and colour limited to what set-up takes. `usable` is false when a coordinate is not a
+// number; a triangle with such a corner draws nothing.
+struct PreparedVertex {
+    int64_t x;
+    int64_t y;
+    float values[4];  // reciprocal depth, red, green, blue
+    bool usable;
+};
+// With plain screen coordinates, and with each first snapped to the nearest 1/16 pixel with
+// ties to the even sixteenth, as the 3D device takes them.
+PreparedVertex prepareVertex(const Vertex3d& v);
+PreparedVertex prepareSnappedVertex(const Vertex3d& v);
+
 // Sets up a triangle with plain screen coordinates (no snap bias) for a screen of the given
 // size. False when nothing of it can be drawn: no area, off the screen, or a coordinate that
 // is not a number. Coordinates are snapped to the nearest 1/16 pixel and limited to
 // +-2^20 pixels, far enough off any screen for the edge arithmetic to stay exact.
 bool setUpTriangle(const Vertex3d& a, const Vertex3d& b, const Vertex3d& c, int32_t width,
                    int32_t height, TriangleSetup& out);
+
+// The same from prepared vertices; setUpTriangle is this after prepareVertex.
+bool setUpPreparedTriangle(const PreparedVertex& a, const PreparedVertex& b, const PreparedVertex& c,
+                           int32_t width, int32_t height, TriangleSetup& out);
 
 // The value of edge i at the centre of pixel (px, py), computed directly.
 int64_t edgeValueAt(const TriangleSetup& t, int32_t i, int32_t px, int32_t py);
@@ -72,6 +91,10 @@ class SoftwareRasterizer {
     // A triangle as the 3D device draws it: plain screen coordinates, each first snapped to
     // the nearest 1/16 pixel with ties to the even sixteenth, then drawn as drawTriangle does.
     void drawSnappedTriangle(const Vertex3d& a, const Vertex3d& b, const Vertex3d& c);
+    // Triangles as Device3d::drawTriangles takes them, each drawn as drawSnappedTriangle draws
+    // it; every vertex is prepared once, however many triangles share it.
+    void drawSnappedTriangles(const Vertex3d* vertices, int32_t vertexCount, const int32_t* indices,
+                              int32_t triangleCount);
     // The back buffer becomes the front one.
     void swap();
 
@@ -84,12 +107,16 @@ class SoftwareRasterizer {
     const float* depth() const { return depth_.empty() ? nullptr : depth_.data(); }
 
   private:
+    // A set-up triangle's pixels, on the chosen path.
+    void fill(const TriangleSetup& t);
+
     int32_t width_;
     int32_t height_;
     std::vector<uint8_t> front_;
     std::vector<uint8_t> back_;
     std::vector<float> depth_;
     RasterPath path_;
+    std::vector<PreparedVertex> prepared_;  // drawSnappedTriangles' vertices, kept between frames
 };
 
 }  // namespace lv
