@@ -61,26 +61,43 @@ TEST(ScaledAreaTest, FillsTheLargestFourByThreeAreaThatFitsCentred) {
     }
 }
 
+// A scaler case: a width x height picture enlarged `factor` times, or for a factor of 0
+// stretched by a fraction to fill the given output.
+struct ScaleCase {
+    int32_t width, height, factor, outputWidth = 0, outputHeight = 0;
+};
+
+ScaledArea areaOf(const ScaleCase& c) {
+    if (c.factor == 0) return scaledAreaFor(c.width, c.outputWidth, c.outputHeight);
+    ScaledArea area;
+    area.factor = c.factor;
+    area.width = c.width * c.factor;
+    area.height = c.width * 3 / 4 * c.factor;
+    return area;
+}
+
+std::string nameOf(const ScaleCase& c) {
+    return std::to_string(c.width) + "x" + std::to_string(c.height) + " times " + std::to_string(c.factor);
+}
+
+std::vector<uint32_t> testColours() {
+    std::vector<uint32_t> colours(256);
+    for (uint32_t i = 0; i < 256; ++i) colours[i] = 0x80000000u ^ (i * 0x01030507u);
+    return colours;
+}
+
 // Every factor the scalers spell out and one they do not, pictures of 4:3 and of other
 // proportions (rows repeated unevenly), odd widths, and texture rows with padding: the
 // enlarged texels equal the plain texel-by-texel form, and the padding is left alone.
 TEST(PictureScalerTest, MatchesThePlainFormAtEveryFactorAndProportion) {
-    // A factor of 0: the stretch by a fraction that fills the given output.
-    const struct {
-        int32_t width, height, factor, outputWidth = 0, outputHeight = 0;
-    } cases[] = {{8, 6, 1}, {8, 6, 2}, {8, 6, 3}, {8, 6, 5}, {320, 200, 4}, {12, 5, 2}, {7, 9, 3}, {640, 480, 2},
+    const ScaleCase cases[] = {{8, 6, 1}, {8, 6, 2}, {8, 6, 3}, {8, 6, 5}, {320, 200, 4}, {12, 5, 2}, {7, 9, 3}, {640, 480, 2},
                  {800, 600, 0, 1280, 1024}, {640, 480, 0, 1920, 1080}, {320, 200, 0, 1366, 768}, {8, 6, 0, 13, 11}};
-    std::vector<uint32_t> colours(256);
-    for (uint32_t i = 0; i < 256; ++i) colours[i] = 0x80000000u ^ (i * 0x01030507u);
+    const std::vector<uint32_t> colours = testColours();
     const TexelLayout layouts[] = {{0xFF000000u, 16, 8, 0}, {0, 0, 8, 16}, {0xFFu, 24, 16, 8}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " times " + std::to_string(c.factor));
-        ScaledArea area;
-        area.factor = c.factor;
-        area.width = c.width * c.factor;
-        area.height = c.width * 3 / 4 * c.factor;
+        SCOPED_TRACE(nameOf(c));
+        const ScaledArea area = areaOf(c);
         if (c.factor == 0) {
-            area = scaledAreaFor(c.width, c.outputWidth, c.outputHeight);
             ASSERT_EQ(area.factor, 0);
             ASSERT_GT(area.width, c.width);
         }
@@ -110,18 +127,11 @@ TEST(PictureScalerTest, MatchesThePlainFormAtEveryFactorAndProportion) {
 // picture in full, whatever changed: single pixels at the ends of rows and runs, whole rows,
 // nothing, everything; and the kept picture becomes the new one.
 TEST(PictureScalerTest, WritingOnlyWhatChangedMatchesThePlainForm) {
-    const struct {
-        int32_t width, height, factor, outputWidth = 0, outputHeight = 0;
-    } cases[] = {{640, 480, 2}, {37, 20, 2}, {8, 6, 2}, {12, 9, 3}, {8, 6, 1}, {800, 600, 0, 1280, 1024}};
-    std::vector<uint32_t> colours(256);
-    for (uint32_t i = 0; i < 256; ++i) colours[i] = 0x80000000u ^ (i * 0x01030507u);
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " times " + std::to_string(c.factor));
-        ScaledArea area;
-        area.factor = c.factor;
-        area.width = c.width * c.factor;
-        area.height = c.width * 3 / 4 * c.factor;
-        if (c.factor == 0) area = scaledAreaFor(c.width, c.outputWidth, c.outputHeight);
+    const ScaleCase cases[] = {{640, 480, 2}, {37, 20, 2}, {8, 6, 2}, {12, 9, 3}, {8, 6, 1}, {800, 600, 0, 1280, 1024}};
+    const std::vector<uint32_t> colours = testColours();
+    for (const ScaleCase& c : cases) {
+        SCOPED_TRACE(nameOf(c));
+        const ScaledArea area = areaOf(c);
         const int32_t sourcePitch = c.width + 3, destPitch = area.width * 4 + 4;
         std::vector<uint8_t> picture(static_cast<size_t>(sourcePitch) * c.height);
         for (size_t i = 0; i < picture.size(); ++i) picture[i] = static_cast<uint8_t>(i * 37 + i / 7);
