@@ -90,8 +90,10 @@ std::vector<uint32_t> testColours() {
 // proportions (rows repeated unevenly), odd widths, and texture rows with padding: the
 // enlarged texels equal the plain texel-by-texel form, and the padding is left alone.
 TEST(PictureScalerTest, MatchesThePlainFormAtEveryFactorAndProportion) {
-    const ScaleCase cases[] = {{8, 6, 1}, {8, 6, 2}, {8, 6, 3}, {8, 6, 5}, {320, 200, 4}, {12, 5, 2}, {7, 9, 3}, {640, 480, 2},
-                 {800, 600, 0, 1280, 1024}, {640, 480, 0, 1920, 1080}, {320, 200, 0, 1366, 768}, {8, 6, 0, 13, 11}};
+    const ScaleCase cases[] = {{8, 6, 1},    {8, 6, 2},   {8, 6, 3},  {8, 6, 5},
+                               {320, 200, 4}, {12, 5, 2}, {7, 9, 3},  {640, 480, 2},
+                               {800, 600, 0, 1280, 1024}, {640, 480, 0, 1920, 1080},
+                               {320, 200, 0, 1366, 768},  {8, 6, 0, 13, 11}};
     const std::vector<uint32_t> colours = testColours();
     const TexelLayout layouts[] = {{0xFF000000u, 16, 8, 0}, {0, 0, 8, 16}, {0xFFu, 24, 16, 8}};
     for (const auto& c : cases) {
