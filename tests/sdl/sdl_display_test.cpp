@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/sdl/sdl_display.h"
+#include "platform/sdl/sdl_messages.h"
 #include "sdl_test_env.h"
 
 namespace lv {
@@ -344,6 +345,42 @@ TEST_F(SdlDisplayWindowTest, ShowsEachPictureWholeWhenOnlyPartsChange) {
     ASSERT_EQ(display->presentRgb(red.data()), DisplayState::Shown);
     showIndexOne();
     expectWindow("after a 3D frame");
+    display->close();
+}
+
+// A window uncovered, restored or shown again may have lost what was on it: the picture after
+// such an event is written whole, bars included, even where it did not change.
+TEST_F(SdlDisplayWindowTest, WritesThePictureWholeAfterTheWindowMayHaveLostIt) {
+    ASSERT_TRUE(display->open(320, 240));
+    SDL_SetWindowSize(window, 700, 480);
+    showIndexOne();
+    SdlMessages messages(display.get(), window);
+    for (const SDL_WindowEventID id : {SDL_WINDOWEVENT_EXPOSED, SDL_WINDOWEVENT_RESTORED, SDL_WINDOWEVENT_SHOWN}) {
+        SCOPED_TRACE(static_cast<int>(id));
+        SDL_Surface* surface = SDL_GetWindowSurface(window);
+        ASSERT_NE(surface, nullptr);
+        std::memset(surface->pixels, 0x55, static_cast<size_t>(surface->pitch) * static_cast<size_t>(surface->h));
+        SDL_Event event{};
+        event.type = SDL_WINDOWEVENT;
+        event.window.event = static_cast<Uint8>(id);
+        event.window.windowID = SDL_GetWindowID(window);
+        ASSERT_EQ(SDL_PushEvent(&event), 1);
+        WindowMessage message;
+        while (messages.peek(message)) {
+        }
+        showIndexOne();
+        int w = 0, h = 0;
+        const std::vector<uint32_t> shot = readWindow(w, h);
+        ASSERT_EQ(w, 700);
+        int64_t wrong = 0;
+        for (int32_t y = 0; y < h; ++y) {
+            for (int32_t x = 0; x < w; ++x) {
+                const uint32_t expected = x >= 30 && x < 670 ? 0xFFC86432u : 0xFF000000u;
+                wrong += shot[static_cast<size_t>(y) * w + x] != expected ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+    }
     display->close();
 }
 

@@ -46,6 +46,12 @@ class SdlDisplay : public Display {
     // The renderer lost its textures or targets: the next picture is not shown, and the
     // texture is made again for the one after.
     void markLost() { lost_ = open_; }
+    // The window may no longer hold what was last presented (it was resized, restored, shown
+    // again or uncovered): the next picture clears the bars and is written whole.
+    void repaintWhole() {
+        windowPicture_ = nullptr;
+        clearedWidth_ = clearedHeight_ = 0;
+    }
 
   private:
     void takeWindow();

@@ -19,6 +19,21 @@ constexpr KeyPlace kKeyPlaces[kKeyCount] = {
     {SDLK_x, SDL_SCANCODE_X},
 };
 
+// Window events after which the window may not hold the last picture any more.
+bool asksForWholeRepaint(uint8_t windowEvent) {
+    switch (windowEvent) {
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_RESIZED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            return true;
+        default:
+            return false;
+    }
+}
+
 }  // namespace
 
 SdlMessages::SdlMessages(SdlDisplay* display, SDL_Window* window) : display_(display), window_(window) {
@@ -61,6 +76,7 @@ bool SdlMessages::translate(const SDL_Event& event, WindowMessage& out) {
         case SDL_WINDOWEVENT: {
             // Other windows (the splash) have no say in the main window's messages.
             if (window_ != nullptr && event.window.windowID != SDL_GetWindowID(window_)) return false;
+            if (display_ != nullptr && asksForWholeRepaint(event.window.event)) display_->repaintWhole();
             const uint32_t flags = window_ != nullptr ? SDL_GetWindowFlags(window_) : 0;
             waitingCount_ = translateWindowEvent(event.window, flags, waiting_);
             waitingNext_ = 0;
