@@ -412,6 +412,17 @@ int64_t differingPixels(const SoftwareRasterizer& a, const SoftwareRasterizer& b
 // widths that are not a multiple of a group leave a part group at the end of each row.
 class RasterPathTest : public ::testing::TestWithParam<RasterPath> {};
 
+// A rasterizer on the path under test beside one for the plain per-pixel form, of one size.
+struct RasterPair {
+    RasterPair(int32_t width, int32_t height, RasterPath path) : fast(width, height), plain(width, height) {
+        ready = fast.allocate() && plain.allocate();
+        fast.usePath(path);
+    }
+    SoftwareRasterizer fast;
+    SoftwareRasterizer plain;
+    bool ready = false;
+};
+
 TEST_P(RasterPathTest, MatchesTheReferenceOnRandomTriangles) {
     if (!rasterPathRuns(GetParam())) GTEST_SKIP() << "this processor lacks the path";
     struct Screen {
@@ -421,11 +432,10 @@ TEST_P(RasterPathTest, MatchesTheReferenceOnRandomTriangles) {
     std::mt19937 random(12345);
     for (const Screen& screen : screens) {
         SCOPED_TRACE(std::to_string(screen.width) + "x" + std::to_string(screen.height));
-        SoftwareRasterizer fast(screen.width, screen.height);
-        SoftwareRasterizer plain(screen.width, screen.height);
-        ASSERT_TRUE(fast.allocate());
-        ASSERT_TRUE(plain.allocate());
-        fast.usePath(GetParam());
+        RasterPair pair(screen.width, screen.height, GetParam());
+        ASSERT_TRUE(pair.ready);
+        SoftwareRasterizer& fast = pair.fast;
+        SoftwareRasterizer& plain = pair.plain;
         ASSERT_EQ(fast.path(), GetParam());
         const float w = static_cast<float>(screen.width), h = static_cast<float>(screen.height);
         std::uniform_real_distribution<float> acrossX(-0.5f * w, 1.5f * w), acrossY(-0.5f * h, 1.5f * h);
@@ -478,11 +488,10 @@ TEST_P(RasterPathTest, MatchesTheReferenceOnAJitteredGrid) {
     std::uniform_real_distribution<float> jitter(-0.7f, 0.7f), depth(0.01f, 1.0f), colour(-5.0f, 260.0f);
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
-        SoftwareRasterizer fast(c.width, c.height);
-        SoftwareRasterizer plain(c.width, c.height);
-        ASSERT_TRUE(fast.allocate());
-        ASSERT_TRUE(plain.allocate());
-        fast.usePath(GetParam());
+        RasterPair pair(c.width, c.height, GetParam());
+        ASSERT_TRUE(pair.ready);
+        SoftwareRasterizer& fast = pair.fast;
+        SoftwareRasterizer& plain = pair.plain;
         const int32_t across = static_cast<int32_t>(c.width / c.cell) + 3;
         const int32_t down = static_cast<int32_t>(c.height / c.cell) + 3;
         std::vector<Vertex3d> grid(static_cast<size_t>(across * down));

@@ -238,6 +238,21 @@ protected:
         SDL_RenderSetLogicalSize(renderer, logicalW, logicalH);
         return argb;
     }
+    // How many texels of the window, which must be width x height, differ from expected(x, y).
+    template <typename Expected>
+    int64_t wrongTexels(int width, int height, Expected expected) {
+        int w = 0, h = 0;
+        const std::vector<uint32_t> shot = readWindow(w, h);
+        if (w != width || h != height) {
+            ADD_FAILURE() << "the window is " << w << "x" << h;
+            return -1;
+        }
+        int64_t wrong = 0;
+        for (int32_t y = 0; y < h; ++y) {
+            for (int32_t x = 0; x < w; ++x) wrong += shot[static_cast<size_t>(y) * w + x] != expected(x, y) ? 1 : 0;
+        }
+        return wrong;
+    }
     void showIndexOne() { ASSERT_EQ(display->present(pixels.data(), 320, palette), DisplayState::Shown); }
 
     SDL_Window* window = nullptr;
@@ -295,20 +310,13 @@ TEST_F(SdlDisplayWindowTest, EnlargesThePictureByAWholeFactorCentred) {
             ASSERT_EQ(kind == 0 ? display->present(pixels.data(), 320, palette) : display->presentRgb(rgb.data()),
                       DisplayState::Shown);
         }
-        int w = 0, h = 0;
-        const std::vector<uint32_t> shot = readWindow(w, h);
-        ASSERT_EQ(w, 700);
-        ASSERT_EQ(h, 480);
-        int64_t wrong = 0;
-        for (int32_t y = 0; y < h; ++y) {
-            for (int32_t x = 0; x < w; ++x) {
-                const bool inside = x >= 30 && x < 670;
-                const uint32_t expected =
-                    inside ? paletteArgb(pixels[static_cast<size_t>(y / 2) * 320 + (x - 30) / 2]) : 0xFF000000u;
-                wrong += shot[static_cast<size_t>(y) * w + x] != expected ? 1 : 0;
-            }
-        }
-        EXPECT_EQ(wrong, 0);
+        EXPECT_EQ(wrongTexels(700, 480,
+                              [&](int32_t x, int32_t y) {
+                                  return x >= 30 && x < 670
+                                             ? paletteArgb(pixels[static_cast<size_t>(y / 2) * 320 + (x - 30) / 2])
+                                             : 0xFF000000u;
+                              }),
+                  0);
     }
     display->close();
 }
@@ -321,18 +329,13 @@ TEST_F(SdlDisplayWindowTest, ShowsEachPictureWholeWhenOnlyPartsChange) {
     palette[6] = 7;  // index 2
     const std::vector<uint8_t> red(pixels.size() * 3, 0);
     const auto expectWindow = [&](const char* what) {
-        int w = 0, h = 0;
-        const std::vector<uint32_t> shot = readWindow(w, h);
-        ASSERT_EQ(w, 640);
-        int64_t wrong = 0;
-        for (int32_t y = 0; y < h; ++y) {
-            for (int32_t x = 0; x < w; ++x) {
-                const uint8_t index = pixels[static_cast<size_t>(y / 2) * 320 + x / 2];
-                const uint32_t expected = index == 1 ? 0xFFC86432u : 0xFF070000u;
-                wrong += shot[static_cast<size_t>(y) * w + x] != expected ? 1 : 0;
-            }
-        }
-        EXPECT_EQ(wrong, 0) << what;
+        EXPECT_EQ(wrongTexels(640, 480,
+                              [&](int32_t x, int32_t y) {
+                                  const uint8_t index = pixels[static_cast<size_t>(y / 2) * 320 + x / 2];
+                                  return index == 1 ? 0xFFC86432u : 0xFF070000u;
+                              }),
+                  0)
+            << what;
     };
     showIndexOne();
     pixels[5 * 320 + 17] = 2;
@@ -369,17 +372,8 @@ TEST_F(SdlDisplayWindowTest, WritesThePictureWholeAfterTheWindowMayHaveLostIt) {
         while (messages.peek(message)) {
         }
         showIndexOne();
-        int w = 0, h = 0;
-        const std::vector<uint32_t> shot = readWindow(w, h);
-        ASSERT_EQ(w, 700);
-        int64_t wrong = 0;
-        for (int32_t y = 0; y < h; ++y) {
-            for (int32_t x = 0; x < w; ++x) {
-                const uint32_t expected = x >= 30 && x < 670 ? 0xFFC86432u : 0xFF000000u;
-                wrong += shot[static_cast<size_t>(y) * w + x] != expected ? 1 : 0;
-            }
-        }
-        EXPECT_EQ(wrong, 0);
+        EXPECT_EQ(wrongTexels(700, 480, [](int32_t x, int32_t) { return x >= 30 && x < 670 ? 0xFFC86432u : 0xFF000000u; }),
+                  0);
     }
     display->close();
 }
@@ -393,13 +387,7 @@ TEST_F(SdlDisplayWindowTest, ShrinksThePictureThroughTheTextureInASmallWindow) {
     palette[3] = 20;
     SDL_SetWindowSize(window, 200, 150);
     showIndexOne();
-    int w = 0, h = 0;
-    const std::vector<uint32_t> shot = readWindow(w, h);
-    ASSERT_EQ(w, 200);
-    ASSERT_EQ(h, 150);
-    int64_t wrong = 0;
-    for (const uint32_t texel : shot) wrong += texel != 0xFF146432u ? 1 : 0;
-    EXPECT_EQ(wrong, 0) << "every texel in the new colour";
+    EXPECT_EQ(wrongTexels(200, 150, [](int32_t, int32_t) { return 0xFF146432u; }), 0) << "every texel in the new colour";
     display->close();
 }
 

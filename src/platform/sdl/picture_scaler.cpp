@@ -246,8 +246,9 @@ void scaleRgbRows(const uint8_t* rgb, int32_t width, int32_t height, const Texel
         scaleRows(height, area, dest, destPitch, [&](int32_t sy, uint32_t* d, uint32_t* second) {
             const uint8_t* s = rgb + static_cast<size_t>(sy) * static_cast<size_t>(width) * 3;
             const int32_t done = doubleRgbFoursSsse3(s, width, order, l.opaque, d, second);
+            uint32_t* secondRest = second == nullptr ? nullptr : second + 2 * done;
             widenRgbRow(s + 3 * done, width - done, l, order,
-                        [&](auto texelAt) { doubleRow(width - done, d + 2 * done, second == nullptr ? nullptr : second + 2 * done, texelAt); });
+                        [&](auto texelAt) { doubleRow(width - done, d + 2 * done, secondRest, texelAt); });
         });
         return;
     }
