@@ -8,12 +8,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <future>
 #include <thread>
 
 #include "platform/cd/disc_source.h"
 #include "support/cd_image_writer.h"
+#include "support/environment.h"
 #include "support/startup_temp_dir.h"
 
 namespace lv::test {
@@ -128,27 +130,54 @@ TEST(CdImageFiles, ASheetWithAByteOrderMarkOpens) {
     EXPECT_EQ(o.firstSector, firstToneSector({150, 75}));
 }
 
+// Points the temporary folder at a folder of the test's own while it lives, so that images
+// other tests open at the same time do not show in its count.
+class OwnTemporaryFolder {
+public:
+    explicit OwnTemporaryFolder(const std::filesystem::path& folder) {
+        std::filesystem::create_directory(folder);
+        for (const char* name : kNames) {
+            const char* value = std::getenv(name);
+            saved_.emplace_back(value != nullptr, value != nullptr ? value : "");
+            setEnvironment(name, folder.string());
+        }
+    }
+    ~OwnTemporaryFolder() {
+        for (size_t i = 0; i < std::size(kNames); ++i) {
+            if (saved_[i].first) setEnvironment(kNames[i], saved_[i].second);
+            else unsetEnvironment(kNames[i]);
+        }
+    }
+    OwnTemporaryFolder(const OwnTemporaryFolder&) = delete;
+    OwnTemporaryFolder& operator=(const OwnTemporaryFolder&) = delete;
+
+private:
+    static constexpr const char* kNames[] = {"TMPDIR", "TMP", "TEMP"};
+    std::vector<std::pair<bool, std::string>> saved_;
+};
+
 TEST(CdImageFiles, ThePrivateCopyIsGoneWhenTheImageCloses) {
     ScopedTempDir dir;
     const std::filesystem::path sheet = writeToneImage(dir.path(), "tones", {150});
+    const OwnTemporaryFolder temporary(dir.path() / "temporary");
+    ASSERT_TRUE(std::filesystem::equivalent(std::filesystem::temp_directory_path(), dir.path() / "temporary"));
     auto count = [] {
         size_t n = 0;
         for (const auto& e : std::filesystem::directory_iterator(std::filesystem::temp_directory_path()))
             n += e.path().filename().string().rfind("lumivex98-image-", 0) == 0;
         return n;
     };
-    const size_t before = count();
     {
         std::unique_ptr<DiscSource> source = createCdioSource({true, sheet.string()});
         DiscTracks toc;
         std::string detail;
         ASSERT_EQ(source->open(toc, detail), CdResult::Ok) << detail;
-        EXPECT_EQ(count(), before + 1);
+        EXPECT_EQ(count(), 1u);
         source->close();
-        EXPECT_EQ(count(), before);
+        EXPECT_EQ(count(), 0u);
         ASSERT_EQ(source->open(toc, detail), CdResult::Ok) << detail;
     }
-    EXPECT_EQ(count(), before);
+    EXPECT_EQ(count(), 0u);
 }
 
 }  // namespace
