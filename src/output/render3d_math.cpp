@@ -327,7 +327,7 @@ void drawParticleCloud(Device3d& device, Render3dState& state, const Particle* p
     for (int32_t from = 0; from < count; from += kCloudBlock) {
         const int32_t block = std::min(kCloudBlock, count - from);
         const int32_t drawn = cloudPoints(particles + from, block, view, bufferWidth, bufferHeight, palette, true, points);
-        for (int32_t i = 0; i < drawn; ++i) device.drawPoint(points[i]);
+        device.drawPoints(points, drawn);
     }
 }
 

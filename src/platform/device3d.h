@@ -57,6 +57,13 @@ class Device3d {
     // Does nothing when the device is not open.
     virtual void drawPoint(const Vertex3d& vertex) = 0;
 
+    // Draws `count` points in order, each exactly as drawPoint draws it; a later point wins
+    // a tie no more than drawPoint would let it. Does nothing when not open. This form draws
+    // them one call at a time, for devices that gain nothing from seeing them together.
+    virtual void drawPoints(const Vertex3d* vertices, int32_t count) {
+        for (int32_t i = 0; i < count; ++i) drawPoint(vertices[i]);
+    }
+
     // Draws a Gouraud-shaded triangle into the back buffer. The vertices' screen coordinates
     // are first snapped to the nearest point of a 1/16-pixel grid (a tie goes to the even
     // sixteenth); they may come in either winding. A pixel is drawn when its centre lies inside the

@@ -570,6 +570,31 @@ TEST_P(RasterPathTest, TrianglesFromAnIndexListMatchOneAtATime) {
     EXPECT_GT(countDrawn(together), 203 * 97 / 2) << "the case draws something";
 }
 
+// Points drawn together draw what the same points draw one call at a time: many on a few
+// pixels of a small screen, so that later ones meet earlier ones of equal, nearer and farther
+// depths, within a batch and across batches; some off the screen or not numbers.
+TEST(RasterPoints, PointsDrawnTogetherMatchOneAtATime) {
+    SoftwareRasterizer together(13, 7);
+    SoftwareRasterizer single(13, 7);
+    ASSERT_TRUE(together.allocate());
+    ASSERT_TRUE(single.allocate());
+    std::mt19937 random(99);
+    std::uniform_real_distribution<float> acrossX(-2.0f, 15.0f), acrossY(-2.0f, 9.0f), colour(-5.0f, 260.0f);
+    std::uniform_int_distribution<int32_t> depth(-1, 4);  // few values, so ties are common
+    std::vector<Vertex3d> points(500);
+    for (size_t i = 0; i < points.size(); ++i) {
+        Vertex3d& p = points[i];
+        p = {acrossX(random), acrossY(random), static_cast<float>(depth(random)) / 2.0f, colour(random),
+             colour(random), colour(random)};
+        if (i % 11 == 3) p.screenX = kNaN;
+        if (i % 23 == 5) p.reciprocalDepth = kNaN;
+    }
+    together.drawPoints(points.data(), static_cast<int32_t>(points.size()));
+    for (const Vertex3d& p : points) single.drawPoint(p);
+    EXPECT_EQ(differingPixels(together, single), 0);
+    EXPECT_GT(countDrawn(together), 13 * 7 / 2) << "the case draws something";
+}
+
 INSTANTIATE_TEST_SUITE_P(Paths, RasterPathTest,
                          ::testing::Values(RasterPath::Plain, RasterPath::Sse2, RasterPath::Avx2),
                          [](const ::testing::TestParamInfo<RasterPath>& param) {

@@ -30,6 +30,10 @@ void RasterDevice3d::drawPoint(const Vertex3d& vertex) {
     if (open_) rasterizer_.drawPoint(vertex);
 }
 
+void RasterDevice3d::drawPoints(const Vertex3d* vertices, int32_t count) {
+    if (open_) rasterizer_.drawPoints(vertices, count);
+}
+
 void RasterDevice3d::drawTriangle(const Vertex3d& a, const Vertex3d& b, const Vertex3d& c) {
     if (open_) rasterizer_.drawSnappedTriangle(a, b, c);
 }

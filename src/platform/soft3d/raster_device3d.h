@@ -21,6 +21,7 @@ class RasterDevice3d : public Device3d {
     bool isOpen() const override { return open_; }
     void clear(uint8_t red, uint8_t green, uint8_t blue) override;
     void drawPoint(const Vertex3d& vertex) override;
+    void drawPoints(const Vertex3d* vertices, int32_t count) override;
     void drawTriangle(const Vertex3d& a, const Vertex3d& b, const Vertex3d& c) override;
     void drawTriangles(const Vertex3d* vertices, int32_t vertexCount, const int32_t* indices,
                        int32_t triangleCount) override;

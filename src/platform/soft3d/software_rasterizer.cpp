@@ -498,17 +498,20 @@ void SoftwareRasterizer::clear(uint8_t red, uint8_t green, uint8_t blue) {
     std::fill(depth_.begin(), depth_.end(), 0.0f);
 }
 
-void SoftwareRasterizer::drawPoint(const Vertex3d& vertex) {
-    if (!allocated()) return;
+bool SoftwareRasterizer::pixelOf(const Vertex3d& vertex, size_t& at) const {
     const float x = vertex.screenX;
     const float y = vertex.screenY;
     if (!(x >= 0.0f && x < static_cast<float>(width_) && y >= 0.0f &&
           y < static_cast<float>(height_))) {
-        return;
+        return false;
     }
     const int32_t px = static_cast<int32_t>(x);
     const int32_t py = static_cast<int32_t>(y);
-    const size_t at = static_cast<size_t>(py) * static_cast<size_t>(width_) + static_cast<size_t>(px);
+    at = static_cast<size_t>(py) * static_cast<size_t>(width_) + static_cast<size_t>(px);
+    return true;
+}
+
+void SoftwareRasterizer::plot(const Vertex3d& vertex, size_t at) {
     const float depth = depthIn(vertex.reciprocalDepth);
     if (!(depth > depth_[at])) return;
     depth_[at] = depth;
@@ -516,6 +519,43 @@ void SoftwareRasterizer::drawPoint(const Vertex3d& vertex) {
     pixel[0] = roundColour(colourIn(vertex.red));
     pixel[1] = roundColour(colourIn(vertex.green));
     pixel[2] = roundColour(colourIn(vertex.blue));
+}
+
+void SoftwareRasterizer::drawPoint(const Vertex3d& vertex) {
+    size_t at = 0;
+    if (allocated() && pixelOf(vertex, at)) plot(vertex, at);
+}
+
+namespace {
+
+// Points whose pixels are asked for together before the first of them is drawn.
+constexpr int32_t kPointBatch = 32;
+// Marks a point that lies off the screen.
+constexpr size_t kOffScreen = ~size_t{0};
+
+}  // namespace
+
+void SoftwareRasterizer::drawPoints(const Vertex3d* vertices, int32_t count) {
+    if (!allocated()) return;
+    // Scattered points miss the caches one by one; finding a batch's pixels first lets their
+    // memory be fetched side by side. They are then drawn in their order, as one at a time.
+    size_t at[kPointBatch];
+    for (int32_t from = 0; from < count; from += kPointBatch) {
+        const int32_t batch = std::min(kPointBatch, count - from);
+        for (int32_t i = 0; i < batch; ++i) {
+            if (!pixelOf(vertices[from + i], at[i])) {
+                at[i] = kOffScreen;
+                continue;
+            }
+#if defined(__GNUC__)
+            __builtin_prefetch(&depth_[at[i]], 1);
+            __builtin_prefetch(&back_[at[i] * 3], 1);
+#endif
+        }
+        for (int32_t i = 0; i < batch; ++i) {
+            if (at[i] != kOffScreen) plot(vertices[from + i], at[i]);
+        }
+    }
 }
 
 void SoftwareRasterizer::drawTriangleReference(const Vertex3d& a, const Vertex3d& b,

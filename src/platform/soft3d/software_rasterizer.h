@@ -2,6 +2,7 @@
 // Our own rasterizer for the 3D device: a double-buffered RGB colour buffer and a depth
 // buffer, filled with Gouraud-shaded triangles and points. Used by every backend of the
 // 3D device, so that all of them show the same pixels.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -80,6 +81,8 @@ class SoftwareRasterizer {
     void clear(uint8_t red, uint8_t green, uint8_t blue);
     // The pixel holding (screenX, screenY), if it is on the screen and nearer.
     void drawPoint(const Vertex3d& vertex);
+    // Points in order, each drawn as drawPoint draws it.
+    void drawPoints(const Vertex3d* vertices, int32_t count);
     // Triangles with plain screen coordinates: the fast path, and the plain per-pixel form
     // it must match pixel for pixel.
     void drawTriangle(const Vertex3d& a, const Vertex3d& b, const Vertex3d& c);
@@ -107,6 +110,10 @@ class SoftwareRasterizer {
     const float* depth() const { return depth_.empty() ? nullptr : depth_.data(); }
 
   private:
+    // The pixel holding a point, as an index into the depth buffer; false off the screen.
+    bool pixelOf(const Vertex3d& vertex, size_t& at) const;
+    // A point on the screen at pixel `at`: depth-tested, then colour and depth written.
+    void plot(const Vertex3d& vertex, size_t at);
     // A set-up triangle's pixels, on the chosen path.
     void fill(const TriangleSetup& t);
 
