@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <future>
+#include <optional>
 #include <thread>
 
 #include "platform/cd/disc_source.h"
@@ -131,53 +132,54 @@ TEST(CdImageFiles, ASheetWithAByteOrderMarkOpens) {
 }
 
 // Points the temporary folder at a folder of the test's own while it lives, so that images
-// other tests open at the same time do not show in its count.
+// other tests open at the same time (the tests run side by side in processes of their own) do
+// not show in its count. On Windows the tests run one after another in one process, and the
+// folder stays where it is.
 class OwnTemporaryFolder {
 public:
-    explicit OwnTemporaryFolder(const std::filesystem::path& folder) {
+    explicit OwnTemporaryFolder([[maybe_unused]] const std::filesystem::path& folder) {
+#ifndef _WIN32
         std::filesystem::create_directory(folder);
-        for (const char* name : kNames) {
-            const char* value = std::getenv(name);
-            saved_.emplace_back(value != nullptr, value != nullptr ? value : "");
-            setEnvironment(name, folder.string());
-        }
+        const char* value = std::getenv("TMPDIR");
+        saved_ = value != nullptr ? std::optional<std::string>(value) : std::nullopt;
+        setEnvironment("TMPDIR", folder.string());
+#endif
     }
     ~OwnTemporaryFolder() {
-        for (size_t i = 0; i < std::size(kNames); ++i) {
-            if (saved_[i].first) setEnvironment(kNames[i], saved_[i].second);
-            else unsetEnvironment(kNames[i]);
-        }
+#ifndef _WIN32
+        if (saved_) setEnvironment("TMPDIR", *saved_);
+        else unsetEnvironment("TMPDIR");
+#endif
     }
     OwnTemporaryFolder(const OwnTemporaryFolder&) = delete;
     OwnTemporaryFolder& operator=(const OwnTemporaryFolder&) = delete;
 
 private:
-    static constexpr const char* kNames[] = {"TMPDIR", "TMP", "TEMP"};
-    std::vector<std::pair<bool, std::string>> saved_;
+    std::optional<std::string> saved_;
 };
 
 TEST(CdImageFiles, ThePrivateCopyIsGoneWhenTheImageCloses) {
     ScopedTempDir dir;
     const std::filesystem::path sheet = writeToneImage(dir.path(), "tones", {150});
     const OwnTemporaryFolder temporary(dir.path() / "temporary");
-    ASSERT_TRUE(std::filesystem::equivalent(std::filesystem::temp_directory_path(), dir.path() / "temporary"));
     auto count = [] {
         size_t n = 0;
         for (const auto& e : std::filesystem::directory_iterator(std::filesystem::temp_directory_path()))
             n += e.path().filename().string().rfind("lumivex98-image-", 0) == 0;
         return n;
     };
+    const size_t before = count();
     {
         std::unique_ptr<DiscSource> source = createCdioSource({true, sheet.string()});
         DiscTracks toc;
         std::string detail;
         ASSERT_EQ(source->open(toc, detail), CdResult::Ok) << detail;
-        EXPECT_EQ(count(), 1u);
+        EXPECT_EQ(count(), before + 1);
         source->close();
-        EXPECT_EQ(count(), 0u);
+        EXPECT_EQ(count(), before);
         ASSERT_EQ(source->open(toc, detail), CdResult::Ok) << detail;
     }
-    EXPECT_EQ(count(), 0u);
+    EXPECT_EQ(count(), before);
 }
 
 }  // namespace
