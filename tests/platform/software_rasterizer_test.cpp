@@ -406,7 +406,7 @@ int64_t differingPixels(const SoftwareRasterizer& a, const SoftwareRasterizer& b
     return differing;
 }
 
-// Random triangles, on and off the screen, large and tiny, in both windings, with overlapping
+// Random triangles, on and off the screen, large, tiny and narrow but tall, in both windings, with overlapping
 // depths, some drawn twice at the same depth, some with corners far off (beyond what 32-bit
 // lanes hold): each path draws the same colours and depths as the plain per-pixel form. Screen
 // widths that are not a multiple of a group leave a part group at the end of each row.
@@ -451,8 +451,9 @@ TEST_P(RasterPathTest, MatchesTheReferenceOnRandomTriangles) {
                 for (int32_t k = 0; k < 3; ++k) {
                     Vertex3d& p = v[k];
                     const bool small = n % 3 == 0, huge = n % 17 == 5 && k == 0;
-                    p.screenX = huge ? farOff(random) : small ? cx + nearby(random) : acrossX(random);
-                    p.screenY = huge ? farOff(random) : small ? cy + nearby(random) : acrossY(random);
+                    const bool tall = n % 7 == 4;  // narrow and many rows high
+                    p.screenX = huge ? farOff(random) : small || tall ? cx + nearby(random) : acrossX(random);
+                    p.screenY = huge ? farOff(random) : small ? cy + nearby(random) : tall ? cy + 8 * nearby(random) : acrossY(random);
                     if (n % 4 == 1) {  // on the 1/16 grid, as the snap leaves them
                         p.screenX = std::round(p.screenX * 16) / 16;
                         p.screenY = std::round(p.screenY * 16) / 16;

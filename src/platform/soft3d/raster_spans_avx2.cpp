@@ -78,37 +78,79 @@ LV_AVX2_INLINE RowLanes rowLanesOf(const SpanSetup& s) {
     return l;
 }
 
+// The covered pixels of a group (edge values f1, f2 as floats): depth test, then depth and
+// colour written where it passes.
+LV_AVX2_INLINE void shadeGroup(const SpanSetup& s, __m256 f1, __m256 f2, __m256i covered, float* depth, uint8_t* rgb) {
+    const __m256 z = attribute(s, 0, f1, f2);
+    const __m256 old = _mm256_loadu_ps(depth);
+    const __m256 nearer = _mm256_and_ps(_mm256_castsi256_ps(covered), _mm256_cmp_ps(z, old, _CMP_GT_OQ));
+    if (_mm256_testz_ps(nearer, nearer)) return;
+    _mm256_storeu_ps(depth, _mm256_blendv_ps(old, z, nearer));
+    const __m256i red = colourOf(attribute(s, 1, f1, f2));
+    const __m256i green = colourOf(attribute(s, 2, f1, f2));
+    const __m256i blue = colourOf(attribute(s, 3, f1, f2));
+    const __m256i texels =
+        _mm256_or_si256(red, _mm256_or_si256(_mm256_slli_epi32(green, 8), _mm256_slli_epi32(blue, 16)));
+    blendTwentyFour(rgb, packTwelves(texels), packTwelves(_mm256_castps_si256(nearer)));
+}
+
+// The edge tests of a group: all bits of a lane set where each edge value is above its
+// threshold.
+LV_AVX2_INLINE __m256i coverOf(const __m256i e[3], const __m256i threshold[3]) {
+    return _mm256_and_si256(
+        _mm256_and_si256(_mm256_cmpgt_epi32(e[0], threshold[0]), _mm256_cmpgt_epi32(e[1], threshold[1])),
+        _mm256_cmpgt_epi32(e[2], threshold[2]));
+}
+
 // One row: `groups` groups from the pixel at `depth` and `rgb`, edge values `edge` there.
 LV_AVX2_INLINE void fillRow(const SpanSetup& s, const RowLanes& l, const int32_t edge[3], int32_t groups, float* depth,
                             uint8_t* rgb) {
     __m256i e[3];
-    const __m256i* groupStep = l.groupStep;
-    const __m256i* threshold = l.threshold;
     for (int32_t i = 0; i < 3; ++i) e[i] = _mm256_add_epi32(_mm256_set1_epi32(edge[i]), l.offset[i]);
     for (int32_t g = 0; g < groups; ++g, depth += kAvx2Group, rgb += 3 * kAvx2Group) {
-        const __m256i covered = _mm256_and_si256(
-            _mm256_and_si256(_mm256_cmpgt_epi32(e[0], threshold[0]), _mm256_cmpgt_epi32(e[1], threshold[1])),
-            _mm256_cmpgt_epi32(e[2], threshold[2]));
+        const __m256i covered = coverOf(e, l.threshold);
         const __m256 f1 = _mm256_cvtepi32_ps(e[1]);
         const __m256 f2 = _mm256_cvtepi32_ps(e[2]);
-        for (int32_t i = 0; i < 3; ++i) e[i] = _mm256_add_epi32(e[i], groupStep[i]);
+        for (int32_t i = 0; i < 3; ++i) e[i] = _mm256_add_epi32(e[i], l.groupStep[i]);
         if (_mm256_testz_si256(covered, covered)) continue;
-        const __m256 z = attribute(s, 0, f1, f2);
-        const __m256 old = _mm256_loadu_ps(depth);
-        const __m256 nearer = _mm256_and_ps(_mm256_castsi256_ps(covered), _mm256_cmp_ps(z, old, _CMP_GT_OQ));
-        if (_mm256_testz_ps(nearer, nearer)) continue;
-        _mm256_storeu_ps(depth, _mm256_blendv_ps(old, z, nearer));
-        const __m256i red = colourOf(attribute(s, 1, f1, f2));
-        const __m256i green = colourOf(attribute(s, 2, f1, f2));
-        const __m256i blue = colourOf(attribute(s, 3, f1, f2));
-        const __m256i texels =
-            _mm256_or_si256(red, _mm256_or_si256(_mm256_slli_epi32(green, 8), _mm256_slli_epi32(blue, 16)));
-        blendTwentyFour(rgb, packTwelves(texels), packTwelves(_mm256_castps_si256(nearer)));
+        shadeGroup(s, f1, f2, covered, depth, rgb);
     }
 }
 
-// Rows the box kernel asks the caches for ahead of filling them.
-constexpr int32_t kPrefetchRows = 2;
+// A group of a small box that the triangle covers, found before any group is shaded.
+struct CoveredGroup {
+    __m256 f1;
+    __m256 f2;
+    __m256i covered;
+    ptrdiff_t at;  // pixels from the box's first
+};
+// Rows of a box searched at once, and the widest box searched.
+constexpr int32_t kSearchRows = 16;
+constexpr int32_t kSearchGroups = 3;
+
+// The covered groups of rows first..last-1 of a box at most kSearchGroups wide, in the order
+// the rows kernel would shade them; `rowStart` holds the edge values at the first group of row
+// `first` and moves on to row `last`. Whether a group is covered decides only where the next
+// one is written, not which way the code goes: in a small triangle that turn is a guess the
+// processor often gets wrong, and the shading loop over the list has none.
+LV_AVX2_INLINE int32_t findCoveredGroups(const SpanSetup& s, const RowLanes& l, __m256i rowStart[3], int32_t first,
+                                         int32_t last, int32_t groups, int32_t stride, CoveredGroup* found) {
+    int32_t n = 0;
+    for (int32_t row = first; row < last; ++row) {
+        __m256i e[3] = {rowStart[0], rowStart[1], rowStart[2]};
+        for (int32_t g = 0; g < groups; ++g) {
+            CoveredGroup& c = found[n];
+            c.covered = coverOf(e, l.threshold);
+            c.f1 = _mm256_cvtepi32_ps(e[1]);
+            c.f2 = _mm256_cvtepi32_ps(e[2]);
+            c.at = static_cast<ptrdiff_t>(row) * stride + g * kAvx2Group;
+            n += _mm256_testz_si256(c.covered, c.covered) ? 0 : 1;
+            for (int32_t i = 0; i < 3; ++i) e[i] = _mm256_add_epi32(e[i], l.groupStep[i]);
+        }
+        for (int32_t i = 0; i < 3; ++i) rowStart[i] = _mm256_add_epi32(rowStart[i], _mm256_set1_epi32(s.rowStep[i]));
+    }
+    return n;
+}
 
 }  // namespace
 
@@ -118,21 +160,25 @@ LV_AVX2 void fillGroupsAvx2(const SpanSetup& s, const int32_t edge[3], int32_t g
 
 LV_AVX2 void fillBoxAvx2(const SpanSetup& s, const int32_t edge[3], int32_t groups, int32_t rows, int32_t stride, float* depth,
                  uint8_t* rgb) {
-    int32_t e[3] = {edge[0], edge[1], edge[2]};
-    const ptrdiff_t ahead = kPrefetchRows * static_cast<ptrdiff_t>(stride);
-    const int32_t lastPixel = groups * kAvx2Group - 1;
     const RowLanes lanes = rowLanesOf(s);
-    for (int32_t row = 0; row < rows; ++row, depth += stride, rgb += 3 * static_cast<ptrdiff_t>(stride)) {
-        // The rows below are asked for now, so that their first touch of the frame does not
-        // stall the depth test; past the box's last row only a hint is lost.
-        if (row + kPrefetchRows < rows) {
-            _mm_prefetch(reinterpret_cast<const char*>(depth + ahead), _MM_HINT_T0);
-            _mm_prefetch(reinterpret_cast<const char*>(depth + ahead + lastPixel), _MM_HINT_T0);
-            _mm_prefetch(reinterpret_cast<const char*>(rgb + 3 * ahead), _MM_HINT_T0);
-            _mm_prefetch(reinterpret_cast<const char*>(rgb + 3 * (ahead + lastPixel) + 2), _MM_HINT_T0);
+    if (groups > kSearchGroups) {
+        int32_t e[3] = {edge[0], edge[1], edge[2]};
+        for (int32_t row = 0; row < rows; ++row, depth += stride, rgb += 3 * static_cast<ptrdiff_t>(stride)) {
+            fillRow(s, lanes, e, groups, depth, rgb);
+            for (int32_t i = 0; i < 3; ++i) e[i] += s.rowStep[i];
         }
-        fillRow(s, lanes, e, groups, depth, rgb);
-        for (int32_t i = 0; i < 3; ++i) e[i] += s.rowStep[i];
+        return;
+    }
+    __m256i rowStart[3];
+    for (int32_t i = 0; i < 3; ++i) rowStart[i] = _mm256_add_epi32(_mm256_set1_epi32(edge[i]), lanes.offset[i]);
+    CoveredGroup found[kSearchRows * kSearchGroups];
+    for (int32_t first = 0; first < rows; first += kSearchRows) {
+        const int32_t last = rows - first > kSearchRows ? first + kSearchRows : rows;
+        const int32_t n = findCoveredGroups(s, lanes, rowStart, first, last, groups, stride, found);
+        for (int32_t k = 0; k < n; ++k) {
+            const CoveredGroup& c = found[k];
+            shadeGroup(s, c.f1, c.f2, c.covered, depth + c.at, rgb + 3 * c.at);
+        }
     }
 }
 
