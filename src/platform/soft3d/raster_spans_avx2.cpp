@@ -17,10 +17,27 @@ namespace lv::rasterspan {
 
 namespace {
 
+// A triangle's interpolation spread over the lanes once, so that the shading of each group
+// takes it from memory instead of spreading it again: base, k1 and k2 of each attribute.
+struct Shading {
+    __m256 base[4];
+    __m256 k1[4];
+    __m256 k2[4];
+};
+
+LV_AVX2_INLINE Shading shadingOf(const SpanSetup& s) {
+    Shading v;
+    for (int32_t a = 0; a < 4; ++a) {
+        v.base[a] = _mm256_set1_ps(s.base[a]);
+        v.k1[a] = _mm256_set1_ps(s.k1[a]);
+        v.k2[a] = _mm256_set1_ps(s.k2[a]);
+    }
+    return v;
+}
+
 // One attribute at eight pixels: (base + f1 k1) + f2 k2, as shadePixel adds it.
-LV_AVX2_INLINE __m256 attribute(const SpanSetup& s, int32_t a, __m256 f1, __m256 f2) {
-    return _mm256_add_ps(_mm256_add_ps(_mm256_set1_ps(s.base[a]), _mm256_mul_ps(f1, _mm256_set1_ps(s.k1[a]))),
-                         _mm256_mul_ps(f2, _mm256_set1_ps(s.k2[a])));
+LV_AVX2_INLINE __m256 attribute(const Shading& v, int32_t a, __m256 f1, __m256 f2) {
+    return _mm256_add_ps(_mm256_add_ps(v.base[a], _mm256_mul_ps(f1, v.k1[a])), _mm256_mul_ps(f2, v.k2[a]));
 }
 
 // Rounded to nearest within 0..255, not a number to 0 (max takes its second operand then).
@@ -80,7 +97,7 @@ LV_AVX2_INLINE RowLanes rowLanesOf(const SpanSetup& s) {
 
 // The covered pixels of a group (edge values f1, f2 as floats): depth test, then depth and
 // colour written where it passes.
-LV_AVX2_INLINE void shadeGroup(const SpanSetup& s, __m256 f1, __m256 f2, __m256i covered, float* depth, uint8_t* rgb) {
+LV_AVX2_INLINE void shadeGroup(const Shading& s, __m256 f1, __m256 f2, __m256i covered, float* depth, uint8_t* rgb) {
     const __m256 z = attribute(s, 0, f1, f2);
     const __m256 old = _mm256_loadu_ps(depth);
     const __m256 nearer = _mm256_and_ps(_mm256_castsi256_ps(covered), _mm256_cmp_ps(z, old, _CMP_GT_OQ));
@@ -103,7 +120,7 @@ LV_AVX2_INLINE __m256i coverOf(const __m256i e[3], const __m256i threshold[3]) {
 }
 
 // One row: `groups` groups from the pixel at `depth` and `rgb`, edge values `edge` there.
-LV_AVX2_INLINE void fillRow(const SpanSetup& s, const RowLanes& l, const int32_t edge[3], int32_t groups, float* depth,
+LV_AVX2_INLINE void fillRow(const Shading& s, const RowLanes& l, const int32_t edge[3], int32_t groups, float* depth,
                             uint8_t* rgb) {
     __m256i e[3];
     for (int32_t i = 0; i < 3; ++i) e[i] = _mm256_add_epi32(_mm256_set1_epi32(edge[i]), l.offset[i]);
@@ -155,16 +172,17 @@ LV_AVX2_INLINE int32_t findCoveredGroups(const SpanSetup& s, const RowLanes& l, 
 }  // namespace
 
 LV_AVX2 void fillGroupsAvx2(const SpanSetup& s, const int32_t edge[3], int32_t groups, float* depth, uint8_t* rgb) {
-    fillRow(s, rowLanesOf(s), edge, groups, depth, rgb);
+    fillRow(shadingOf(s), rowLanesOf(s), edge, groups, depth, rgb);
 }
 
 LV_AVX2 void fillBoxAvx2(const SpanSetup& s, const int32_t edge[3], int32_t groups, int32_t rows, int32_t stride, float* depth,
                  uint8_t* rgb) {
     const RowLanes lanes = rowLanesOf(s);
+    const Shading shading = shadingOf(s);
     if (groups > kSearchGroups) {
         int32_t e[3] = {edge[0], edge[1], edge[2]};
         for (int32_t row = 0; row < rows; ++row, depth += stride, rgb += 3 * static_cast<ptrdiff_t>(stride)) {
-            fillRow(s, lanes, e, groups, depth, rgb);
+            fillRow(shading, lanes, e, groups, depth, rgb);
             for (int32_t i = 0; i < 3; ++i) e[i] += s.rowStep[i];
         }
         return;
@@ -177,7 +195,7 @@ LV_AVX2 void fillBoxAvx2(const SpanSetup& s, const int32_t edge[3], int32_t grou
         const int32_t n = findCoveredGroups(s, lanes, rowStart, first, last, groups, stride, found);
         for (int32_t k = 0; k < n; ++k) {
             const CoveredGroup& c = found[k];
-            shadeGroup(s, c.f1, c.f2, c.covered, depth + c.at, rgb + 3 * c.at);
+            shadeGroup(shading, c.f1, c.f2, c.covered, depth + c.at, rgb + 3 * c.at);
         }
     }
 }
