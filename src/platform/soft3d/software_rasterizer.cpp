@@ -60,15 +60,15 @@ float depthIn(float value) {
     return static_cast<uint8_t>(static_cast<int32_t>(c + 0.5f));
 }
 
-int64_t floorDiv(int64_t a, int64_t b) {  // b > 0
-    int64_t q = a / b;
-    if (a % b != 0 && a < 0) --q;
-    return q;
+// Whole pixels below and above a position in 1/16 pixels: a right shift of a signed value
+// rounds towards minus infinity, so no division is needed.
+int64_t floorSixteenths(int64_t a) {
+    return a >> 4;
 }
 
-int64_t ceilDiv(int64_t a, int64_t b) {
-    return -floorDiv(-a, b);
-}  // b > 0
+int64_t ceilSixteenths(int64_t a) {
+    return -((-a) >> 4);
+}
 
 // With the vertices clockwise on the screen, a top edge runs to the right and a left edge
 // runs upwards.
@@ -78,8 +78,8 @@ bool isTopLeft(int64_t dx, int64_t dy) {
 
 // The pixels whose centres (16 p + 8 in 1/16 pixels) lie in [low, high], within [0, size).
 void pixelRange(int64_t low, int64_t high, int32_t size, int32_t& first, int32_t& last) {
-    const int64_t from = std::max<int64_t>(0, ceilDiv(low - 8, 16));
-    const int64_t to = std::min<int64_t>(size - 1, floorDiv(high - 8, 16));
+    const int64_t from = std::max<int64_t>(0, ceilSixteenths(low - 8));
+    const int64_t to = std::min<int64_t>(size - 1, floorSixteenths(high - 8));
     first = static_cast<int32_t>(std::min<int64_t>(from, size));
     last = static_cast<int32_t>(std::max<int64_t>(to, -1));
 }
