@@ -135,12 +135,19 @@ view_plain() {
     # A band across the middle of the view: white, unless a box lies over it.
     [ "$(colours now $((gx + 20)) $((gy + gh / 2 - 60)) $((gw - 40)) 120)" -eq 1 ]
 }
-for _ in $(seq 20); do
+# Under Wine on a busy machine the frame can take many seconds after the first box.
+for _ in $(seq 60); do
     [ -n "$(frame_id)" ] && break
     xdotool key Return
     sleep 0.5
 done
-[ -n "$(frame_id)" ] || fail "the frame window did not show"
+if [ -z "$(frame_id)" ]; then
+    shot no_frame
+    for id in $(xdotool search --all --onlyvisible --pid "$program_pid" --name '.'); do
+        echo "  a window of the program: $(xdotool getwindowname "$id")"
+    done
+    fail "the frame window did not show"
+fi
 # The information dialog of an ordinary start: Enter continues.
 not_plain() { ! view_plain; }
 wait_for 100 not_plain || fail "the information dialog did not show"
