@@ -57,9 +57,10 @@ class Device3d {
     // Does nothing when the device is not open.
     virtual void drawPoint(const Vertex3d& vertex) = 0;
 
-    // Draws `count` points in order, each exactly as drawPoint draws it; a later point wins
-    // a tie no more than drawPoint would let it. Does nothing when not open. This form draws
-    // them one call at a time, for devices that gain nothing from seeing them together.
+    // Draws `count` points in order, each exactly as drawPoint draws it, so a later point on
+    // the pixel of an earlier one is depth-tested against it. Does nothing when not open. This
+    // form draws them one call at a time, for devices that gain nothing from seeing them
+    // together.
     virtual void drawPoints(const Vertex3d* vertices, int32_t count) {
         for (int32_t i = 0; i < count; ++i) drawPoint(vertices[i]);
     }

@@ -141,7 +141,8 @@ struct CoveredGroup {
     __m256i covered;
     ptrdiff_t at;  // pixels from the box's first
 };
-// Rows of a box searched at once, and the widest box searched.
+// Rows of a box searched at once, and the widest box searched (the rasterizer sends boxes of
+// at most three groups; a wider one is filled row by row).
 constexpr int32_t kSearchRows = 16;
 constexpr int32_t kSearchGroups = 3;
 
