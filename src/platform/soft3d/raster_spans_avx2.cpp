@@ -40,18 +40,30 @@ LV_AVX2_INLINE __m256 attribute(const Shading& v, int32_t a, __m256 f1, __m256 f
     return _mm256_add_ps(_mm256_add_ps(v.base[a], _mm256_mul_ps(f1, v.k1[a])), _mm256_mul_ps(f2, v.k2[a]));
 }
 
-// Rounded to nearest within 0..255, not a number to 0 (max takes its second operand then).
-LV_AVX2_INLINE __m256i colourOf(__m256 v) {
-    const __m256 clamped = _mm256_min_ps(_mm256_max_ps(v, _mm256_setzero_ps()), _mm256_set1_ps(254.5f));
-    return _mm256_cvttps_epi32(_mm256_add_ps(clamped, _mm256_set1_ps(0.5f)));
+// A colour rounded to the nearest whole number, not yet limited to 0..255: the packs in
+// colourBytes do that. Above 254.5 it is held at 254.5, and min keeps a value that is not a
+// number (its second operand), which the conversion turns into the most negative integer, so
+// that the packs take it to 0; anything below 0 goes to 0 there as well. This gives what
+// roundColour gives for every value, with no max.
+LV_AVX2_INLINE __m256i roundedColourOf(__m256 v) {
+    return _mm256_cvttps_epi32(_mm256_add_ps(_mm256_min_ps(_mm256_set1_ps(254.5f), v), _mm256_set1_ps(0.5f)));
 }
 
-// Per 128-bit half: the low three bytes of each of its four 32-bit lanes, packed into the
-// half's first twelve bytes.
-LV_AVX2_INLINE __m256i packTwelves(__m256i x) {
-    const __m256i order = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1,  //
-                                           0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
-    return _mm256_shuffle_epi8(x, order);
+// Per 128-bit half, its four pixels' red, green and blue as bytes in the half's first twelve
+// bytes, in that order: saturating packs limit each to 0..255, then one shuffle interleaves them.
+LV_AVX2_INLINE __m256i colourBytes(__m256i red, __m256i green, __m256i blue) {
+    // Per half after the packs: r0..r3 g0..g3 b0..b3 b0..b3.
+    const __m256i bytes = _mm256_packus_epi16(_mm256_packs_epi32(red, green), _mm256_packs_epi32(blue, blue));
+    const __m256i order = _mm256_setr_epi8(0, 4, 8, 1, 5, 9, 2, 6, 10, 3, 7, 11, -1, -1, -1, -1,  //
+                                           0, 4, 8, 1, 5, 9, 2, 6, 10, 3, 7, 11, -1, -1, -1, -1);
+    return _mm256_shuffle_epi8(bytes, order);
+}
+
+// Per 128-bit half, each of its four 32-bit lanes' mask spread over that pixel's three bytes.
+LV_AVX2_INLINE __m256i maskBytes(__m256i mask) {
+    const __m256i order = _mm256_setr_epi8(0, 0, 0, 4, 4, 4, 8, 8, 8, 12, 12, 12, -1, -1, -1, -1,  //
+                                           0, 0, 0, 4, 4, 4, 8, 8, 8, 12, 12, 12, -1, -1, -1, -1);
+    return _mm256_shuffle_epi8(mask, order);
 }
 
 LV_AVX2_INLINE __m128i loadTwelve(const uint8_t* p) {
@@ -103,12 +115,10 @@ LV_AVX2_INLINE void shadeGroup(const Shading& s, __m256 f1, __m256 f2, __m256i c
     const __m256 nearer = _mm256_and_ps(_mm256_castsi256_ps(covered), _mm256_cmp_ps(z, old, _CMP_GT_OQ));
     if (_mm256_testz_ps(nearer, nearer)) return;
     _mm256_storeu_ps(depth, _mm256_blendv_ps(old, z, nearer));
-    const __m256i red = colourOf(attribute(s, 1, f1, f2));
-    const __m256i green = colourOf(attribute(s, 2, f1, f2));
-    const __m256i blue = colourOf(attribute(s, 3, f1, f2));
-    const __m256i texels =
-        _mm256_or_si256(red, _mm256_or_si256(_mm256_slli_epi32(green, 8), _mm256_slli_epi32(blue, 16)));
-    blendTwentyFour(rgb, packTwelves(texels), packTwelves(_mm256_castps_si256(nearer)));
+    const __m256i red = roundedColourOf(attribute(s, 1, f1, f2));
+    const __m256i green = roundedColourOf(attribute(s, 2, f1, f2));
+    const __m256i blue = roundedColourOf(attribute(s, 3, f1, f2));
+    blendTwentyFour(rgb, colourBytes(red, green, blue), maskBytes(_mm256_castps_si256(nearer)));
 }
 
 // The edge tests of a group: all bits of a lane set where each edge value is above its

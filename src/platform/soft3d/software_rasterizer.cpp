@@ -157,6 +157,12 @@ struct RowTarget {
     int32_t width;
 };
 
+// The value of edge i at the centre of pixel (px, py), from the edge's value at pixel (0, 0):
+// the same number edgeValueAt gives, with no products of coordinates.
+int64_t steppedEdgeValue(const TriangleSetup& t, int32_t i, int32_t px, int32_t py) {
+    return t.origin[i] + int64_t{px} * t.stepX[i] + int64_t{py} * t.stepY[i];
+}
+
 // Edge values stay clear of 32-bit overflow within this bound, with room for one group step.
 constexpr int64_t kLaneLimit = int64_t{1} << 30;
 
@@ -223,8 +229,8 @@ bool fillSmallBox([[maybe_unused]] const TriangleSetup& t, [[maybe_unused]] Rast
     const int32_t x0 = t.minX & ~mask;
     const int32_t end = (t.maxX + group) & ~mask;
     if (end > (target.width & ~mask) || end - x0 > kBoxGroups * group) return false;
-    const int64_t start[3] = {edgeValueAt(t, 0, t.minX, t.minY), edgeValueAt(t, 1, t.minX, t.minY),
-                              edgeValueAt(t, 2, t.minX, t.minY)};
+    const int64_t start[3] = {steppedEdgeValue(t, 0, t.minX, t.minY), steppedEdgeValue(t, 1, t.minX, t.minY),
+                              steppedEdgeValue(t, 2, t.minX, t.minY)};
     if (!fitsLanes(t, start, group)) return false;
     const rasterspan::SpanSetup lanes = lanesOf(t);
     int32_t edge[3];
@@ -251,7 +257,7 @@ class RowWalk {
   public:
     RowWalk(const TriangleSetup& t, RasterPath path) : t_(t), shading_(shadingOf(t)) {
         for (int32_t i = 0; i < 3; ++i) {
-            start_[i] = edgeValueAt(t, i, t.minX, t.minY);
+            start_[i] = steppedEdgeValue(t, i, t.minX, t.minY);
             inverse_[i] = t.stepX[i] != 0 ? 1.0 / static_cast<double>(t.stepX[i]) : 0.0;
         }
         group_ = groupOf(path);
@@ -402,9 +408,9 @@ bool setUpPreparedTriangle(const PreparedVertex& a, const PreparedVertex& b, con
         std::swap(ys[1], ys[2]);
         area = -area;
     }
-    pixelRange(std::min({xs[0], xs[1], xs[2]}), std::max({xs[0], xs[1], xs[2]}), width, out.minX,
+    pixelRange(std::min(xs[0], std::min(xs[1], xs[2])), std::max(xs[0], std::max(xs[1], xs[2])), width, out.minX,
                out.maxX);
-    pixelRange(std::min({ys[0], ys[1], ys[2]}), std::max({ys[0], ys[1], ys[2]}), height, out.minY,
+    pixelRange(std::min(ys[0], std::min(ys[1], ys[2])), std::max(ys[0], std::max(ys[1], ys[2])), height, out.minY,
                out.maxY);
     if (out.minX > out.maxX || out.minY > out.maxY) return false;
 
@@ -417,6 +423,7 @@ bool setUpPreparedTriangle(const PreparedVertex& a, const PreparedVertex& b, con
         out.stepX[i] = -dy * 16;
         out.stepY[i] = dx * 16;
         out.bias[i] = isTopLeft(dx, dy) ? 0 : -1;
+        out.origin[i] = dx * (8 - ys[(i + 1) % 3]) - dy * (8 - xs[(i + 1) % 3]);
     }
     setUpAttributes(v, area, out);
     return true;

@@ -21,6 +21,8 @@ struct TriangleSetup {
     int64_t stepX[3];  // change of the edge value one pixel to the right
     int64_t stepY[3];  // change one pixel down
     int64_t bias[3];   // 0 for a top or left edge (its pixels are drawn), -1 otherwise
+    int64_t origin[3]; // the value at the centre of pixel (0, 0): that at (px, py) is
+                       // origin + px * stepX + py * stepY
     int64_t area;      // twice the area, > 0
     int32_t minX, maxX, minY, maxY;  // pixels to visit, on the screen
     // Attribute a (reciprocal depth, red, green, blue) at a pixel with edge values e1, e2:
