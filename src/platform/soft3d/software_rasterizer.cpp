@@ -84,13 +84,20 @@ void pixelRange(int64_t low, int64_t high, int32_t size, int32_t& first, int32_t
     last = static_cast<int32_t>(std::max<int64_t>(to, -1));
 }
 
-void setUpAttributes(const PreparedVertex* v[3], int64_t area, TriangleSetup& out) {
+// Each attribute's value at vertex 0 and its change per unit of edge 1's and edge 2's values.
+void setUpAttributes(const PreparedVertex* const v[3], int64_t area, float base[4], float k1[4], float k2[4]) {
     const double scale = 1.0 / static_cast<double>(area);
     for (int32_t a = 0; a < 4; ++a) {
-        out.base[a] = v[0]->values[a];
-        out.k1[a] = static_cast<float>((static_cast<double>(v[1]->values[a]) - v[0]->values[a]) * scale);
-        out.k2[a] = static_cast<float>((static_cast<double>(v[2]->values[a]) - v[0]->values[a]) * scale);
+        base[a] = v[0]->values[a];
+        k1[a] = static_cast<float>((static_cast<double>(v[1]->values[a]) - v[0]->values[a]) * scale);
+        k2[a] = static_cast<float>((static_cast<double>(v[2]->values[a]) - v[0]->values[a]) * scale);
     }
+}
+
+// Twice the signed area of a triangle of prepared corners: positive when they run clockwise on
+// the screen (y down).
+int64_t signedArea(const PreparedVertex& a, const PreparedVertex& b, const PreparedVertex& c) {
+    return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
 }
 
 // One triangle's interpolation, copied out of its setup so that it stays in registers while
@@ -217,6 +224,24 @@ rasterspan::SpanSetup lanesOf(const TriangleSetup& t) {
 // the small triangles of a mesh that costs less than working out each row's span.
 [[maybe_unused]] constexpr int32_t kBoxGroups = 3;
 
+#if defined(__SSE2__)
+// Columns x0..end-1 (whole groups) of rows firstRow..lastRow through the box kernel of the group's
+// width; `edge` holds the edge values at pixel (x0, firstRow).
+void fillBox(const rasterspan::SpanSetup& lanes, const int32_t edge[3], int32_t group, int32_t x0, int32_t end,
+             int32_t firstRow, int32_t lastRow, const RowTarget& target) {
+    const int32_t groups = (end - x0) / group;
+    const int32_t rows = lastRow - firstRow + 1;
+    const size_t at = static_cast<size_t>(firstRow) * static_cast<size_t>(target.width) + static_cast<size_t>(x0);
+#if defined(LV_RASTER_AVX2)
+    if (group == rasterspan::kAvx2Group) {
+        rasterspan::fillBoxAvx2(lanes, edge, groups, rows, target.width, target.depth + at, target.rgb + at * 3);
+        return;
+    }
+#endif
+    rasterspan::fillBoxSse2(lanes, edge, groups, rows, target.width, target.depth + at, target.rgb + at * 3);
+}
+#endif
+
 // A small triangle filled in one call of the box kernel. False (nothing drawn) when the path
 // has no groups, the box is too wide, its groups would reach the part group at the end of the
 // screen rows, or its edge values do not fit the lanes: the caller then walks its rows.
@@ -235,19 +260,71 @@ bool fillSmallBox([[maybe_unused]] const TriangleSetup& t, [[maybe_unused]] Rast
     const rasterspan::SpanSetup lanes = lanesOf(t);
     int32_t edge[3];
     for (int32_t i = 0; i < 3; ++i) edge[i] = static_cast<int32_t>(start[i] + int64_t{x0 - t.minX} * t.stepX[i]);
-    const int32_t groups = (end - x0) / group;
-    const int32_t rows = t.maxY - t.minY + 1;
-    const size_t at = static_cast<size_t>(t.minY) * static_cast<size_t>(target.width) + static_cast<size_t>(x0);
-#if defined(LV_RASTER_AVX2)
-    if (group == rasterspan::kAvx2Group) {
-        rasterspan::fillBoxAvx2(lanes, edge, groups, rows, target.width, target.depth + at, target.rgb + at * 3);
-        return true;
-    }
-#endif
-    rasterspan::fillBoxSse2(lanes, edge, groups, rows, target.width, target.depth + at, target.rgb + at * 3);
+    fillBox(lanes, edge, group, x0, end, t.minY, t.maxY, target);
     return true;
 #else
     return false;  // no vector units: every triangle walks its rows
+#endif
+}
+
+// Corners less than this many 1/16 pixels apart across and down (64 pixels) keep every edge
+// value of the box kernel below 2^22 in size, with room to spare in the lanes: no edge's
+// reach needs working out.
+constexpr int64_t kSmallExtent = 1024;
+
+// How drawSmallTriangle left a triangle: drawn, or found to have nothing to draw; or too large
+// for it, with nothing drawn.
+enum class SmallTriangle { Done, TooLarge };
+
+// The common triangle of a landscape, small and on the screen, from its prepared corners
+// straight into the box kernel: the same set-up as setUpPreparedTriangle and fillSmallBox, and
+// so the same pixels, without the general record between them. A mesh draws thousands of
+// these a frame, so their set-up costs as much as filling them.
+SmallTriangle drawSmallTriangle([[maybe_unused]] const PreparedVertex& a, [[maybe_unused]] const PreparedVertex& b,
+                                [[maybe_unused]] const PreparedVertex& c, [[maybe_unused]] int32_t group,
+                                [[maybe_unused]] int32_t height, [[maybe_unused]] const RowTarget& target) {
+#if defined(__SSE2__)
+    if (group == 1) return SmallTriangle::TooLarge;
+    if (!a.usable || !b.usable || !c.usable) return SmallTriangle::Done;
+    const int64_t lowX = std::min(a.x, std::min(b.x, c.x));
+    const int64_t highX = std::max(a.x, std::max(b.x, c.x));
+    const int64_t lowY = std::min(a.y, std::min(b.y, c.y));
+    const int64_t highY = std::max(a.y, std::max(b.y, c.y));
+    if (highX - lowX >= kSmallExtent || highY - lowY >= kSmallExtent) return SmallTriangle::TooLarge;
+    int64_t area = signedArea(a, b, c);
+    if (area == 0) return SmallTriangle::Done;
+    const PreparedVertex* v[3] = {&a, &b, &c};
+    if (area < 0) {
+        std::swap(v[1], v[2]);
+        area = -area;
+    }
+    int32_t minX, maxX, minY, maxY;
+    pixelRange(lowX, highX, target.width, minX, maxX);
+    pixelRange(lowY, highY, height, minY, maxY);
+    if (minX > maxX || minY > maxY) return SmallTriangle::Done;
+    const int32_t mask = group - 1;
+    const int32_t x0 = minX & ~mask;
+    const int32_t end = (maxX + group) & ~mask;
+    if (end > (target.width & ~mask) || end - x0 > kBoxGroups * group) return SmallTriangle::TooLarge;
+    rasterspan::SpanSetup lanes;  // every field set below
+    int32_t edge[3];
+    const int64_t cx = int64_t{x0} * 16 + 8;
+    const int64_t cy = int64_t{minY} * 16 + 8;
+    for (int32_t i = 0; i < 3; ++i) {
+        const PreparedVertex& from = *v[(i + 1) % 3];
+        const PreparedVertex& to = *v[(i + 2) % 3];
+        const int64_t dx = to.x - from.x;
+        const int64_t dy = to.y - from.y;
+        lanes.step[i] = static_cast<int32_t>(-dy * 16);
+        lanes.rowStep[i] = static_cast<int32_t>(dx * 16);
+        lanes.threshold[i] = isTopLeft(dx, dy) ? -1 : 0;  // e >= 0 on a top or left edge, e > 0 elsewhere
+        edge[i] = static_cast<int32_t>(dx * (cy - from.y) - dy * (cx - from.x));
+    }
+    setUpAttributes(v, area, lanes.base, lanes.k1, lanes.k2);
+    fillBox(lanes, edge, group, x0, end, minY, maxY, target);
+    return SmallTriangle::Done;
+#else
+    return SmallTriangle::TooLarge;  // no vector units: every triangle walks its rows
 #endif
 }
 
@@ -400,7 +477,7 @@ bool setUpPreparedTriangle(const PreparedVertex& a, const PreparedVertex& b, con
     const PreparedVertex* v[3] = {&a, &b, &c};
     int64_t xs[3] = {a.x, b.x, c.x};
     int64_t ys[3] = {a.y, b.y, c.y};
-    int64_t area = (xs[1] - xs[0]) * (ys[2] - ys[0]) - (ys[1] - ys[0]) * (xs[2] - xs[0]);
+    int64_t area = signedArea(a, b, c);
     if (area == 0) return false;
     if (area < 0) {
         std::swap(v[1], v[2]);
@@ -425,7 +502,7 @@ bool setUpPreparedTriangle(const PreparedVertex& a, const PreparedVertex& b, con
         out.bias[i] = isTopLeft(dx, dy) ? 0 : -1;
         out.origin[i] = dx * (8 - ys[(i + 1) % 3]) - dy * (8 - xs[(i + 1) % 3]);
     }
-    setUpAttributes(v, area, out);
+    setUpAttributes(v, area, out.base, out.k1, out.k2);
     return true;
 }
 
@@ -583,9 +660,14 @@ void SoftwareRasterizer::drawTriangleReference(const Vertex3d& a, const Vertex3d
 }
 
 void SoftwareRasterizer::drawTriangle(const Vertex3d& a, const Vertex3d& b, const Vertex3d& c) {
+    if (allocated()) drawPrepared(prepareVertex(a), prepareVertex(b), prepareVertex(c));
+}
+
+void SoftwareRasterizer::drawPrepared(const PreparedVertex& a, const PreparedVertex& b, const PreparedVertex& c) {
+    const RowTarget target{depth_.data(), back_.data(), width_};
+    if (drawSmallTriangle(a, b, c, groupOf(path_), height_, target) == SmallTriangle::Done) return;
     TriangleSetup t;
-    if (!allocated() || !setUpTriangle(a, b, c, width_, height_, t)) return;
-    fill(t);
+    if (setUpPreparedTriangle(a, b, c, width_, height_, t)) fill(t);
 }
 
 void SoftwareRasterizer::fill(const TriangleSetup& t) {
@@ -602,12 +684,7 @@ void SoftwareRasterizer::fill(const TriangleSetup& t) {
 
 void SoftwareRasterizer::drawSnappedTriangle(const Vertex3d& a, const Vertex3d& b,
                                              const Vertex3d& c) {
-    TriangleSetup t;
-    if (!allocated() || !setUpPreparedTriangle(prepareSnappedVertex(a), prepareSnappedVertex(b),
-                                               prepareSnappedVertex(c), width_, height_, t)) {
-        return;
-    }
-    fill(t);
+    if (allocated()) drawPrepared(prepareSnappedVertex(a), prepareSnappedVertex(b), prepareSnappedVertex(c));
 }
 
 void SoftwareRasterizer::drawSnappedTriangles(const Vertex3d* vertices, int32_t vertexCount,
@@ -630,11 +707,8 @@ void SoftwareRasterizer::drawSnappedTriangles(const Vertex3d* vertices, int32_t 
     for (int32_t t = 0; t < triangleCount; ++t) {
         const int32_t* corner = indices + static_cast<ptrdiff_t>(t) * 3;
         if (!cornersIn(corner, vertexCount)) continue;
-        TriangleSetup setup;
-        if (setUpPreparedTriangle(prepared_[static_cast<size_t>(corner[0])], prepared_[static_cast<size_t>(corner[1])],
-                                  prepared_[static_cast<size_t>(corner[2])], width_, height_, setup)) {
-            fill(setup);
-        }
+        drawPrepared(prepared_[static_cast<size_t>(corner[0])], prepared_[static_cast<size_t>(corner[1])],
+                     prepared_[static_cast<size_t>(corner[2])]);
     }
 }
 

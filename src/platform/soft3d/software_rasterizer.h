@@ -118,6 +118,9 @@ class SoftwareRasterizer {
     void plot(const Vertex3d& vertex, size_t at);
     // A set-up triangle's pixels, on the chosen path.
     void fill(const TriangleSetup& t);
+    // A triangle of prepared corners: a small one straight into the box kernel, any other set up
+    // and filled.
+    void drawPrepared(const PreparedVertex& a, const PreparedVertex& b, const PreparedVertex& c);
 
     int32_t width_;
     int32_t height_;
