@@ -406,7 +406,7 @@ int64_t differingPixels(const SoftwareRasterizer& a, const SoftwareRasterizer& b
     return differing;
 }
 
-// Random triangles, on and off the screen, large, tiny and narrow but tall, in both windings, with overlapping
+// Random triangles, on and off the screen, large, tiny, mid-sized (boxes of several groups) and narrow but tall, in both windings, with overlapping
 // depths, some drawn twice at the same depth, some with corners far off (beyond what 32-bit
 // lanes hold): each path draws the same colours and depths as the plain per-pixel form. Screen
 // widths that are not a multiple of a group leave a part group at the end of each row.
@@ -439,7 +439,7 @@ TEST_P(RasterPathTest, MatchesTheReferenceOnRandomTriangles) {
         ASSERT_EQ(fast.path(), GetParam());
         const float w = static_cast<float>(screen.width), h = static_cast<float>(screen.height);
         std::uniform_real_distribution<float> acrossX(-0.5f * w, 1.5f * w), acrossY(-0.5f * h, 1.5f * h);
-        std::uniform_real_distribution<float> nearby(-6.0f, 6.0f), farOff(-1e6f, 1e6f);
+        std::uniform_real_distribution<float> nearby(-6.0f, 6.0f), midway(-26.0f, 26.0f), farOff(-1e6f, 1e6f);
         std::uniform_real_distribution<float> depth(0.001f, 2.0f);
         std::uniform_real_distribution<float> colour(-20.0f, 275.0f);
         for (int32_t frame = 0; frame < 12; ++frame) {
@@ -452,8 +452,9 @@ TEST_P(RasterPathTest, MatchesTheReferenceOnRandomTriangles) {
                     Vertex3d& p = v[k];
                     const bool small = n % 3 == 0, huge = n % 17 == 5 && k == 0;
                     const bool tall = n % 7 == 4;  // narrow and many rows high
-                    p.screenX = huge ? farOff(random) : small || tall ? cx + nearby(random) : acrossX(random);
-                    p.screenY = huge ? farOff(random) : small ? cy + nearby(random) : tall ? cy + 8 * nearby(random) : acrossY(random);
+                    const bool mid = n % 11 == 8;  // up to about the widest box filled whole
+                    p.screenX = huge ? farOff(random) : small || tall ? cx + nearby(random) : mid ? cx + midway(random) : acrossX(random);
+                    p.screenY = huge ? farOff(random) : small ? cy + nearby(random) : tall ? cy + 8 * nearby(random) : mid ? cy + midway(random) : acrossY(random);
                     if (n % 4 == 1) {  // on the 1/16 grid, as the snap leaves them
                         p.screenX = std::round(p.screenX * 16) / 16;
                         p.screenY = std::round(p.screenY * 16) / 16;

@@ -25,7 +25,10 @@ struct SpanSetup {
 // must lie on the screen.
 // The box kernels fill the same `groups` groups of each of `rows` rows, one below the other
 // (`stride` pixels apart), with the edge values stepped by rowStep from one row to the next:
-// a small triangle's whole box in one call, with no span worked out per row.
+// a small triangle's whole box in one call, with no span worked out per row. The rasterizer
+// sends them boxes at most kBoxWidth pixels wide; up to that width testing every group of the
+// box costs less than working out each row's span (measured on landscapes with both kernels).
+constexpr int32_t kBoxWidth = 48;
 #if defined(__SSE2__)
 constexpr int32_t kSse2Group = 4;
 void fillGroupsSse2(const SpanSetup& s, const int32_t edge[3], int32_t groups, float* depth, uint8_t* rgb);

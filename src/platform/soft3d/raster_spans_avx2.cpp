@@ -151,10 +151,11 @@ struct CoveredGroup {
     __m256i covered;
     ptrdiff_t at;  // pixels from the box's first
 };
-// Rows of a box searched at once, and the widest box searched (the rasterizer sends boxes of
-// at most three groups; a wider one is filled row by row).
+// Rows of a box searched at once, and the widest box searched: the widest the rasterizer sends.
+// A wider one would be filled row by row.
 constexpr int32_t kSearchRows = 16;
-constexpr int32_t kSearchGroups = 3;
+constexpr int32_t kSearchGroups = kBoxWidth / kAvx2Group;
+static_assert(kSearchGroups * kAvx2Group == kBoxWidth, "a box is whole groups wide");
 
 // The covered groups of rows first..last-1 of a box at most kSearchGroups wide, in the order
 // the rows kernel would shade them; `rowStart` holds the edge values at the first group of row

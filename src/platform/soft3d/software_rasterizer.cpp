@@ -220,10 +220,6 @@ rasterspan::SpanSetup lanesOf(const TriangleSetup& t) {
     return lanes;
 }
 
-// Boxes up to this many groups wide are filled whole, every group of every row tested: for
-// the small triangles of a mesh that costs less than working out each row's span.
-[[maybe_unused]] constexpr int32_t kBoxGroups = 3;
-
 #if defined(__SSE2__)
 // Columns x0..end-1 (whole groups) of rows firstRow..lastRow through the box kernel of the group's
 // width; `edge` holds the edge values at pixel (x0, firstRow).
@@ -253,7 +249,7 @@ bool fillSmallBox([[maybe_unused]] const TriangleSetup& t, [[maybe_unused]] Rast
     const int32_t mask = group - 1;
     const int32_t x0 = t.minX & ~mask;
     const int32_t end = (t.maxX + group) & ~mask;
-    if (end > (target.width & ~mask) || end - x0 > kBoxGroups * group) return false;
+    if (end > (target.width & ~mask) || end - x0 > rasterspan::kBoxWidth) return false;
     const int64_t start[3] = {steppedEdgeValue(t, 0, t.minX, t.minY), steppedEdgeValue(t, 1, t.minX, t.minY),
                               steppedEdgeValue(t, 2, t.minX, t.minY)};
     if (!fitsLanes(t, start, group)) return false;
@@ -305,7 +301,7 @@ SmallTriangle drawSmallTriangle([[maybe_unused]] const PreparedVertex& a, [[mayb
     const int32_t mask = group - 1;
     const int32_t x0 = minX & ~mask;
     const int32_t end = (maxX + group) & ~mask;
-    if (end > (target.width & ~mask) || end - x0 > kBoxGroups * group) return SmallTriangle::TooLarge;
+    if (end > (target.width & ~mask) || end - x0 > rasterspan::kBoxWidth) return SmallTriangle::TooLarge;
     rasterspan::SpanSetup lanes;  // every field set below
     int32_t edge[3];
     const int64_t cx = int64_t{x0} * 16 + 8;
