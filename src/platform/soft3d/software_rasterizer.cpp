@@ -266,7 +266,7 @@ bool fillSmallBox([[maybe_unused]] const TriangleSetup& t, [[maybe_unused]] Rast
 // Corners less than this many 1/16 pixels apart across and down (64 pixels) keep every edge
 // value of the box kernel below 2^22 in size, with room to spare in the lanes: no edge's
 // reach needs working out.
-constexpr int64_t kSmallExtent = 1024;
+[[maybe_unused]] constexpr int64_t kSmallExtent = 1024;
 
 // How drawSmallTriangle left a triangle: drawn, or found to have nothing to draw; or too large
 // for it, with nothing drawn.
