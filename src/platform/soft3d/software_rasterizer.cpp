@@ -94,6 +94,16 @@ void setUpAttributes(const PreparedVertex* const v[3], int64_t area, float base[
     }
 }
 
+// The smallest and largest coordinates of a triangle's prepared corners, in 1/16 pixels.
+struct CornerBounds {
+    int64_t lowX, highX, lowY, highY;
+};
+
+CornerBounds boundsOf(const PreparedVertex& a, const PreparedVertex& b, const PreparedVertex& c) {
+    return {std::min(a.x, std::min(b.x, c.x)), std::max(a.x, std::max(b.x, c.x)), std::min(a.y, std::min(b.y, c.y)),
+            std::max(a.y, std::max(b.y, c.y))};
+}
+
 // Twice the signed area of a triangle of prepared corners: positive when they run clockwise on
 // the screen (y down).
 int64_t signedArea(const PreparedVertex& a, const PreparedVertex& b, const PreparedVertex& c) {
@@ -282,11 +292,10 @@ SmallTriangle drawSmallTriangle([[maybe_unused]] const PreparedVertex& a, [[mayb
 #if defined(__SSE2__)
     if (group == 1) return SmallTriangle::TooLarge;
     if (!a.usable || !b.usable || !c.usable) return SmallTriangle::Done;
-    const int64_t lowX = std::min(a.x, std::min(b.x, c.x));
-    const int64_t highX = std::max(a.x, std::max(b.x, c.x));
-    const int64_t lowY = std::min(a.y, std::min(b.y, c.y));
-    const int64_t highY = std::max(a.y, std::max(b.y, c.y));
-    if (highX - lowX >= kSmallExtent || highY - lowY >= kSmallExtent) return SmallTriangle::TooLarge;
+    const CornerBounds bounds = boundsOf(a, b, c);
+    if (bounds.highX - bounds.lowX >= kSmallExtent || bounds.highY - bounds.lowY >= kSmallExtent) {
+        return SmallTriangle::TooLarge;
+    }
     int64_t area = signedArea(a, b, c);
     if (area == 0) return SmallTriangle::Done;
     const PreparedVertex* v[3] = {&a, &b, &c};
@@ -295,8 +304,8 @@ SmallTriangle drawSmallTriangle([[maybe_unused]] const PreparedVertex& a, [[mayb
         area = -area;
     }
     int32_t minX, maxX, minY, maxY;
-    pixelRange(lowX, highX, target.width, minX, maxX);
-    pixelRange(lowY, highY, height, minY, maxY);
+    pixelRange(bounds.lowX, bounds.highX, target.width, minX, maxX);
+    pixelRange(bounds.lowY, bounds.highY, height, minY, maxY);
     if (minX > maxX || minY > maxY) return SmallTriangle::Done;
     const int32_t mask = group - 1;
     const int32_t x0 = minX & ~mask;
@@ -481,10 +490,9 @@ bool setUpPreparedTriangle(const PreparedVertex& a, const PreparedVertex& b, con
         std::swap(ys[1], ys[2]);
         area = -area;
     }
-    pixelRange(std::min(xs[0], std::min(xs[1], xs[2])), std::max(xs[0], std::max(xs[1], xs[2])), width, out.minX,
-               out.maxX);
-    pixelRange(std::min(ys[0], std::min(ys[1], ys[2])), std::max(ys[0], std::max(ys[1], ys[2])), height, out.minY,
-               out.maxY);
+    const CornerBounds bounds = boundsOf(a, b, c);
+    pixelRange(bounds.lowX, bounds.highX, width, out.minX, out.maxX);
+    pixelRange(bounds.lowY, bounds.highY, height, out.minY, out.maxY);
     if (out.minX > out.maxX || out.minY > out.maxY) return false;
 
     out.area = area;
