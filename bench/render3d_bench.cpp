@@ -1,6 +1,7 @@
 // The 3D view at 640x480 on our rasterizer: one landscape frame (clear, transform and the
-// 7938 triangles), one particle-cloud frame of 2500 points, and the SDL upload and present
-// of one RGB frame (offscreen driver unless another is named).
+// 7938 triangles), one particle-cloud frame of 2500 points, the drawn picture made into the
+// shown one, and the SDL upload and present of one RGB frame (offscreen driver unless another
+// is named).
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -15,6 +16,7 @@
 #include "platform/headless/headless_display.h"
 #include "platform/sdl/sdl_backends.h"
 #include "platform/soft3d/raster_device3d.h"
+#include "platform/soft3d/software_rasterizer.h"
 #include "sdl/sdl_test_env.h"
 
 namespace {
@@ -119,6 +121,21 @@ void BM_Clear3d(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Clear3d)->Unit(benchmark::kMicrosecond);
+
+// The drawn picture (four bytes a pixel) made into the shown one (three), as each swap does:
+// on the fastest path and on the plain one.
+void BM_PackPicture640x480(benchmark::State& state) {
+    const lv::RasterPath path = state.range(0) != 0 ? lv::fastestRasterPath() : lv::RasterPath::Plain;
+    constexpr int32_t kPixels = lv::kScreen3dWidth * lv::kScreen3dHeight;
+    std::vector<uint8_t> pixels(static_cast<size_t>(kPixels) * 4);
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>(i * 7 + i / 4096);
+    std::vector<uint8_t> rgb(static_cast<size_t>(kPixels) * 3);
+    for (auto _ : state) {
+        lv::packPixels(pixels.data(), kPixels, rgb.data(), path);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_PackPicture640x480)->ArgNames({"fastest"})->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 void BM_SdlUpload3d(benchmark::State& state) {
     lv::test::useOffscreenDisplay();

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/soft3d/raster_spans.h"
+
 namespace lv {
 namespace {
 
@@ -49,7 +51,7 @@ struct Rgb {
 };
 
 Rgb backAt(const SoftwareRasterizer& r, int32_t x, int32_t y) {
-    const uint8_t* p = r.back() + (static_cast<size_t>(y) * r.width() + x) * 3;
+    const uint8_t* p = r.back() + (static_cast<size_t>(y) * r.width() + x) * rasterspan::kPixelBytes;
     return {p[0], p[1], p[2]};
 }
 
@@ -399,7 +401,8 @@ int64_t differingPixels(const SoftwareRasterizer& a, const SoftwareRasterizer& b
     const size_t pixels = static_cast<size_t>(a.width()) * static_cast<size_t>(a.height());
     int64_t differing = 0;
     for (size_t i = 0; i < pixels; ++i) {
-        const bool colour = std::memcmp(a.back() + 3 * i, b.back() + 3 * i, 3) != 0;
+        const size_t at = rasterspan::kPixelBytes * i;
+        const bool colour = std::memcmp(a.back() + at, b.back() + at, rasterspan::kPixelBytes) != 0;
         const bool depth = std::memcmp(a.depth() + i, b.depth() + i, sizeof(float)) != 0;
         differing += colour || depth ? 1 : 0;
     }
@@ -595,6 +598,27 @@ TEST(RasterPoints, PointsDrawnTogetherMatchOneAtATime) {
     for (const Vertex3d& p : points) single.drawPoint(p);
     EXPECT_EQ(differingPixels(together, single), 0);
     EXPECT_GT(countDrawn(together), 13 * 7 / 2) << "the case draws something";
+}
+
+// The shown picture takes red, green and blue of each drawn pixel and drops the fourth byte,
+// for any number of pixels (whole groups and part groups), and writes nothing past its end.
+TEST_P(RasterPathTest, PackingThePictureKeepsEachPixelsColourBytes) {
+    if (!rasterPathRuns(GetParam())) GTEST_SKIP() << "this processor lacks the path";
+    std::mt19937 random(31);
+    for (const int32_t count : {0, 1, 3, 4, 7, 8, 9, 31, 640 * 3 + 5}) {
+        SCOPED_TRACE(count);
+        std::vector<uint8_t> pixels(static_cast<size_t>(count) * rasterspan::kPixelBytes);
+        for (uint8_t& byte : pixels) byte = static_cast<uint8_t>(random());
+        constexpr uint8_t kGuard = 0xA5;
+        std::vector<uint8_t> packed(static_cast<size_t>(count) * 3 + 16, kGuard);
+        packPixels(pixels.data(), count, packed.data(), GetParam());
+        for (size_t i = 0; i < static_cast<size_t>(count); ++i) {
+            for (size_t c = 0; c < 3; ++c) {
+                ASSERT_EQ(packed[3 * i + c], pixels[rasterspan::kPixelBytes * i + c]) << "pixel " << i << " byte " << c;
+            }
+        }
+        for (size_t i = static_cast<size_t>(count) * 3; i < packed.size(); ++i) ASSERT_EQ(packed[i], kGuard) << i;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, RasterPathTest,

@@ -9,6 +9,10 @@
 
 namespace lv::rasterspan {
 
+// A pixel of a colour buffer: red, green, blue and a byte that stays 0, so that a group of
+// pixels is whole words and is blended and stored in one piece.
+constexpr int32_t kPixelBytes = 4;
+
 // What a kernel needs of a triangle whose edge values stay within 32 bits over its box widened
 // by a group on either side (the caller checks that).
 struct SpanSetup {
@@ -21,8 +25,8 @@ struct SpanSetup {
 };
 
 // Fills `groups` groups of the row starting at pixel x0 (edge values `edge` there). `depth`
-// and `rgb` point at pixel x0 of the depth row and the colour row; every pixel of every group
-// must lie on the screen.
+// and `rgb` point at pixel x0 of the depth row and the colour row (kPixelBytes a pixel); every
+// pixel of every group must lie on the screen.
 // The box kernels fill the same `groups` groups of each of `rows` rows, one below the other
 // (`stride` pixels apart), with the edge values stepped by rowStep from one row to the next:
 // a small triangle's whole box in one call, with no span worked out per row. The rasterizer
@@ -34,6 +38,9 @@ constexpr int32_t kSse2Group = 4;
 void fillGroupsSse2(const SpanSetup& s, const int32_t edge[3], int32_t groups, float* depth, uint8_t* rgb);
 void fillBoxSse2(const SpanSetup& s, const int32_t edge[3], int32_t groups, int32_t rows, int32_t stride, float* depth,
                  uint8_t* rgb);
+// The colour bytes of `groups` groups of pixels, kPixelBytes each, written three to a pixel
+// (red, green, blue) as the display takes a frame.
+void packPixelsSse2(const uint8_t* pixels, int32_t groups, uint8_t* rgb);
 #endif
 #if defined(__x86_64__) && defined(__GNUC__)
 #define LV_RASTER_AVX2 1
@@ -41,6 +48,7 @@ constexpr int32_t kAvx2Group = 8;
 void fillGroupsAvx2(const SpanSetup& s, const int32_t edge[3], int32_t groups, float* depth, uint8_t* rgb);
 void fillBoxAvx2(const SpanSetup& s, const int32_t edge[3], int32_t groups, int32_t rows, int32_t stride, float* depth,
                  uint8_t* rgb);
+void packPixelsAvx2(const uint8_t* pixels, int32_t groups, uint8_t* rgb);
 #endif
 
 }  // namespace lv::rasterspan

@@ -7,7 +7,6 @@
 #include <immintrin.h>
 
 #include <cstddef>
-#include <cstring>
 
 #define LV_AVX2 __attribute__((target("avx2")))
 // Helpers are inlined so their registers never go through memory.
@@ -49,42 +48,16 @@ LV_AVX2_INLINE __m256i roundedColourOf(__m256 v) {
     return _mm256_cvttps_epi32(_mm256_add_ps(_mm256_min_ps(_mm256_set1_ps(254.5f), v), _mm256_set1_ps(0.5f)));
 }
 
-// Per 128-bit half, its four pixels' red, green and blue as bytes in the half's first twelve
-// bytes, in that order: saturating packs limit each to 0..255, then one shuffle interleaves them.
-LV_AVX2_INLINE __m256i colourBytes(__m256i red, __m256i green, __m256i blue) {
-    // Per half after the packs: r0..r3 g0..g3 b0..b3 b0..b3.
-    const __m256i bytes = _mm256_packus_epi16(_mm256_packs_epi32(red, green), _mm256_packs_epi32(blue, blue));
-    const __m256i order = _mm256_setr_epi8(0, 4, 8, 1, 5, 9, 2, 6, 10, 3, 7, 11, -1, -1, -1, -1,  //
-                                           0, 4, 8, 1, 5, 9, 2, 6, 10, 3, 7, 11, -1, -1, -1, -1);
+// Eight pixels' colours as the colour buffer holds them: red, green, blue and a zero byte
+// each. Saturating packs limit each colour to 0..255; one shuffle per 128-bit half then
+// interleaves its four pixels.
+LV_AVX2_INLINE __m256i pixelWords(__m256i red, __m256i green, __m256i blue) {
+    // Per half after the packs: r0..r3 g0..g3 b0..b3 and four zeros.
+    const __m256i bytes =
+        _mm256_packus_epi16(_mm256_packs_epi32(red, green), _mm256_packs_epi32(blue, _mm256_setzero_si256()));
+    const __m256i order = _mm256_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15,  //
+                                           0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
     return _mm256_shuffle_epi8(bytes, order);
-}
-
-// Per 128-bit half, each of its four 32-bit lanes' mask spread over that pixel's three bytes.
-LV_AVX2_INLINE __m256i maskBytes(__m256i mask) {
-    const __m256i order = _mm256_setr_epi8(0, 0, 0, 4, 4, 4, 8, 8, 8, 12, 12, 12, -1, -1, -1, -1,  //
-                                           0, 0, 0, 4, 4, 4, 8, 8, 8, 12, 12, 12, -1, -1, -1, -1);
-    return _mm256_shuffle_epi8(mask, order);
-}
-
-LV_AVX2_INLINE __m128i loadTwelve(const uint8_t* p) {
-    uint32_t last;
-    std::memcpy(&last, p + 8, sizeof last);
-    return _mm_insert_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), static_cast<int32_t>(last), 2);
-}
-
-LV_AVX2_INLINE void storeTwelve(uint8_t* p, __m128i v) {
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(p), v);
-    const uint32_t last = static_cast<uint32_t>(_mm_extract_epi32(v, 2));
-    std::memcpy(p + 8, &last, sizeof last);
-}
-
-// The 24 bytes of eight pixels: those under the mask from `bytes`, the others as they were.
-LV_AVX2_INLINE void blendTwentyFour(uint8_t* p, __m256i bytes, __m256i mask) {
-    const __m128i low = _mm_blendv_epi8(loadTwelve(p), _mm256_castsi256_si128(bytes), _mm256_castsi256_si128(mask));
-    const __m128i high =
-        _mm_blendv_epi8(loadTwelve(p + 12), _mm256_extracti128_si256(bytes, 1), _mm256_extracti128_si256(mask, 1));
-    storeTwelve(p, low);
-    storeTwelve(p + 12, high);
 }
 
 // What every row of a triangle shares: each edge's values at the eight pixels of a group
@@ -118,7 +91,9 @@ LV_AVX2_INLINE void shadeGroup(const Shading& s, __m256 f1, __m256 f2, __m256i c
     const __m256i red = roundedColourOf(attribute(s, 1, f1, f2));
     const __m256i green = roundedColourOf(attribute(s, 2, f1, f2));
     const __m256i blue = roundedColourOf(attribute(s, 3, f1, f2));
-    blendTwentyFour(rgb, colourBytes(red, green, blue), maskBytes(_mm256_castps_si256(nearer)));
+    __m256i* pixels = reinterpret_cast<__m256i*>(rgb);
+    _mm256_storeu_si256(pixels, _mm256_blendv_epi8(_mm256_loadu_si256(pixels), pixelWords(red, green, blue),
+                                                   _mm256_castps_si256(nearer)));
 }
 
 // The edge tests of a group: all bits of a lane set where each edge value is above its
@@ -134,7 +109,7 @@ LV_AVX2_INLINE void fillRow(const Shading& s, const RowLanes& l, const int32_t e
                             uint8_t* rgb) {
     __m256i e[3];
     for (int32_t i = 0; i < 3; ++i) e[i] = _mm256_add_epi32(_mm256_set1_epi32(edge[i]), l.offset[i]);
-    for (int32_t g = 0; g < groups; ++g, depth += kAvx2Group, rgb += 3 * kAvx2Group) {
+    for (int32_t g = 0; g < groups; ++g, depth += kAvx2Group, rgb += kPixelBytes * kAvx2Group) {
         const __m256i covered = coverOf(e, l.threshold);
         const __m256 f1 = _mm256_cvtepi32_ps(e[1]);
         const __m256 f2 = _mm256_cvtepi32_ps(e[2]);
@@ -193,7 +168,7 @@ LV_AVX2 void fillBoxAvx2(const SpanSetup& s, const int32_t edge[3], int32_t grou
     const Shading shading = shadingOf(s);
     if (groups > kSearchGroups) {
         int32_t e[3] = {edge[0], edge[1], edge[2]};
-        for (int32_t row = 0; row < rows; ++row, depth += stride, rgb += 3 * static_cast<ptrdiff_t>(stride)) {
+        for (int32_t row = 0; row < rows; ++row, depth += stride, rgb += kPixelBytes * static_cast<ptrdiff_t>(stride)) {
             fillRow(shading, lanes, e, groups, depth, rgb);
             for (int32_t i = 0; i < 3; ++i) e[i] += s.rowStep[i];
         }
@@ -207,8 +182,22 @@ LV_AVX2 void fillBoxAvx2(const SpanSetup& s, const int32_t edge[3], int32_t grou
         const int32_t n = findCoveredGroups(s, lanes, rowStart, first, last, groups, stride, found);
         for (int32_t k = 0; k < n; ++k) {
             const CoveredGroup& c = found[k];
-            shadeGroup(shading, c.f1, c.f2, c.covered, depth + c.at, rgb + 3 * c.at);
+            shadeGroup(shading, c.f1, c.f2, c.covered, depth + c.at, rgb + kPixelBytes * c.at);
         }
+    }
+}
+
+// Per group of eight pixels: each half's twelve colour bytes moved together by one shuffle,
+// the two halves joined by a permute, then written as sixteen bytes and eight.
+LV_AVX2 void packPixelsAvx2(const uint8_t* pixels, int32_t groups, uint8_t* rgb) {
+    const __m256i order = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1,  //
+                                           0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+    const __m256i join = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 7, 7);
+    for (int32_t g = 0; g < groups; ++g, pixels += kPixelBytes * kAvx2Group, rgb += 3 * kAvx2Group) {
+        const __m256i words = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels));
+        const __m256i bytes = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(words, order), join);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(rgb), _mm256_castsi256_si128(bytes));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(rgb + 16), _mm256_extracti128_si256(bytes, 1));
     }
 }
 

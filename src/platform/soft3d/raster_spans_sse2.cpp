@@ -23,30 +23,6 @@ inline __m128i colourOf(__m128 v) {
     return _mm_cvttps_epi32(_mm_add_ps(clamped, _mm_set1_ps(0.5f)));
 }
 
-// Four 24-bit values, one in the low three bytes of each 32-bit lane, packed into the first
-// twelve bytes: pairs join within each 64-bit half, then the upper half moves down two bytes.
-inline __m128i packTwelve(__m128i x) {
-    const __m128i even = _mm_and_si128(x, _mm_set_epi32(0, -1, 0, -1));
-    const __m128i odd = _mm_and_si128(_mm_srli_epi64(x, 8), _mm_set1_epi64x(0x0000FFFFFF000000LL));
-    const __m128i pairs = _mm_or_si128(even, odd);
-    const __m128i low = _mm_and_si128(pairs, _mm_set_epi64x(0, -1));
-    const __m128i high = _mm_srli_si128(_mm_and_si128(pairs, _mm_set_epi64x(-1, 0)), 2);
-    return _mm_or_si128(low, high);
-}
-
-inline __m128i loadTwelve(const uint8_t* p) {
-    uint32_t last;
-    std::memcpy(&last, p + 8, sizeof last);
-    return _mm_or_si128(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)),
-                        _mm_slli_si128(_mm_cvtsi32_si128(static_cast<int32_t>(last)), 8));
-}
-
-inline void storeTwelve(uint8_t* p, __m128i v) {
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(p), v);
-    const uint32_t last = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(v, 8)));
-    std::memcpy(p + 8, &last, sizeof last);
-}
-
 inline __m128i select(__m128i mask, __m128i yes, __m128i no) {
     return _mm_or_si128(_mm_and_si128(mask, yes), _mm_andnot_si128(mask, no));
 }
@@ -77,8 +53,7 @@ inline void fillRow(const SpanSetup& s, const RowLanes& l, const int32_t edge[3]
     const __m128i* groupStep = l.groupStep;
     const __m128i* threshold = l.threshold;
     for (int32_t i = 0; i < 3; ++i) e[i] = _mm_add_epi32(_mm_set1_epi32(edge[i]), l.offset[i]);
-    const __m128i low24 = _mm_set1_epi32(0x00FFFFFF);
-    for (int32_t g = 0; g < groups; ++g, depth += kSse2Group, rgb += 3 * kSse2Group) {
+    for (int32_t g = 0; g < groups; ++g, depth += kSse2Group, rgb += kPixelBytes * kSse2Group) {
         const __m128i covered = _mm_and_si128(
             _mm_and_si128(_mm_cmpgt_epi32(e[0], threshold[0]), _mm_cmpgt_epi32(e[1], threshold[1])),
             _mm_cmpgt_epi32(e[2], threshold[2]));
@@ -95,10 +70,20 @@ inline void fillRow(const SpanSetup& s, const RowLanes& l, const int32_t edge[3]
         const __m128i green = colourOf(attribute(s, 2, f1, f2));
         const __m128i blue = colourOf(attribute(s, 3, f1, f2));
         const __m128i texels = _mm_or_si128(red, _mm_or_si128(_mm_slli_epi32(green, 8), _mm_slli_epi32(blue, 16)));
-        const __m128i bytes = packTwelve(texels);
-        const __m128i byteMask = packTwelve(_mm_and_si128(nearer, low24));
-        storeTwelve(rgb, select(byteMask, bytes, loadTwelve(rgb)));
+        __m128i* pixels = reinterpret_cast<__m128i*>(rgb);
+        _mm_storeu_si128(pixels, select(nearer, texels, _mm_loadu_si128(pixels)));
     }
+}
+
+// Four pixels' colours, one in the low three bytes of each 32-bit lane, packed into the first
+// twelve bytes: pairs join within each 64-bit half, then the upper half moves down two bytes.
+inline __m128i packTwelve(__m128i x) {
+    const __m128i even = _mm_and_si128(x, _mm_set_epi32(0, 0x00FFFFFF, 0, 0x00FFFFFF));
+    const __m128i odd = _mm_and_si128(_mm_srli_epi64(x, 8), _mm_set1_epi64x(0x0000FFFFFF000000LL));
+    const __m128i pairs = _mm_or_si128(even, odd);
+    const __m128i low = _mm_and_si128(pairs, _mm_set_epi64x(0, -1));
+    const __m128i high = _mm_srli_si128(_mm_and_si128(pairs, _mm_set_epi64x(-1, 0)), 2);
+    return _mm_or_si128(low, high);
 }
 
 // Rows the box kernel asks the caches for ahead of filling them.
@@ -116,17 +101,26 @@ void fillBoxSse2(const SpanSetup& s, const int32_t edge[3], int32_t groups, int3
     const ptrdiff_t ahead = kPrefetchRows * static_cast<ptrdiff_t>(stride);
     const int32_t lastPixel = groups * kSse2Group - 1;
     const RowLanes lanes = rowLanesOf(s);
-    for (int32_t row = 0; row < rows; ++row, depth += stride, rgb += 3 * static_cast<ptrdiff_t>(stride)) {
+    for (int32_t row = 0; row < rows; ++row, depth += stride, rgb += kPixelBytes * static_cast<ptrdiff_t>(stride)) {
         // The rows below are asked for now, so that their first touch of the frame does not
         // stall the depth test; past the box's last row only a hint is lost.
         if (row + kPrefetchRows < rows) {
             _mm_prefetch(reinterpret_cast<const char*>(depth + ahead), _MM_HINT_T0);
             _mm_prefetch(reinterpret_cast<const char*>(depth + ahead + lastPixel), _MM_HINT_T0);
-            _mm_prefetch(reinterpret_cast<const char*>(rgb + 3 * ahead), _MM_HINT_T0);
-            _mm_prefetch(reinterpret_cast<const char*>(rgb + 3 * (ahead + lastPixel) + 2), _MM_HINT_T0);
+            _mm_prefetch(reinterpret_cast<const char*>(rgb + kPixelBytes * ahead), _MM_HINT_T0);
+            _mm_prefetch(reinterpret_cast<const char*>(rgb + kPixelBytes * (ahead + lastPixel) + 3), _MM_HINT_T0);
         }
         fillRow(s, lanes, e, groups, depth, rgb);
         for (int32_t i = 0; i < 3; ++i) e[i] += s.rowStep[i];
+    }
+}
+
+void packPixelsSse2(const uint8_t* pixels, int32_t groups, uint8_t* rgb) {
+    for (int32_t g = 0; g < groups; ++g, pixels += kPixelBytes * kSse2Group, rgb += 3 * kSse2Group) {
+        const __m128i bytes = packTwelve(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels)));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(rgb), bytes);
+        const uint32_t last = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(bytes, 8)));
+        std::memcpy(rgb + 8, &last, sizeof last);
     }
 }
 

@@ -145,10 +145,9 @@ inline void shadePixel(const Shading& s, int64_t e1, int64_t e2, float* depth, u
     const __m128 clamped = _mm_min_ps(_mm_max_ps(v, _mm_setzero_ps()), _mm_set1_ps(254.5f));
     const __m128i whole = _mm_cvttps_epi32(_mm_add_ps(clamped, _mm_set1_ps(0.5f)));
     const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(whole, whole), _mm_setzero_si128());
-    const uint32_t packed = static_cast<uint32_t>(_mm_cvtsi128_si32(bytes));
-    rgb[0] = static_cast<uint8_t>(packed >> 8);
-    rgb[1] = static_cast<uint8_t>(packed >> 16);
-    rgb[2] = static_cast<uint8_t>(packed >> 24);
+    // Depth, red, green, blue in the four bytes: shifted down, the colours with a zero byte.
+    const uint32_t pixel = static_cast<uint32_t>(_mm_cvtsi128_si32(bytes)) >> 8;
+    std::memcpy(rgb, &pixel, sizeof pixel);
 #else
     const float z = s.base[0] + f1 * s.k1[0] + f2 * s.k2[0];
     if (!(z > *depth)) return;
@@ -240,11 +239,11 @@ void fillBox(const rasterspan::SpanSetup& lanes, const int32_t edge[3], int32_t 
     const size_t at = static_cast<size_t>(firstRow) * static_cast<size_t>(target.width) + static_cast<size_t>(x0);
 #if defined(LV_RASTER_AVX2)
     if (group == rasterspan::kAvx2Group) {
-        rasterspan::fillBoxAvx2(lanes, edge, groups, rows, target.width, target.depth + at, target.rgb + at * 3);
+        rasterspan::fillBoxAvx2(lanes, edge, groups, rows, target.width, target.depth + at, target.rgb + at * rasterspan::kPixelBytes);
         return;
     }
 #endif
-    rasterspan::fillBoxSse2(lanes, edge, groups, rows, target.width, target.depth + at, target.rgb + at * 3);
+    rasterspan::fillBoxSse2(lanes, edge, groups, rows, target.width, target.depth + at, target.rgb + at * rasterspan::kPixelBytes);
 }
 #endif
 
@@ -399,8 +398,8 @@ class RowWalk {
         int64_t e[3] = {edgeAt(0, first), edgeAt(1, first), edgeAt(2, first)};
         const size_t at = static_cast<size_t>(py) * static_cast<size_t>(target.width) + static_cast<size_t>(first);
         float* depth = target.depth + at;
-        uint8_t* rgb = target.rgb + at * 3;
-        for (int32_t px = first; px <= last; ++px, ++depth, rgb += 3) {
+        uint8_t* rgb = target.rgb + at * rasterspan::kPixelBytes;
+        for (int32_t px = first; px <= last; ++px, ++depth, rgb += rasterspan::kPixelBytes) {
             if (e[0] + t_.bias[0] >= 0 && e[1] + t_.bias[1] >= 0 && e[2] + t_.bias[2] >= 0) {
                 shadePixel(shading_, e[1], e[2], depth, rgb);
             }
@@ -426,11 +425,11 @@ class RowWalk {
         const size_t at = static_cast<size_t>(py) * static_cast<size_t>(target.width) + static_cast<size_t>(x0);
 #if defined(LV_RASTER_AVX2)
         if (group_ == rasterspan::kAvx2Group) {
-            rasterspan::fillGroupsAvx2(lanes_, edge, groups, target.depth + at, target.rgb + at * 3);
+            rasterspan::fillGroupsAvx2(lanes_, edge, groups, target.depth + at, target.rgb + at * rasterspan::kPixelBytes);
             return;
         }
 #endif
-        rasterspan::fillGroupsSse2(lanes_, edge, groups, target.depth + at, target.rgb + at * 3);
+        rasterspan::fillGroupsSse2(lanes_, edge, groups, target.depth + at, target.rgb + at * rasterspan::kPixelBytes);
 #endif  // without vector units no group is ever chosen: group_ stays 1
     }
 
@@ -545,6 +544,24 @@ RasterPath fastestRasterPath() {
     return RasterPath::Plain;
 }
 
+void packPixels(const uint8_t* pixels, int32_t count, uint8_t* rgb, RasterPath path) {
+    const int32_t group = rasterPathRuns(path) ? groupOf(path) : 1;
+    const int32_t groups = count / group;
+#if defined(LV_RASTER_AVX2)
+    if (group == rasterspan::kAvx2Group) rasterspan::packPixelsAvx2(pixels, groups, rgb);
+#endif
+#if defined(__SSE2__)
+    if (group == rasterspan::kSse2Group) rasterspan::packPixelsSse2(pixels, groups, rgb);
+#endif
+    for (int32_t i = group > 1 ? groups * group : 0; i < count; ++i) {
+        const uint8_t* pixel = pixels + static_cast<size_t>(i) * rasterspan::kPixelBytes;
+        uint8_t* out = rgb + static_cast<size_t>(i) * 3;
+        out[0] = pixel[0];
+        out[1] = pixel[1];
+        out[2] = pixel[2];
+    }
+}
+
 SoftwareRasterizer::SoftwareRasterizer(int32_t width, int32_t height)
     : width_(std::max(1, width)), height_(std::max(1, height)), path_(fastestRasterPath()) {}
 
@@ -557,7 +574,7 @@ bool SoftwareRasterizer::allocate() {
     const size_t pixels = static_cast<size_t>(width_) * static_cast<size_t>(height_);
     try {
         front_.assign(pixels * 3, 0);
-        back_.assign(pixels * 3, 0);
+        back_.assign(pixels * rasterspan::kPixelBytes, 0);
         depth_.assign(pixels, 0.0f);
     } catch (const std::bad_alloc&) {
         release();
@@ -574,14 +591,13 @@ void SoftwareRasterizer::release() {
 
 void SoftwareRasterizer::clear(uint8_t red, uint8_t green, uint8_t blue) {
     if (!allocated()) return;
-    if (red == green && green == blue) {
-        std::memset(back_.data(), red, back_.size());
+    if (red == 0 && green == 0 && blue == 0) {
+        std::memset(back_.data(), 0, back_.size());
     } else {
-        for (size_t i = 0; i < back_.size(); i += 3) {
-            back_[i] = red;
-            back_[i + 1] = green;
-            back_[i + 2] = blue;
-        }
+        const uint8_t pixel[rasterspan::kPixelBytes] = {red, green, blue, 0};
+        uint32_t word;
+        std::memcpy(&word, pixel, sizeof word);
+        for (size_t i = 0; i < back_.size(); i += sizeof word) std::memcpy(&back_[i], &word, sizeof word);
     }
     std::fill(depth_.begin(), depth_.end(), 0.0f);
 }
@@ -603,7 +619,7 @@ void SoftwareRasterizer::plot(const Vertex3d& vertex, size_t at) {
     const float depth = depthIn(vertex.reciprocalDepth);
     if (!(depth > depth_[at])) return;
     depth_[at] = depth;
-    uint8_t* pixel = &back_[at * 3];
+    uint8_t* pixel = &back_[at * rasterspan::kPixelBytes];
     pixel[0] = roundColour(colourIn(vertex.red));
     pixel[1] = roundColour(colourIn(vertex.green));
     pixel[2] = roundColour(colourIn(vertex.blue));
@@ -637,7 +653,7 @@ void SoftwareRasterizer::drawPoints(const Vertex3d* vertices, int32_t count) {
             }
 #if defined(__GNUC__)
             __builtin_prefetch(&depth_[at[i]], 1);
-            __builtin_prefetch(&back_[at[i] * 3], 1);
+            __builtin_prefetch(&back_[at[i] * rasterspan::kPixelBytes], 1);
 #endif
         }
         for (int32_t i = 0; i < batch; ++i) {
@@ -658,7 +674,7 @@ void SoftwareRasterizer::drawTriangleReference(const Vertex3d& a, const Vertex3d
             const int64_t e2 = edgeValueAt(t, 2, px, py);
             if (e0 + t.bias[0] < 0 || e1 + t.bias[1] < 0 || e2 + t.bias[2] < 0) continue;
             const size_t at = static_cast<size_t>(py) * static_cast<size_t>(width_) + px;
-            shadePixel(shading, e1, e2, &depth_[at], &back_[at * 3]);
+            shadePixel(shading, e1, e2, &depth_[at], &back_[at * rasterspan::kPixelBytes]);
         }
     }
 }
@@ -717,7 +733,7 @@ void SoftwareRasterizer::drawSnappedTriangles(const Vertex3d* vertices, int32_t 
 }
 
 void SoftwareRasterizer::swap() {
-    std::swap(front_, back_);
+    if (allocated()) packPixels(back_.data(), width_ * height_, front_.data(), path_);
 }
 
 }  // namespace lv

@@ -1,6 +1,6 @@
 #pragma once
-// Our own rasterizer for the 3D device: a double-buffered RGB colour buffer and a depth
-// buffer, filled with Gouraud-shaded triangles and points. Used by every backend of the
+// Our own rasterizer for the 3D device: a colour buffer and a depth buffer, filled with
+// Gouraud-shaded triangles and points, and the RGB picture last swapped to the front. Used by every backend of the
 // 3D device, so that all of them show the same pixels.
 #include <cstddef>
 #include <cstdint>
@@ -69,6 +69,10 @@ bool rasterPathRuns(RasterPath path);
 // The widest path that runs here.
 RasterPath fastestRasterPath();
 
+// `count` pixels of a colour buffer (four bytes each: red, green, blue, unused) written as
+// three bytes each, on the path given (the plain one where it does not run here).
+void packPixels(const uint8_t* pixels, int32_t count, uint8_t* rgb, RasterPath path);
+
 class SoftwareRasterizer {
   public:
     explicit SoftwareRasterizer(int32_t width = kScreen3dWidth, int32_t height = kScreen3dHeight);
@@ -100,13 +104,17 @@ class SoftwareRasterizer {
     // it; every vertex is prepared once, however many triangles share it.
     void drawSnappedTriangles(const Vertex3d* vertices, int32_t vertexCount, const int32_t* indices,
                               int32_t triangleCount);
-    // The back buffer becomes the front one.
+    // The back buffer's picture becomes the front one. The back buffer keeps it until the
+    // next clear.
     void swap();
 
     int32_t width() const { return width_; }
     int32_t height() const { return height_; }
-    // Rows of width x 3 bytes (red, green, blue); null when nothing is allocated.
+    // The picture shown: rows of width x 3 bytes (red, green, blue); null when nothing is
+    // allocated.
     const uint8_t* front() const { return front_.empty() ? nullptr : front_.data(); }
+    // The picture being drawn: rows of width pixels of four bytes (red, green, blue and one
+    // that stays 0), so that the fills write whole words; null when nothing is allocated.
     const uint8_t* back() const { return back_.empty() ? nullptr : back_.data(); }
     // Reciprocal depth per pixel; 0 is farthest.
     const float* depth() const { return depth_.empty() ? nullptr : depth_.data(); }
