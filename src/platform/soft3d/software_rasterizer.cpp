@@ -247,18 +247,28 @@ void fillBox(const rasterspan::SpanSetup& lanes, const int32_t edge[3], int32_t 
 }
 #endif
 
+// The columns x0..end-1 that a box kernel fills for a box's pixels minX..maxX: whole groups from
+// minX, moved left where they would run off the screen. Starting at the box rather than at a
+// multiple of the group spares a group in many rows of a small triangle. False when the groups
+// are wider than the box kernels take or than the screen.
+[[maybe_unused]] bool boxColumns(int32_t minX, int32_t maxX, int32_t group, int32_t width, int32_t& x0, int32_t& end) {
+    const int32_t span = (maxX - minX + group) & ~(group - 1);
+    if (span > rasterspan::kBoxWidth || span > width) return false;
+    x0 = std::min(minX, width - span);
+    end = x0 + span;
+    return true;
+}
+
 // A small triangle filled in one call of the box kernel. False (nothing drawn) when the path
-// has no groups, the box is too wide, its groups would reach the part group at the end of the
-// screen rows, or its edge values do not fit the lanes: the caller then walks its rows.
+// has no groups, the box's groups do not fit (boxColumns), or its edge values do not fit the
+// lanes: the caller then walks its rows.
 bool fillSmallBox([[maybe_unused]] const TriangleSetup& t, [[maybe_unused]] RasterPath path,
                   [[maybe_unused]] const RowTarget& target) {
 #if defined(__SSE2__)
     const int32_t group = groupOf(path);
     if (group == 1) return false;
-    const int32_t mask = group - 1;
-    const int32_t x0 = t.minX & ~mask;
-    const int32_t end = (t.maxX + group) & ~mask;
-    if (end > (target.width & ~mask) || end - x0 > rasterspan::kBoxWidth) return false;
+    int32_t x0, end;
+    if (!boxColumns(t.minX, t.maxX, group, target.width, x0, end)) return false;
     const int64_t start[3] = {steppedEdgeValue(t, 0, t.minX, t.minY), steppedEdgeValue(t, 1, t.minX, t.minY),
                               steppedEdgeValue(t, 2, t.minX, t.minY)};
     if (!fitsLanes(t, start, group)) return false;
@@ -306,10 +316,8 @@ SmallTriangle drawSmallTriangle([[maybe_unused]] const PreparedVertex& a, [[mayb
     pixelRange(bounds.lowX, bounds.highX, target.width, minX, maxX);
     pixelRange(bounds.lowY, bounds.highY, height, minY, maxY);
     if (minX > maxX || minY > maxY) return SmallTriangle::Done;
-    const int32_t mask = group - 1;
-    const int32_t x0 = minX & ~mask;
-    const int32_t end = (maxX + group) & ~mask;
-    if (end > (target.width & ~mask) || end - x0 > rasterspan::kBoxWidth) return SmallTriangle::TooLarge;
+    int32_t x0, end;
+    if (!boxColumns(minX, maxX, group, target.width, x0, end)) return SmallTriangle::TooLarge;
     rasterspan::SpanSetup lanes;  // every field set below
     int32_t edge[3];
     const int64_t cx = int64_t{x0} * 16 + 8;
