@@ -5,11 +5,13 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "output/render3d_math.h"
@@ -47,9 +49,10 @@ std::vector<uint8_t> testImage(bool spiky) {
     return image;
 }
 
-// Arguments: the picture (0 smooth, 1 spiky); the view (0 face on, 1 from a low angle, as
-// in the "Downwards" display mode).
-void BM_MeshFrame640x480(benchmark::State& state) {
+// Landscape frames of the test picture (smooth or spiky), face on or from a low angle (as in
+// the "Downwards" display mode). Paced, one frame is drawn every 1/60 s, as a live run draws
+// them, and the processor waits in between (untimed).
+void meshFrames(benchmark::State& state, bool spiky, bool downwards, bool paced) {
     lv::HeadlessDisplay display;
     lv::RasterDevice3d device(display);
     if (!device.open()) {
@@ -57,20 +60,31 @@ void BM_MeshFrame640x480(benchmark::State& state) {
         return;
     }
     lv::Render3dState view;
-    const std::vector<uint8_t> image = testImage(state.range(0) != 0);
+    const std::vector<uint8_t> image = testImage(spiky);
     const std::array<uint8_t, 768> palette = testPalette();
-    const bool downwards = state.range(1) != 0;
-    for (int32_t i = 0; i < 32; ++i) {  // heights settled near their targets
-        lv::drawMeshFrame(device, view, image.data(), lv::kMeshImageSide, lv::kMeshImageSide,
-                          palette.data(), downwards);
-    }
+    const auto draw = [&] {
+        lv::drawMeshFrame(device, view, image.data(), lv::kMeshImageSide, lv::kMeshImageSide, palette.data(),
+                          downwards);
+    };
+    for (int32_t i = 0; i < 32; ++i) draw();  // heights settled near their targets
+    auto frameStart = std::chrono::steady_clock::now();
     for (auto _ : state) {
         device.clear(0, 0, 0);
-        lv::drawMeshFrame(device, view, image.data(), lv::kMeshImageSide, lv::kMeshImageSide,
-                          palette.data(), downwards);
+        draw();
         benchmark::ClobberMemory();
+        if (paced) {
+            state.PauseTiming();
+            frameStart += std::chrono::microseconds(16667);
+            std::this_thread::sleep_until(frameStart);
+            state.ResumeTiming();
+        }
     }
     state.counters["triangles"] = lv::kMeshTriangles;
+}
+
+// Arguments: the picture (0 smooth, 1 spiky); the view (0 face on, 1 from a low angle).
+void BM_MeshFrame640x480(benchmark::State& state) {
+    meshFrames(state, state.range(0) != 0, state.range(1) != 0, false);
 }
 BENCHMARK(BM_MeshFrame640x480)
     ->ArgNames({"spiky", "downwards"})
@@ -79,6 +93,11 @@ BENCHMARK(BM_MeshFrame640x480)
     ->Args({1, 0})
     ->Args({1, 1})
     ->Unit(benchmark::kMicrosecond);
+
+// The smooth landscape paced as a live run draws it. On a virtual machine a frame after a wait
+// can cost twice or more what one straight after another does, and the live figures pay that.
+void BM_MeshFramePaced640x480(benchmark::State& state) { meshFrames(state, false, false, true); }
+BENCHMARK(BM_MeshFramePaced640x480)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 void BM_ParticleCloud2500(benchmark::State& state) {
     lv::HeadlessDisplay display;
