@@ -268,16 +268,19 @@ void scaleIndexedRowsChanged(const uint8_t* source, int32_t sourcePitch, uint8_t
         uint8_t* kept = previous + static_cast<size_t>(sy) * static_cast<size_t>(width);
         if (area.factor != 2) {
             widenRow(width, area, d, second, [&](int32_t x) { return colours[s[x]]; });
-        } else {
-            for (int32_t x = 0; x < width; x += kRun) {
-                const int32_t n = std::min(kRun, width - x);
-                if (n == kRun ? sameRun<kRun>(s + x, kept + x) : std::memcmp(s + x, kept + x, static_cast<size_t>(n)) == 0)
-                    continue;
-                doubleRow(n, d + 2 * x, second == nullptr ? nullptr : second + 2 * x,
-                          [&](int32_t i) { return colours[s[x + i]]; });
-            }
+            std::memcpy(kept, s, static_cast<size_t>(width));
+            return;
         }
-        std::memcpy(kept, s, static_cast<size_t>(width));
+        // Only the runs that changed are drawn, and only they are kept anew: the others
+        // already hold the same bytes.
+        for (int32_t x = 0; x < width; x += kRun) {
+            const int32_t n = std::min(kRun, width - x);
+            if (n == kRun ? sameRun<kRun>(s + x, kept + x) : std::memcmp(s + x, kept + x, static_cast<size_t>(n)) == 0)
+                continue;
+            doubleRow(n, d + 2 * x, second == nullptr ? nullptr : second + 2 * x,
+                      [&](int32_t i) { return colours[s[x + i]]; });
+            std::memcpy(kept + x, s + x, static_cast<size_t>(n));
+        }
     });
 }
 
