@@ -171,6 +171,8 @@ struct RowTarget {
     float* depth;
     uint8_t* rgb;
     int32_t width;
+    // The colour of the pixel `at` pixels from the first.
+    uint8_t* colourAt(size_t at) const { return rgb + at * rasterspan::kPixelBytes; }
 };
 
 // The value of edge i at the centre of pixel (px, py), from the edge's value at pixel (0, 0):
@@ -239,11 +241,11 @@ void fillBox(const rasterspan::SpanSetup& lanes, const int32_t edge[3], int32_t 
     const size_t at = static_cast<size_t>(firstRow) * static_cast<size_t>(target.width) + static_cast<size_t>(x0);
 #if defined(LV_RASTER_AVX2)
     if (group == rasterspan::kAvx2Group) {
-        rasterspan::fillBoxAvx2(lanes, edge, groups, rows, target.width, target.depth + at, target.rgb + at * rasterspan::kPixelBytes);
+        rasterspan::fillBoxAvx2(lanes, edge, groups, rows, target.width, target.depth + at, target.colourAt(at));
         return;
     }
 #endif
-    rasterspan::fillBoxSse2(lanes, edge, groups, rows, target.width, target.depth + at, target.rgb + at * rasterspan::kPixelBytes);
+    rasterspan::fillBoxSse2(lanes, edge, groups, rows, target.width, target.depth + at, target.colourAt(at));
 }
 #endif
 
@@ -406,7 +408,7 @@ class RowWalk {
         int64_t e[3] = {edgeAt(0, first), edgeAt(1, first), edgeAt(2, first)};
         const size_t at = static_cast<size_t>(py) * static_cast<size_t>(target.width) + static_cast<size_t>(first);
         float* depth = target.depth + at;
-        uint8_t* rgb = target.rgb + at * rasterspan::kPixelBytes;
+        uint8_t* rgb = target.colourAt(at);
         for (int32_t px = first; px <= last; ++px, ++depth, rgb += rasterspan::kPixelBytes) {
             if (e[0] + t_.bias[0] >= 0 && e[1] + t_.bias[1] >= 0 && e[2] + t_.bias[2] >= 0) {
                 shadePixel(shading_, e[1], e[2], depth, rgb);
@@ -433,11 +435,11 @@ class RowWalk {
         const size_t at = static_cast<size_t>(py) * static_cast<size_t>(target.width) + static_cast<size_t>(x0);
 #if defined(LV_RASTER_AVX2)
         if (group_ == rasterspan::kAvx2Group) {
-            rasterspan::fillGroupsAvx2(lanes_, edge, groups, target.depth + at, target.rgb + at * rasterspan::kPixelBytes);
+            rasterspan::fillGroupsAvx2(lanes_, edge, groups, target.depth + at, target.colourAt(at));
             return;
         }
 #endif
-        rasterspan::fillGroupsSse2(lanes_, edge, groups, target.depth + at, target.rgb + at * rasterspan::kPixelBytes);
+        rasterspan::fillGroupsSse2(lanes_, edge, groups, target.depth + at, target.colourAt(at));
 #endif  // without vector units no group is ever chosen: group_ stays 1
     }
 
@@ -554,14 +556,20 @@ RasterPath fastestRasterPath() {
 
 void packPixels(const uint8_t* pixels, int32_t count, uint8_t* rgb, RasterPath path) {
     const int32_t group = rasterPathRuns(path) ? groupOf(path) : 1;
-    const int32_t groups = count / group;
+    int32_t done = 0;  // pixels packed by a kernel: its whole groups
 #if defined(LV_RASTER_AVX2)
-    if (group == rasterspan::kAvx2Group) rasterspan::packPixelsAvx2(pixels, groups, rgb);
+    if (group == rasterspan::kAvx2Group) {
+        rasterspan::packPixelsAvx2(pixels, count / group, rgb);
+        done = count / group * group;
+    }
 #endif
 #if defined(__SSE2__)
-    if (group == rasterspan::kSse2Group) rasterspan::packPixelsSse2(pixels, groups, rgb);
+    if (group == rasterspan::kSse2Group) {
+        rasterspan::packPixelsSse2(pixels, count / group, rgb);
+        done = count / group * group;
+    }
 #endif
-    for (int32_t i = group > 1 ? groups * group : 0; i < count; ++i) {
+    for (int32_t i = done; i < count; ++i) {
         const uint8_t* pixel = pixels + static_cast<size_t>(i) * rasterspan::kPixelBytes;
         uint8_t* out = rgb + static_cast<size_t>(i) * 3;
         out[0] = pixel[0];
@@ -623,11 +631,13 @@ bool SoftwareRasterizer::pixelOf(const Vertex3d& vertex, size_t& at) const {
     return true;
 }
 
+uint8_t* SoftwareRasterizer::colourAt(size_t at) { return back_.data() + at * rasterspan::kPixelBytes; }
+
 void SoftwareRasterizer::plot(const Vertex3d& vertex, size_t at) {
     const float depth = depthIn(vertex.reciprocalDepth);
     if (!(depth > depth_[at])) return;
     depth_[at] = depth;
-    uint8_t* pixel = &back_[at * rasterspan::kPixelBytes];
+    uint8_t* pixel = colourAt(at);
     pixel[0] = roundColour(colourIn(vertex.red));
     pixel[1] = roundColour(colourIn(vertex.green));
     pixel[2] = roundColour(colourIn(vertex.blue));
@@ -661,7 +671,7 @@ void SoftwareRasterizer::drawPoints(const Vertex3d* vertices, int32_t count) {
             }
 #if defined(__GNUC__)
             __builtin_prefetch(&depth_[at[i]], 1);
-            __builtin_prefetch(&back_[at[i] * rasterspan::kPixelBytes], 1);
+            __builtin_prefetch(colourAt(at[i]), 1);
 #endif
         }
         for (int32_t i = 0; i < batch; ++i) {
@@ -682,7 +692,7 @@ void SoftwareRasterizer::drawTriangleReference(const Vertex3d& a, const Vertex3d
             const int64_t e2 = edgeValueAt(t, 2, px, py);
             if (e0 + t.bias[0] < 0 || e1 + t.bias[1] < 0 || e2 + t.bias[2] < 0) continue;
             const size_t at = static_cast<size_t>(py) * static_cast<size_t>(width_) + px;
-            shadePixel(shading, e1, e2, &depth_[at], &back_[at * rasterspan::kPixelBytes]);
+            shadePixel(shading, e1, e2, &depth_[at], colourAt(at));
         }
     }
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Our own rasterizer for the 3D device: a colour buffer and a depth buffer, filled with
-// Gouraud-shaded triangles and points, and the RGB picture last swapped to the front. Used by every backend of the
-// 3D device, so that all of them show the same pixels.
+// Gouraud-shaded triangles and points, and the RGB picture last swapped to the front. Used by
+// every backend of the 3D device, so that all of them show the same pixels.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -122,6 +122,8 @@ class SoftwareRasterizer {
   private:
     // The pixel holding a point, as an index into the depth buffer; false off the screen.
     bool pixelOf(const Vertex3d& vertex, size_t& at) const;
+    // The back buffer's colour bytes of pixel `at`.
+    uint8_t* colourAt(size_t at);
     // A point on the screen at pixel `at`: depth-tested, then colour and depth written.
     void plot(const Vertex3d& vertex, size_t at);
     // A set-up triangle's pixels, on the chosen path.
