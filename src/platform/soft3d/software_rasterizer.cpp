@@ -555,7 +555,7 @@ RasterPath fastestRasterPath() {
 }
 
 void packPixels(const uint8_t* pixels, int32_t count, uint8_t* rgb, RasterPath path) {
-    const int32_t group = rasterPathRuns(path) ? groupOf(path) : 1;
+    [[maybe_unused]] const int32_t group = rasterPathRuns(path) ? groupOf(path) : 1;
     int32_t done = 0;  // pixels packed by a kernel: its whole groups
 #if defined(LV_RASTER_AVX2)
     if (group == rasterspan::kAvx2Group) {
