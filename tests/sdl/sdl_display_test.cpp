@@ -9,8 +9,10 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/sdl/sdl_display.h"
@@ -81,6 +83,16 @@ std::string nameOf(const ScaleCase& c) {
     return std::to_string(c.width) + "x" + std::to_string(c.height) + " times " + std::to_string(c.factor);
 }
 
+template <size_t N>
+std::vector<std::pair<ScaleCase, int32_t>> casesWithPaddings(
+    const ScaleCase (&cases)[N], std::initializer_list<int32_t> paddings) {
+    std::vector<std::pair<ScaleCase, int32_t>> all;
+    for (const ScaleCase& c : cases) {
+        for (int32_t padding : paddings) all.emplace_back(c, padding);
+    }
+    return all;
+}
+
 std::vector<uint32_t> testColours() {
     std::vector<uint32_t> colours(256);
     for (uint32_t i = 0; i < 256; ++i) colours[i] = 0x80000000u ^ (i * 0x01030507u);
@@ -88,8 +100,10 @@ std::vector<uint32_t> testColours() {
 }
 
 // Every factor the scalers spell out and one they do not, pictures of 4:3 and of other
-// proportions (rows repeated unevenly), odd widths, and texture rows with padding: the
-// enlarged texels equal the plain texel-by-texel form, and the padding is left alone.
+// proportions (rows repeated unevenly), odd widths, and texture rows with padding of 8 or 16
+// bytes (so that rows start off and on a 16-byte boundary, where the doubling cannot stream
+// its stores and where it does): the enlarged texels equal the plain texel-by-texel form, and
+// the padding is left alone.
 TEST(PictureScalerTest, MatchesThePlainFormAtEveryFactorAndProportion) {
     const ScaleCase cases[] = {{8, 6, 1},    {8, 6, 2},   {8, 6, 3},  {8, 6, 5},
                                {320, 200, 4}, {12, 5, 2}, {7, 9, 3},  {640, 480, 2},
@@ -97,14 +111,14 @@ TEST(PictureScalerTest, MatchesThePlainFormAtEveryFactorAndProportion) {
                                {320, 200, 0, 1366, 768},  {8, 6, 0, 13, 11}};
     const std::vector<uint32_t> colours = testColours();
     const TexelLayout layouts[] = {{0xFF000000u, 16, 8, 0}, {0, 0, 8, 16}, {0xFFu, 24, 16, 8}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(nameOf(c));
+    for (const auto& [c, padding] : casesWithPaddings(cases, {8, 16})) {
+        SCOPED_TRACE(nameOf(c) + ", rows padded by " + std::to_string(padding));
         const ScaledArea area = areaOf(c);
         if (c.factor == 0) {
             ASSERT_EQ(area.factor, 0);
             ASSERT_GT(area.width, c.width);
         }
-        const int32_t sourcePitch = c.width + 5, destPitch = area.width * 4 + 8;
+        const int32_t sourcePitch = c.width + 5, destPitch = area.width * 4 + padding;
         std::vector<uint8_t> indices(static_cast<size_t>(sourcePitch) * c.height);
         for (size_t i = 0; i < indices.size(); ++i) indices[i] = static_cast<uint8_t>(i * 37 + i / 7);
         std::vector<uint8_t> rgb(static_cast<size_t>(c.width) * c.height * 3);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdint>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -104,15 +105,33 @@ void doubleRow(int32_t width, uint32_t* d, uint32_t* second, TexelAt texelAt) {
 
 #if defined(__SSE2__) && defined(__GNUC__)
 #define LV_SCALER_SSSE3 1
+bool startsOnSixteen(const uint32_t* row) {
+    return reinterpret_cast<uintptr_t>(row) % 16 == 0;
+}
+
 // Four red, green, blue pixels (12 bytes of one 16-byte load) become four texels in one byte
 // shuffle, then each is doubled across: eight texels at `d` (and at `second`). `order` picks
 // the shuffle; the caller leaves at least 16 bytes from `s` inside the picture.
-__attribute__((target("ssse3"))) int32_t doubleRgbFoursSsse3(const uint8_t* s, int32_t width, RgbOrder order,
-                                                               uint32_t opaque, uint32_t* d, uint32_t* second) {
+//
+// Rows that start on a 16-byte boundary are written with streaming stores. The enlarged frame
+// is several times larger than the caches and only written here, so stores that go around the
+// caches spare the read of every line before its write and leave the caches to the drawing;
+// the caller fences them before the frame is handed on.
+template <bool Streaming>
+__attribute__((target("ssse3"))) int32_t doubleRgbFoursSsse3(const uint8_t* s, int32_t width,
+                                                             RgbOrder order, uint32_t opaque,
+                                                             uint32_t* d, uint32_t* second) {
     const __m128i shuffle = order == RgbOrder::RedHigh
                                 ? _mm_setr_epi8(2, 1, 0, -1, 5, 4, 3, -1, 8, 7, 6, -1, 11, 10, 9, -1)
                                 : _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
     const __m128i alpha = _mm_set1_epi32(static_cast<int>(opaque));
+    const auto store = [](uint32_t* out, __m128i texels) {
+        if constexpr (Streaming) {
+            _mm_stream_si128(reinterpret_cast<__m128i*>(out), texels);
+        } else {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), texels);
+        }
+    };
     int32_t x = 0;
     for (; 3 * x + 16 <= 3 * width; x += 4) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 3 * x));
@@ -120,11 +139,19 @@ __attribute__((target("ssse3"))) int32_t doubleRgbFoursSsse3(const uint8_t* s, i
         const __m128i low = _mm_unpacklo_epi32(texels, texels);
         const __m128i high = _mm_unpackhi_epi32(texels, texels);
         storeBoth(d + 2 * x, second == nullptr ? nullptr : second + 2 * x, [&](uint32_t* out) {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), low);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4), high);
+            store(out, low);
+            store(out + 4, high);
         });
     }
     return x;
+}
+
+int32_t doubleRgbFours(const uint8_t* s, int32_t width, RgbOrder order, uint32_t opaque,
+                       uint32_t* d, uint32_t* second) {
+    if (startsOnSixteen(d) && (second == nullptr || startsOnSixteen(second))) {
+        return doubleRgbFoursSsse3<true>(s, width, order, opaque, d, second);
+    }
+    return doubleRgbFoursSsse3<false>(s, width, order, opaque, d, second);
 }
 
 bool hasSsse3() {
@@ -245,11 +272,12 @@ void scaleRgbRows(const uint8_t* rgb, int32_t width, int32_t height, const Texel
     if (area.factor == 2 && order != RgbOrder::Other && hasSsse3()) {
         scaleRows(height, area, dest, destPitch, [&](int32_t sy, uint32_t* d, uint32_t* second) {
             const uint8_t* s = rgb + static_cast<size_t>(sy) * static_cast<size_t>(width) * 3;
-            const int32_t done = doubleRgbFoursSsse3(s, width, order, l.opaque, d, second);
+            const int32_t done = doubleRgbFours(s, width, order, l.opaque, d, second);
             uint32_t* secondRest = second == nullptr ? nullptr : second + 2 * done;
             widenRgbRow(s + 3 * done, width - done, l, order,
                         [&](auto texelAt) { doubleRow(width - done, d + 2 * done, secondRest, texelAt); });
         });
+        _mm_sfence();  // the streamed texels are in memory before the frame goes to the window
         return;
     }
 #endif
