@@ -35,11 +35,28 @@ int vp9TileColumns(int width) {
     return log2;
 }
 
+// x264's AVX-512 routines make its bytes depend on what the process's memory held before:
+// the same frames, encoded after other allocations or on another thread, come out different.
+// Where the processor has AVX-512, x264 is given the instruction sets its own detection would
+// take there, without AVX-512, so that a render's bytes depend only on its input and options.
+// Every processor with AVX-512 has these; elsewhere x264 chooses for itself, as it always has.
+const char* x264InstructionSets() {
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
+    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma") &&
+        __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2")) {
+        return "MMX2,SSE,SSE2,SSE2Fast,LZCNT,SSE3,SSSE3,SSE4.1,SSE4.2,AVX,FMA3,BMI1,BMI2,AVX2";
+    }
+#endif
+    return nullptr;
+}
+
 // Our settings as the encoder's options.
 bool setQuality(AVCodecContext* context, const VideoSettings& settings, std::string& error) {
     if (context->codec_id == AV_CODEC_ID_H264) {
+        const char* sets = x264InstructionSets();
         return setOption(context, "crf", std::to_string(settings.crf), error) &&
-               setOption(context, "preset", settings.preset, error);
+               setOption(context, "preset", settings.preset, error) &&
+               (sets == nullptr || setOption(context, "x264-params", std::string("asm=") + sets, error));
     }
     if (context->codec_id == AV_CODEC_ID_VP9) {
         // VP9's quality scale runs to 63: our 0 to 51 is spread over 0 to 63, so the default

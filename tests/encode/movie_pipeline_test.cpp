@@ -70,7 +70,8 @@ TEST_F(MoviePipelineTest, QueuedFramesGiveTheSameBytesAsFramesEncodedInTurn) {
         const char* extension;
         bool indexed;
     };
-    // MP4 only: Matroska files carry a random segment id, so two of them never match.
+    // MP4 only: Matroska files carry a random segment id, so two of them never match. On a
+    // processor with AVX-512 this holds only while x264 is kept off its AVX-512 routines.
     for (const Case c : {Case{".mp4", true}, Case{".mp4", false}}) {
         std::string inTurn;
         std::string queued;
