@@ -9,10 +9,8 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
-#include <initializer_list>
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "platform/sdl/sdl_display.h"
@@ -83,16 +81,6 @@ std::string nameOf(const ScaleCase& c) {
     return std::to_string(c.width) + "x" + std::to_string(c.height) + " times " + std::to_string(c.factor);
 }
 
-template <size_t N>
-std::vector<std::pair<ScaleCase, int32_t>> casesWithPaddings(
-    const ScaleCase (&cases)[N], std::initializer_list<int32_t> paddings) {
-    std::vector<std::pair<ScaleCase, int32_t>> all;
-    for (const ScaleCase& c : cases) {
-        for (int32_t padding : paddings) all.emplace_back(c, padding);
-    }
-    return all;
-}
-
 std::vector<uint32_t> testColours() {
     std::vector<uint32_t> colours(256);
     for (uint32_t i = 0; i < 256; ++i) colours[i] = 0x80000000u ^ (i * 0x01030507u);
@@ -111,31 +99,33 @@ TEST(PictureScalerTest, MatchesThePlainFormAtEveryFactorAndProportion) {
                                {320, 200, 0, 1366, 768},  {8, 6, 0, 13, 11}};
     const std::vector<uint32_t> colours = testColours();
     const TexelLayout layouts[] = {{0xFF000000u, 16, 8, 0}, {0, 0, 8, 16}, {0xFFu, 24, 16, 8}};
-    for (const auto& [c, padding] : casesWithPaddings(cases, {8, 16})) {
-        SCOPED_TRACE(nameOf(c) + ", rows padded by " + std::to_string(padding));
-        const ScaledArea area = areaOf(c);
-        if (c.factor == 0) {
-            ASSERT_EQ(area.factor, 0);
-            ASSERT_GT(area.width, c.width);
-        }
-        const int32_t sourcePitch = c.width + 5, destPitch = area.width * 4 + padding;
-        std::vector<uint8_t> indices(static_cast<size_t>(sourcePitch) * c.height);
-        for (size_t i = 0; i < indices.size(); ++i) indices[i] = static_cast<uint8_t>(i * 37 + i / 7);
-        std::vector<uint8_t> rgb(static_cast<size_t>(c.width) * c.height * 3);
-        for (size_t i = 0; i < rgb.size(); ++i) rgb[i] = static_cast<uint8_t>(i * 29 + i / 5);
+    for (const auto& c : cases) {
+        for (const int32_t padding : {8, 16}) {
+            SCOPED_TRACE(nameOf(c) + ", rows padded by " + std::to_string(padding));
+            const ScaledArea area = areaOf(c);
+            if (c.factor == 0) {
+                ASSERT_EQ(area.factor, 0);
+                ASSERT_GT(area.width, c.width);
+            }
+            const int32_t sourcePitch = c.width + 5, destPitch = area.width * 4 + padding;
+            std::vector<uint8_t> indices(static_cast<size_t>(sourcePitch) * c.height);
+            for (size_t i = 0; i < indices.size(); ++i) indices[i] = static_cast<uint8_t>(i * 37 + i / 7);
+            std::vector<uint8_t> rgb(static_cast<size_t>(c.width) * c.height * 3);
+            for (size_t i = 0; i < rgb.size(); ++i) rgb[i] = static_cast<uint8_t>(i * 29 + i / 5);
 
-        std::vector<uint8_t> fast(static_cast<size_t>(destPitch) * area.height, 0xAB), plain = fast;
-        scaleIndexedRows(indices.data(), sourcePitch, c.width, c.height, colours.data(), area, fast.data(), destPitch);
-        scaleIndexedRowsPlain(indices.data(), sourcePitch, c.width, c.height, colours.data(), area, plain.data(),
-                              destPitch);
-        EXPECT_EQ(fast, plain) << "palette indices";
-        EXPECT_EQ(fast[static_cast<size_t>(area.width) * 4], 0xAB) << "row padding";
-        for (const TexelLayout& layout : layouts) {
-            std::fill(fast.begin(), fast.end(), 0xCD);
-            std::fill(plain.begin(), plain.end(), 0xCD);
-            scaleRgbRows(rgb.data(), c.width, c.height, layout, area, fast.data(), destPitch);
-            scaleRgbRowsPlain(rgb.data(), c.width, c.height, layout, area, plain.data(), destPitch);
-            EXPECT_EQ(fast, plain) << "red, green, blue into layout " << layout.redShift;
+            std::vector<uint8_t> fast(static_cast<size_t>(destPitch) * area.height, 0xAB), plain = fast;
+            scaleIndexedRows(indices.data(), sourcePitch, c.width, c.height, colours.data(), area, fast.data(), destPitch);
+            scaleIndexedRowsPlain(indices.data(), sourcePitch, c.width, c.height, colours.data(), area, plain.data(),
+                                  destPitch);
+            EXPECT_EQ(fast, plain) << "palette indices";
+            EXPECT_EQ(fast[static_cast<size_t>(area.width) * 4], 0xAB) << "row padding";
+            for (const TexelLayout& layout : layouts) {
+                std::fill(fast.begin(), fast.end(), 0xCD);
+                std::fill(plain.begin(), plain.end(), 0xCD);
+                scaleRgbRows(rgb.data(), c.width, c.height, layout, area, fast.data(), destPitch);
+                scaleRgbRowsPlain(rgb.data(), c.width, c.height, layout, area, plain.data(), destPitch);
+                EXPECT_EQ(fast, plain) << "red, green, blue into layout " << layout.redShift;
+            }
         }
     }
 }
